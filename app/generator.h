@@ -1,0 +1,62 @@
+#pragma once
+
+#include "glyph/fontfile.h"
+#include "glyph/glyph.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// The generate command's shared state and stages: character selection, the
+// glyph lookup into HData, the vertical bytes in VHData and the three texts.
+// The window runs the stages one by one (its preview is built between them);
+// the command line runs them all through run().
+class Generator {
+public:
+    // ChineseCount is a 16-bit signed number; input beyond this many
+    // double-byte characters is dropped and counted in droppedCount().
+    static constexpr int kMaxCount = 32767;
+
+    explicit Generator(std::shared_ptr<const FontData> font);
+
+    // SaveChinese: selects, in input order, every UTF-16 unit of the input
+    // that code page 936 writes as two bytes.
+    void saveChinese(std::u16string_view input);
+    // Chinese2HData: each selected character's 32 font bytes.
+    void chinese2HData();
+    // H2VH: HData in vertical bytes.
+    void h2vh();
+
+    std::u16string printHData() const;
+    std::u16string printVH() const;
+    std::u16string getNeiMa() const;
+    std::string printHDataUtf8() const;
+    std::string printVHUtf8() const;
+    std::string getNeiMaUtf8() const;
+
+    // The whole command after saveChinese: the lookup and the conversion.
+    // Returns false, touching nothing, when no character was selected.
+    bool run(std::u16string_view input);
+
+    std::int16_t chineseCount() const { return static_cast<std::int16_t>(m_list.size()); }
+    // ChineseList entries 1..ChineseCount, one UTF-16 unit each.
+    const std::u16string& chineseList() const { return m_list; }
+    // Double-byte characters of the last input that did not fit in ChineseCount.
+    std::size_t droppedCount() const { return m_dropped; }
+    const std::vector<Glyph>& hData() const { return m_hData; }
+    const std::vector<Glyph>& vhData() const { return m_vhData; }
+    const FontData& font() const { return *m_font; }
+
+private:
+    std::shared_ptr<const FontData> m_font;
+    std::u16string m_list;
+    std::size_t m_dropped = 0;
+    std::vector<Glyph> m_hData;
+    std::vector<Glyph> m_vhData;
+};
+
+} // namespace quorvel

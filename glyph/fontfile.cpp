@@ -1,0 +1,121 @@
+#include "fontfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <system_error>
+
+namespace quorvel {
+namespace {
+
+constexpr const char* kFileDescription = "HZK16.GBK (748 KB (766,080 字节))";
+
+// Thousands separated with commas, as the warning writes sizes.
+std::string grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
+} // namespace
+
+FontData::FontData(std::vector<std::uint8_t> bytes)
+    : m_bytes(std::move(bytes))
+{
+    if (m_bytes.size() != kFileSize)
+        throw std::invalid_argument("font data must be 766,080 bytes");
+}
+
+Glyph FontData::glyph(int index) const
+{
+    Glyph g{};
+    if (index >= 0 && index < kGlyphCount)
+        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(index) * kGlyphBytes, kGlyphBytes, g.begin());
+    return g;
+}
+
+std::string FontLoad::title() const { return std::string(kFileDescription) + "未找到!!  - -!"; }
+
+std::string FontLoad::text() const
+{
+    std::string t = std::string("\r\n请将汉字库文件") + kFileDescription + "放入当前目录中!";
+    switch (error) {
+    case FontError::WrongLength:
+        t += "\r\n现有文件的长度是 " + grouped(length) + " 字节,不是 766,080 字节。";
+        break;
+    case FontError::NotAFile:
+        t += "\r\n现有的 HZK16.GBK 不是一个文件(例如是一个目录)。";
+        break;
+    case FontError::Unreadable:
+        t += "\r\n现有文件无法读取: " + detail;
+        break;
+    case FontError::None:
+    case FontError::Missing:
+        break;
+    }
+    return t;
+}
+
+FontLoad loadFont(const std::filesystem::path& path)
+{
+    FontLoad r;
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) {
+        const bool missing = !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+        r.error = missing ? FontError::Missing : FontError::Unreadable;
+        r.detail = ec.message();
+        return r;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        r.error = FontError::NotAFile;
+        return r;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        r.error = FontError::Unreadable;
+        r.detail = std::strerror(errno);
+        return r;
+    }
+    // The length comes from the open file, so nothing is read from a file of the wrong size.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    if (length < 0) {
+        r.error = FontError::Unreadable;
+        r.detail = "cannot take the file's length";
+        return r;
+    }
+    r.length = static_cast<std::uint64_t>(length);
+    if (r.length == 0) {
+        r.error = FontError::Missing;
+        return r;
+    }
+    if (r.length != FontData::kFileSize) {
+        r.error = FontError::WrongLength;
+        return r;
+    }
+    in.seekg(0);
+    std::vector<std::uint8_t> bytes(FontData::kFileSize);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+        r.error = FontError::Unreadable;
+        r.detail = "the file ended early while it was read";
+        return r;
+    }
+    // A file that grew while it was read is not the font that was measured.
+    if (in.peek() != std::char_traits<char>::eof()) {
+        r.error = FontError::WrongLength;
+        in.clear();
+        in.seekg(0, std::ios::end);
+        r.length = static_cast<std::uint64_t>(in.tellg());
+        return r;
+    }
+    r.font = std::make_shared<const FontData>(std::move(bytes));
+    return r;
+}
+
+} // namespace quorvel

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "glyph.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+/// The whole font file HZK16.GBK in memory: 23,940 glyphs of 32 bytes, never changed.
+class FontData {
+public:
+    static constexpr std::uint64_t kFileSize = 766080;
+
+    /// Takes exactly kFileSize bytes.
+    explicit FontData(std::vector<std::uint8_t> bytes);
+
+    /// The glyph at an index 0..23,939 (bytes copied out of the file image).
+    Glyph glyph(int index) const;
+    /// The file's bytes, offset 0 first.
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+/// Why a font file could not be loaded.
+enum class FontError {
+    None,
+    Missing,     ///< no such file, or an empty one
+    WrongLength, ///< a file whose length is not 766,080 bytes
+    NotAFile,    ///< a directory or another kind of entry
+    Unreadable,  ///< a file that exists but cannot be opened or read
+};
+
+/// Outcome of loading a font file: the data, or the reason it is missing.
+struct FontLoad {
+    std::shared_ptr<const FontData> font;
+    FontError error = FontError::None;
+    std::uint64_t length = 0; ///< the file's length, for WrongLength
+    std::string detail;       ///< the system's reason, for Unreadable
+
+    /// True when the font was loaded.
+    bool ok() const { return error == FontError::None; }
+    /// The warning box's title (UTF-8).
+    std::string title() const;
+    /// The warning box's text (UTF-8, lines joined by CR LF).
+    std::string text() const;
+};
+
+/// The fixed file name of the font, "HZK16.GBK".
+inline constexpr const char* kFontFileName = "HZK16.GBK";
+
+/// Loads a font file whole after checking its length; never reads a file of another length.
+FontLoad loadFont(const std::filesystem::path& path);
+
+} // namespace quorvel

@@ -1,0 +1,100 @@
+#include "textunits.h"
+
+namespace quorvel::text {
+
+void appendUnit(std::string& out, char16_t unit)
+{
+    const unsigned u = unit;
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | u >> 6));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | u >> 12));
+        out.push_back(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+void appendText(std::u16string& out, std::u16string_view s) { out.append(s); }
+
+void appendText(std::string& out, std::u16string_view s) { out += toUtf8(s); }
+
+std::string toUtf8(std::u16string_view s)
+{
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char32_t u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            out.push_back(static_cast<char>(0xF0 | cp >> 18));
+            out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUnit(out, u'\uFFFD');
+        } else {
+            appendUnit(out, static_cast<char16_t>(u));
+        }
+    }
+    return out;
+}
+
+Utf16Result fromUtf8(std::string_view bytes)
+{
+    Utf16Result r;
+    r.text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned b = p[i];
+        if (b < 0x80) {
+            r.text.push_back(static_cast<char16_t>(b));
+            ++i;
+            continue;
+        }
+        int len;
+        char32_t cp;
+        char32_t min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2, cp = b & 0x1F, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3, cp = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4, cp = b & 0x07, min = 0x10000;
+        } else {
+            r.errorOffset = static_cast<long long>(i);
+            return r;
+        }
+        if (i + len > n) {
+            r.errorOffset = static_cast<long long>(i);
+            return r;
+        }
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80) {
+                r.errorOffset = static_cast<long long>(i);
+                return r;
+            }
+            cp = cp << 6 | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            r.errorOffset = static_cast<long long>(i);
+            return r;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            r.text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            r.text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            r.text.push_back(static_cast<char16_t>(cp));
+        }
+        i += len;
+    }
+    return r;
+}
+
+} // namespace quorvel::text

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Appending to output text in either of the two forms the builders write:
+// UTF-16 (std::u16string, what the window's boxes hold) or UTF-8 (std::string).
+namespace quorvel::text {
+
+/// Appends one UTF-16 unit (a BMP character) to UTF-16 text.
+inline void appendUnit(std::u16string& out, char16_t unit) { out.push_back(unit); }
+
+/// Appends one UTF-16 unit (a BMP character) to UTF-8 text.
+void appendUnit(std::string& out, char16_t unit);
+
+/// Appends ASCII or UTF-16 literal text, converted to the output's form.
+void appendText(std::u16string& out, std::u16string_view s);
+/// Appends UTF-16 literal text as UTF-8.
+void appendText(std::string& out, std::u16string_view s);
+
+/// UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
+std::string toUtf8(std::u16string_view s);
+
+/// Result of decoding UTF-8: the text, or the offset of the first bad byte.
+struct Utf16Result {
+    std::u16string text;
+    long long errorOffset = -1; // -1 when the input is valid UTF-8
+};
+
+/// UTF-8 bytes as UTF-16; stops at the first malformed sequence.
+Utf16Result fromUtf8(std::string_view bytes);
+
+} // namespace quorvel::text

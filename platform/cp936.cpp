@@ -1,0 +1,71 @@
+#include "cp936.h"
+
+#include <array>
+
+namespace quorvel::cp936 {
+namespace {
+
+constexpr std::uint16_t kByPosition[kPositions] = {
+#include "cp936_table.inc"
+};
+
+constexpr int kTrailsPerLead = 190;
+
+// Reverse of the position table: UTF-16 unit -> double-byte code, 0 where none.
+const std::array<std::uint16_t, 65536>& byUnit()
+{
+    static const auto table = [] {
+        std::array<std::uint16_t, 65536> t{};
+        for (int i = 0; i < kPositions; ++i) {
+            const int lead = 0x81 + i / kTrailsPerLead;
+            int trail = 0x40 + i % kTrailsPerLead;
+            if (trail >= 0x7F)
+                ++trail;
+            t[kByPosition[i]] = static_cast<std::uint16_t>(lead << 8 | trail);
+        }
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+std::int16_t code(char16_t unit)
+{
+    if (unit < 0x80)
+        return static_cast<std::int16_t>(unit);
+    if (unit == u'\u20AC')
+        return 0x80;
+    const std::uint16_t gbk = byUnit()[unit];
+    return gbk ? static_cast<std::int16_t>(gbk) : kUnmapped;
+}
+
+int positionOrdinal(std::uint16_t gbk)
+{
+    const int lead = gbk >> 8;
+    const int trail = gbk & 0xFF;
+    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail == 0x7F || trail > 0xFE)
+        return -1;
+    return (lead - 0x81) * kTrailsPerLead + (trail - 0x40) - (trail > 0x7F ? 1 : 0);
+}
+
+char16_t character(std::uint16_t gbk)
+{
+    const int i = positionOrdinal(gbk);
+    return i < 0 ? 0 : static_cast<char16_t>(kByPosition[i]);
+}
+
+std::string encode(std::u16string_view text)
+{
+    std::string out;
+    out.reserve(text.size() * 2);
+    for (char16_t unit : text) {
+        const auto c = static_cast<std::uint16_t>(code(unit));
+        if (c > 0xFF)
+            out.push_back(static_cast<char>(c >> 8));
+        out.push_back(static_cast<char>(c & 0xFF));
+    }
+    return out;
+}
+
+} // namespace quorvel::cp936

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Windows code page 936 (GBK) for single UTF-16 units, from a table built
+// out of glibc's converter; no best-fit substitution.
+namespace quorvel::cp936 {
+
+/// Number of double-byte code positions (lead 0x81-0xFE, trail 0x40-0x7E, 0x80-0xFE).
+inline constexpr int kPositions = 23940;
+/// The byte written for a unit that the code page cannot encode.
+inline constexpr std::int16_t kUnmapped = 63;
+
+/// The code of one UTF-16 unit: a double-byte code as a negative 16-bit number
+/// (lead byte in the high 8 bits), a single byte 0..255, or 63 ('?') when unmapped.
+std::int16_t code(char16_t unit);
+
+/// True when the code is a double-byte one (lead byte 0x81 or above).
+inline bool isDoubleByte(std::int16_t c) { return c < 0; }
+
+/// The UTF-16 unit at a double-byte code (lead << 8 | trail), or 0 when the
+/// value is not a double-byte position.
+char16_t character(std::uint16_t gbk);
+
+/// Ordinal of a double-byte position in lead-then-trail order, or -1.
+int positionOrdinal(std::uint16_t gbk);
+
+/// The UTF-16 text written in code page 936 bytes; unmapped units become '?'.
+std::string encode(std::u16string_view text);
+
+} // namespace quorvel::cp936
