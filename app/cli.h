@@ -1,0 +1,60 @@
+#pragma once
+
+#include "glyph/fontfile.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// quorvel-cli: the generate command for scripts and build systems. Parsing and
+// running are kept apart from the process so that both can be tested directly.
+namespace quorvel::cli {
+
+inline constexpr const char* kProgramName = "quorvel-cli";
+
+enum class Panel { All, Codes, Horizontal, Vertical };
+enum class Encoding { Utf8, Gbk };
+enum class Action { Run, Help, Version, BadUsage };
+
+struct Options {
+    Action action = Action::Run;
+    Panel panel = Panel::All;
+    Encoding encoding = Encoding::Utf8;
+    std::optional<std::string> font; // as given on the command line
+    // The TEXT words joined by single blanks; empty when none was given, in
+    // which case the input comes from standard input.
+    std::optional<std::string> text;
+    std::string error; // what was wrong, for Action::BadUsage
+};
+
+// Options from the arguments after the program's name. Options may stand
+// anywhere among the words until "--", after which every word is TEXT.
+Options parseOptions(std::span<const std::string> args);
+
+std::string usage();
+std::string versionText();
+
+// What the process writes and the status it ends with.
+struct Outcome {
+    std::string out;
+    std::string err;
+    int status = 0;
+};
+
+// What running needs from the process around it.
+struct Environment {
+    std::filesystem::path defaultFont;
+    std::function<FontLoad(const std::filesystem::path&)> loadFont;
+    // Standard input, read whole; called only when no TEXT was given.
+    std::function<std::string(std::string& error)> readInput;
+    // Turns the --font argument into a path (the platform's rule).
+    std::function<std::filesystem::path(const std::string&)> pathFromArgument;
+};
+
+// Runs the parsed command: usage, version, or the generate command on the input.
+Outcome execute(const Options& options, const Environment& env);
+
+} // namespace quorvel::cli
