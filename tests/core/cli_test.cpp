@@ -1,0 +1,268 @@
+#include "app/cli.h"
+#include "app/generator.h"
+#include "glyph/textunits.h"
+#include "platform/cp936.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace quorvel::cli {
+namespace {
+
+struct ParseCase {
+    std::vector<std::string> args;
+    Action action;
+    Panel panel = Panel::All;
+    Encoding encoding = Encoding::Utf8;
+    std::optional<std::string> font = std::nullopt;
+    std::optional<std::string> text = std::nullopt;
+    std::string error = {}; // part of the message, for BadUsage
+};
+
+TEST(CliOptions, Table)
+{
+    using A = Action;
+    using P = Panel;
+    using E = Encoding;
+    const auto none = std::nullopt;
+    // clang-format off
+    const std::vector<ParseCase> cases = {
+        {{},                                      A::Run,     P::All,        E::Utf8, none, none},
+        {{"汉", "字"},                            A::Run,     P::All,        E::Utf8, none, "汉 字"},
+        {{"汉  字", "b"},                         A::Run,     P::All,        E::Utf8, none, "汉  字 b"},
+        {{""},                                    A::Run,     P::All,        E::Utf8, none, ""},
+        {{"", ""},                                A::Run,     P::All,        E::Utf8, none, " "},
+        {{"-"},                                   A::Run,     P::All,        E::Utf8, none, "-"},
+        {{"--panel", "codes", "汉"},              A::Run,     P::Codes,      E::Utf8, none, "汉"},
+        {{"--panel=horizontal"},                  A::Run,     P::Horizontal, E::Utf8, none, none},
+        {{"--panel", "vertical"},                 A::Run,     P::Vertical,   E::Utf8, none, none},
+        {{"--panel", "Vertical"},                 A::Run,     P::Vertical,   E::Utf8, none, none},
+        {{"--panel", "codes", "--panel", "vertical"}, A::Run, P::Vertical,   E::Utf8, none, none},
+        {{"--encoding", "gbk"},                   A::Run,     P::All,        E::Gbk,  none, none},
+        {{"--encoding=cp936"},                    A::Run,     P::All,        E::Gbk,  none, none},
+        {{"--encoding", "UTF-8"},                 A::Run,     P::All,        E::Utf8, none, none},
+        {{"--encoding=utf8", "x"},                A::Run,     P::All,        E::Utf8, none, "x"},
+        {{"--font", "/fonts/a b.gbk", "汉"},      A::Run,     P::All,        E::Utf8, "/fonts/a b.gbk", "汉"},
+        {{"--font=f=g"},                          A::Run,     P::All,        E::Utf8, "f=g", none},
+        {{"汉", "--panel", "codes", "字"},        A::Run,     P::Codes,      E::Utf8, none, "汉 字"},
+        {{"--", "--panel", "-x"},                 A::Run,     P::All,        E::Utf8, none, "--panel -x"},
+        {{"汉", "--", "--"},                      A::Run,     P::All,        E::Utf8, none, "汉 --"},
+        {{"--help"},                              A::Help},
+        {{"-h", "--bogus"},                       A::Help},
+        {{"汉", "--version", "--panel"},          A::Version},
+        {{"--bogus"},                             A::BadUsage, P::All, E::Utf8, none, none, "unknown option '--bogus'"},
+        {{"-x", "汉"},                            A::BadUsage, P::All, E::Utf8, none, none, "unknown option '-x'"},
+        {{"--bogus", "--help"},                   A::BadUsage, P::All, E::Utf8, none, none, "unknown option"},
+        {{"--panels=codes"},                      A::BadUsage, P::All, E::Utf8, none, none, "unknown option '--panels=codes'"},
+        {{"--panel"},                             A::BadUsage, P::All, E::Utf8, none, none, "'--panel' needs a value"},
+        {{"--panel", "diagonal"},                 A::BadUsage, P::All, E::Utf8, none, none, "unknown panel 'diagonal'"},
+        {{"--panel="},                            A::BadUsage, P::All, E::Utf8, none, none, "unknown panel ''"},
+        {{"--encoding", "latin1"},                A::BadUsage, P::All, E::Utf8, none, none, "unknown encoding 'latin1'"},
+        {{"汉", "--font"},                        A::BadUsage, P::All, E::Utf8, none, none, "'--font' needs a value"},
+        {{"--font="},                             A::BadUsage, P::All, E::Utf8, none, none, "needs a file name"},
+        {{"--font", ""},                          A::BadUsage, P::All, E::Utf8, none, none, "needs a file name"},
+        {{"--help=1"},                            A::BadUsage, P::All, E::Utf8, none, none, "unknown option"},
+    };
+    // clang-format on
+    for (const ParseCase& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const Options o = parseOptions(c.args);
+        EXPECT_EQ(o.action, c.action);
+        if (c.action == Action::BadUsage) {
+            EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+            continue;
+        }
+        if (c.action != Action::Run)
+            continue;
+        EXPECT_EQ(o.panel, c.panel);
+        EXPECT_EQ(o.encoding, c.encoding);
+        EXPECT_EQ(o.font, c.font);
+        EXPECT_EQ(o.text, c.text);
+    }
+}
+
+// A font whose glyph g holds bytes that name g, so a wrong lookup shows.
+std::shared_ptr<const FontData> patternFont()
+{
+    std::vector<std::uint8_t> bytes(FontData::kFileSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>((i / 32) * 7 + i % 32);
+    return std::make_shared<const FontData>(std::move(bytes));
+}
+
+struct CliRun : ::testing::Test {
+    std::filesystem::path loadedPath;
+    bool inputRead = false;
+    std::string stdinBytes;
+    std::string stdinError;
+    FontLoad fontResult { patternFont() };
+
+    Environment env()
+    {
+        Environment e;
+        e.defaultFont = "/opt/quorvel/HZK16.GBK";
+        e.loadFont = [this](const std::filesystem::path& p) {
+            loadedPath = p;
+            return fontResult;
+        };
+        e.readInput = [this](std::string& error) {
+            inputRead = true;
+            error = stdinError;
+            return stdinBytes;
+        };
+        e.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
+        return e;
+    }
+    Outcome run(std::vector<std::string> args) { return execute(parseOptions(args), env()); }
+};
+
+TEST_F(CliRun, HelpVersionAndBadUsage)
+{
+    Outcome help = run({ "--help" });
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out, usage());
+    EXPECT_EQ(help.err, "");
+
+    Outcome version = run({ "--version" });
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quorvel-cli ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
+
+    Outcome bad = run({ "--panel", "x", "汉" });
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.out, "");
+    EXPECT_EQ(bad.err, "quorvel-cli: unknown panel 'x' (codes, horizontal or vertical)\n" + usage());
+    EXPECT_TRUE(loadedPath.empty()) << "no font is loaded for a bad command line";
+}
+
+TEST_F(CliRun, FontMissingIsReportedBeforeInputIsRead)
+{
+    fontResult = FontLoad {};
+    fontResult.error = FontError::Missing;
+    const Outcome r = run({ "--font", "/nowhere/x.gbk" });
+    EXPECT_EQ(loadedPath, "/nowhere/x.gbk");
+    EXPECT_FALSE(inputRead);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+        "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!\n请将汉字库文件HZK16.GBK (748 KB (766,080 "
+        "字节))放入当前目录中!\n"
+        "quorvel-cli: font file: /nowhere/x.gbk\n");
+}
+
+TEST_F(CliRun, TextArgumentsOrStandardInput)
+{
+    const Outcome args = run({ "--panel", "codes", "汉" });
+    EXPECT_EQ(loadedPath, "/opt/quorvel/HZK16.GBK");
+    EXPECT_FALSE(inputRead);
+    EXPECT_EQ(args.status, 0);
+    EXPECT_EQ(args.out, "DB    0BAH,0BAH ;汉字内码表(高位在前,低位在后)\r\n;     汉        ;汉字字符");
+
+    stdinBytes = "字\n汉\n";
+    const Outcome in = run({ "--panel", "codes" });
+    EXPECT_TRUE(inputRead);
+    EXPECT_EQ(in.out,
+        "DB    0D7H,0D6H,0BAH,0BAH ;汉字内码表(高位在前,低位在后)\r\n;     字        汉        ;汉字字符");
+
+    stdinError = "Input/output error";
+    const Outcome failed = run({});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.out, "");
+    EXPECT_EQ(failed.err, "quorvel-cli: cannot read standard input: Input/output error\n");
+}
+
+TEST_F(CliRun, BadUtf8NamesTheOffset)
+{
+    struct Case {
+        std::string bytes;
+        long long offset;
+    };
+    const std::vector<Case> cases = {
+        { "\xff", 0 },
+        { "汉\xe5\xad", 3 },
+        { "ab\xc0\x80", 2 },
+        { "汉字\xed\xa0\x80", 6 },
+        { "a\xf5\x80\x80\x80", 1 },
+    };
+    for (const Case& c : cases) {
+        stdinBytes = c.bytes;
+        const Outcome in = run({});
+        EXPECT_EQ(in.status, 1);
+        EXPECT_EQ(in.out, "");
+        EXPECT_EQ(in.err,
+            "quorvel-cli: standard input is not valid UTF-8: bad byte at offset " + std::to_string(c.offset)
+                + "\n");
+        const Outcome args = run({ c.bytes });
+        EXPECT_EQ(args.status, 1);
+        EXPECT_EQ(args.out, "");
+        EXPECT_NE(args.err.find(
+                      "TEXT arguments are not valid UTF-8: bad byte at offset " + std::to_string(c.offset)),
+            std::string::npos);
+    }
+}
+
+TEST_F(CliRun, NothingSelectedWritesNothing)
+{
+    for (const std::vector<std::string>& args : { std::vector<std::string> { "abc", "123" }, { "" }, { "😀" },
+             { "--panel", "horizontal", "\xe2\x82\xac" } }) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n");
+    }
+}
+
+TEST_F(CliRun, AllPanelsUnderTheirCaptions)
+{
+    Generator gen(fontResult.font);
+    ASSERT_TRUE(gen.run(u"a汉b字"));
+    const std::string expected = "汉字内码列表\r\n" + gen.getNeiMaUtf8() + "\r\n\r\n"
+        + "240*128    JD240128-7 \r\n" + gen.printHDataUtf8() + "\r\n" + "128* 64    JD12864C-1 \r\n"
+        + gen.printVHUtf8();
+    EXPECT_EQ(run({ "a汉b字" }).out, expected);
+
+    const std::string gbk
+        = cp936::encode(u"汉字内码列表\r\n" + gen.getNeiMa() + u"\r\n\r\n240*128    JD240128-7 \r\n"
+            + gen.printHData() + u"\r\n128* 64    JD12864C-1 \r\n" + gen.printVH());
+    const Outcome r = run({ "--encoding", "gbk", "a汉b字" });
+    EXPECT_EQ(r.out, gbk);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, cp936::encode(gen.printHData()));
+    EXPECT_EQ(run({ "--panel", "vertical", "汉字" }).out, gen.printVHUtf8());
+}
+
+TEST_F(CliRun, BeyondTheCountTheRestIsDroppedWithANotice)
+{
+    std::string input;
+    for (int i = 0; i < Generator::kMaxCount + 3; ++i)
+        input += i % 2 ? "汉" : "字a";
+    stdinBytes = input;
+    const Outcome r = run({ "--panel", "horizontal" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+        "quorvel-cli: only the first 32,767 double-byte characters were converted; 3 more were left out\n");
+    EXPECT_EQ(r.out.size(), std::size_t(Generator::kMaxCount) * 2 * (84 + 3 + 2));
+}
+
+TEST_F(CliRun, GbkGlyphTextWarnsOfABackslashTrailByte)
+{
+    // In GBK such a character's trail byte reads as '\' right before the line end.
+    const char16_t c = cp936::character(0x815C);
+    ASSERT_NE(c, 0);
+    const std::string word = quorvel::text::toUtf8(std::u16string(u"汉") + c + c);
+    for (const char* panel : { "horizontal", "vertical" }) {
+        const Outcome r = run({ "--encoding", "gbk", "--panel", panel, word });
+        EXPECT_EQ(r.status, 0);
+        EXPECT_NE(r.err.find("2 character(s) end in the byte 0x5C"), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(run({ "--encoding", "gbk", "--panel", "codes", word }).err, "");
+    EXPECT_EQ(run({ "--panel", "horizontal", word }).err, "");
+}
+
+} // namespace
+} // namespace quorvel::cli
