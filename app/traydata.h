@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+// The notification-area record in its 488-byte ANSI form. Numbers are
+// little-endian unsigned 32-bit integers, handles are 32 bits, and the
+// texts are code page 936 bytes ending in a NUL. The layout has no padding,
+// so on a little-endian machine the struct's bytes are the record's bytes;
+// trayBytes() writes them explicitly for any machine.
+struct TrayData {
+    std::uint32_t cbSize = 0;
+    std::uint32_t hWnd = 0;
+    std::uint32_t uID = 0;
+    std::uint32_t uFlags = 0;
+    std::uint32_t uCallbackMessage = 0;
+    std::uint32_t hIcon = 0;
+    char szTip[128] = {};
+    std::uint32_t dwState = 0;
+    std::uint32_t dwStateMask = 0;
+    char szInfo[256] = {};
+    std::uint32_t uTimeout = 0;
+    char szInfoTitle[64] = {};
+    std::uint32_t dwInfoFlags = 0;
+};
+
+inline constexpr std::size_t kTrayDataSize = 488;
+static_assert(sizeof(TrayData) == kTrayDataSize);
+static_assert(offsetof(TrayData, hWnd) == 4);
+static_assert(offsetof(TrayData, uID) == 8);
+static_assert(offsetof(TrayData, uFlags) == 12);
+static_assert(offsetof(TrayData, uCallbackMessage) == 16);
+static_assert(offsetof(TrayData, hIcon) == 20);
+static_assert(offsetof(TrayData, szTip) == 24);
+static_assert(offsetof(TrayData, dwState) == 152);
+static_assert(offsetof(TrayData, dwStateMask) == 156);
+static_assert(offsetof(TrayData, szInfo) == 160);
+static_assert(offsetof(TrayData, uTimeout) == 416);
+static_assert(offsetof(TrayData, szInfoTitle) == 420);
+static_assert(offsetof(TrayData, dwInfoFlags) == 484);
+
+// Messages of the notify-icon call.
+inline constexpr std::uint32_t NIM_ADD = 0;
+inline constexpr std::uint32_t NIM_MODIFY = 1;
+inline constexpr std::uint32_t NIM_DELETE = 2;
+
+// Bits of uFlags: which fields of the record are meant.
+inline constexpr std::uint32_t NIF_MESSAGE = 1;
+inline constexpr std::uint32_t NIF_ICON = 2;
+inline constexpr std::uint32_t NIF_TIP = 4;
+inline constexpr std::uint32_t NIF_INFO = 16;
+
+// dwInfoFlags: the balloon's icon.
+inline constexpr std::uint32_t NIIF_NONE = 0;
+inline constexpr std::uint32_t NIIF_INFO = 1;
+inline constexpr std::uint32_t NIIF_WARNING = 2;
+inline constexpr std::uint32_t NIIF_ERROR = 3;
+
+// Mouse message numbers; the icon's callback message is WM_MOUSEMOVE and
+// carries the event's own number.
+inline constexpr std::uint32_t WM_MOUSEMOVE = 512;
+inline constexpr std::uint32_t WM_LBUTTONDOWN = 513;
+inline constexpr std::uint32_t WM_LBUTTONUP = 514;
+inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 515;
+inline constexpr std::uint32_t WM_RBUTTONDOWN = 516;
+inline constexpr std::uint32_t WM_RBUTTONUP = 517;
+inline constexpr std::uint32_t WM_MBUTTONUP = 520;
+
+inline constexpr std::uint32_t kTrayIconId = 1;
+inline constexpr std::uint32_t kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
+
+// Writes text into a fixed text field in code page 936: the bytes, then a NUL,
+// the rest of the field zero. Text that does not fit is cut at the last whole
+// character before the NUL, so no double-byte character is ever split.
+void setTrayText(char* field, std::size_t size, std::u16string_view text);
+
+template <std::size_t N> void setTrayText(char (&field)[N], std::u16string_view text)
+{
+    setTrayText(field, N, text);
+}
+
+// Reads a text field back: the bytes up to the first NUL (or the field's end)
+// in code page 936; a byte pair that is no character gives U+FFFD.
+std::u16string trayText(const char* field, std::size_t size);
+
+template <std::size_t N> std::u16string trayText(const char (&field)[N])
+{
+    return trayText(field, N);
+}
+
+// The record's 488 bytes, numbers written little-endian.
+std::array<std::uint8_t, kTrayDataSize> trayBytes(const TrayData& data);
+
+// The record as the window's TrayShowInfo fills it: every field of the table
+// set afresh, the caption read again on each call.
+void fillTrayData(TrayData& data, std::uint32_t hWnd, std::uint32_t hIcon, std::u16string_view caption,
+    std::u16string_view info);
+
+// What the program asks of the notification area: our stand-in for the
+// shell's notify-icon call, and whether there is an area to put an icon in.
+class NotifyArea {
+public:
+    virtual ~NotifyArea() = default;
+    // Takes NIM_ADD, NIM_MODIFY or NIM_DELETE and the record. Like the shell
+    // call, its outcome is not reported.
+    virtual void shellNotifyIcon(std::uint32_t message, const TrayData& data) = 0;
+    virtual bool available() const = 0;
+};
+
+// TrayData with TrayAdded: the first TrayShowInfo adds the icon, every later
+// one modifies it, whatever the outcome of the first.
+class TrayRecord {
+public:
+    void trayShowInfo(NotifyArea& area, std::uint32_t hWnd, std::uint32_t hIcon, std::u16string_view caption,
+        std::u16string_view info);
+    // Deletes the icon with the record as last filled.
+    void remove(NotifyArea& area) const;
+
+    bool trayAdded() const { return m_added; }
+    const TrayData& data() const { return m_data; }
+
+private:
+    TrayData m_data;
+    bool m_added = false;
+};
+
+} // namespace quorvel
