@@ -1,0 +1,122 @@
+#include "platform/atomicfile.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+namespace {
+
+namespace fs = std::filesystem;
+using quorvel::ExistingFile;
+using quorvel::writeFileAtomically;
+
+class AtomicFileTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path()
+            / ("quorvel-atomic-" + std::to_string(std::random_device {}()) + "-"
+                + testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(m_dir, ec);
+    }
+
+    static std::string read(const fs::path& p)
+    {
+        std::ifstream in(p, std::ios::binary);
+        return { std::istreambuf_iterator<char>(in), {} };
+    }
+    static void put(const fs::path& p, const std::string& text)
+    {
+        std::ofstream(p, std::ios::binary) << text;
+    }
+
+    // Every entry of the folder, so that a temporary file left behind shows.
+    std::vector<std::string> entries() const
+    {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(m_dir))
+            names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(AtomicFileTest, WritesAndReplacesWholeContent)
+{
+    const fs::path target = m_dir / "out.bin";
+    const std::string binary("a\0b\r\n\xFF", 6);
+    ASSERT_TRUE(writeFileAtomically(target, binary).ok());
+    EXPECT_EQ(read(target), binary);
+
+    ASSERT_TRUE(writeFileAtomically(target, std::string_view("new")).ok());
+    EXPECT_EQ(read(target), "new");
+
+    ASSERT_TRUE(writeFileAtomically(target, std::string_view()).ok());
+    EXPECT_EQ(fs::file_size(target), 0u);
+    EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+}
+
+TEST_F(AtomicFileTest, KeepRefusesAnExistingFileAndLeavesIt)
+{
+    const fs::path target = m_dir / "out.bin";
+    put(target, "old");
+    const auto result = writeFileAtomically(target, std::string_view("new"), ExistingFile::Keep);
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("exists"), std::string::npos) << result.error;
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+
+    EXPECT_TRUE(writeFileAtomically(m_dir / "fresh", std::string_view("x"), ExistingFile::Keep).ok());
+}
+
+TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions)
+{
+    const fs::path target = m_dir / "script";
+    put(target, "old");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+    ASSERT_TRUE(writeFileAtomically(target, std::string_view("new")).ok());
+    EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
+        fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+}
+
+TEST_F(AtomicFileTest, FailuresLeaveNothingBehind)
+{
+    // A directory in the target's place, also one with something inside.
+    const fs::path dir = m_dir / "taken";
+    fs::create_directories(dir / "inner");
+    for (ExistingFile mode : { ExistingFile::Replace, ExistingFile::Keep }) {
+        const auto result = writeFileAtomically(dir, std::string_view("new"), mode);
+        EXPECT_FALSE(result.ok());
+        EXPECT_NE(result.error.find(dir.string()), std::string::npos) << result.error;
+        EXPECT_TRUE(fs::is_directory(dir / "inner"));
+    }
+    // A folder that does not exist.
+    EXPECT_FALSE(writeFileAtomically(m_dir / "no" / "such" / "file", std::string_view("x")).ok());
+    EXPECT_EQ(entries(), std::vector<std::string> { "taken" });
+}
+
+TEST_F(AtomicFileTest, UnwritableFolderLeavesOldFileIntact)
+{
+    const fs::path target = m_dir / "out.bin";
+    put(target, "old");
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(m_dir / "probe"))
+        GTEST_SKIP() << "running with rights that ignore folder permissions";
+    const auto result = writeFileAtomically(target, std::string_view("new"));
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("temporary file"), std::string::npos) << result.error;
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+}
+
+} // namespace
