@@ -1,0 +1,199 @@
+#include "childprocess.h"
+#include "testfont.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kCli = QUORVEL_CLI;
+
+// The texts for 汉字 with 汉 drawn as the main diagonal and 字 as the top row
+// and left column (see testfont.h).
+const std::string kCodes = "DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n"
+                           ";     汉        字        ;汉字字符";
+const std::string kHorizontal
+    = "{0x80,0x00,0x40,0x00,0x20,0x00,0x10,0x00,0x08,0x00,0x04,0x00,0x02,0x00,0x01,0x00},//汉\r\n"
+      "{0x00,0x80,0x00,0x40,0x00,0x20,0x00,0x10,0x00,0x08,0x00,0x04,0x00,0x02,0x00,0x01},//汉\r\n"
+      "{0xFF,0xFF,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00},//字\r\n"
+      "{0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00,0x80,0x00},//字\r\n";
+const std::string kVertical
+    = "{0x01,0x02,0x04,0x08,0x10,0x20,0x40,0x80,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00},//汉\r\n"
+      "{0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x01,0x02,0x04,0x08,0x10,0x20,0x40,0x80},//汉\r\n"
+      "{0xFF,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01,0x01},//字\r\n"
+      "{0xFF,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00,0x00},//字\r\n";
+const std::string kAll = "汉字内码列表\r\n" + kCodes + "\r\n\r\n240*128    JD240128-7 \r\n" + kHorizontal
+    + "\r\n128* 64    JD12864C-1 \r\n" + kVertical;
+
+const std::string kFontWarning = "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!\n"
+                                 "请将汉字库文件HZK16.GBK (748 KB (766,080 字节))放入当前目录中!\n";
+
+class CliEndToEnd : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_dir = new TempDir;
+        s_font = (s_dir->path() / "test.gbk").string();
+        writeFile(s_font, testFontBytes());
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_dir;
+        s_dir = nullptr;
+    }
+    static ChildResult cli(std::vector<std::string> args, const std::string& in = {})
+    {
+        args.insert(args.begin(), { "--font", s_font });
+        return runChild(kCli, args, in);
+    }
+
+    static inline TempDir* s_dir = nullptr;
+    static inline std::string s_font;
+};
+
+TEST_F(CliEndToEnd, WorkedExampleAllPanels)
+{
+    const ChildResult r = cli({ "汉字" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, kAll);
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(CliEndToEnd, OnePanelIsExactlyItsBox)
+{
+    struct Case {
+        const char* panel;
+        const std::string& expected;
+    };
+    for (const Case& c :
+        { Case { "codes", kCodes }, Case { "horizontal", kHorizontal }, Case { "vertical", kVertical } }) {
+        SCOPED_TRACE(c.panel);
+        const ChildResult r = cli({ "--panel", c.panel, "a汉 b字c" });
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.out, c.expected);
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+TEST_F(CliEndToEnd, GbkOutputBytes)
+{
+    const ChildResult codes = cli({ "--encoding", "gbk", "--panel", "codes", "汉字" });
+    EXPECT_EQ(codes.status, 0);
+    EXPECT_EQ(codes.out,
+        "DB    0BAH,0BAH,0D7H,0D6H "
+        ";\xBA\xBA\xD7\xD6\xC4\xDA\xC2\xEB\xB1\xED(\xB8\xDF\xCE\xBB\xD4\xDA\xC7\xB0,"
+        "\xB5\xCD\xCE\xBB\xD4\xDA\xBA\xF3)\r\n"
+        ";     \xBA\xBA        \xD7\xD6        ;\xBA\xBA\xD7\xD6\xD7\xD6\xB7\xFB");
+
+    const ChildResult all = cli({ "--encoding=gbk", "汉字" });
+    EXPECT_EQ(all.status, 0);
+    const std::string caption = "\xBA\xBA\xD7\xD6\xC4\xDA\xC2\xEB\xC1\xD0\xB1\xED\r\n";
+    EXPECT_EQ(all.out.substr(0, caption.size()), caption);
+    EXPECT_NE(all.out.find("\r\n\r\n240*128    JD240128-7 \r\n{0x80,0x00,0x40,"), std::string::npos);
+    EXPECT_NE(all.out.find("0x80},//\xBA\xBA\r\n"), std::string::npos);
+    EXPECT_EQ(all.out.find("\xE6\xB1\x89"), std::string::npos) << "no UTF-8 汉 in GBK output";
+}
+
+TEST_F(CliEndToEnd, StandardInputAndJoinedWords)
+{
+    EXPECT_EQ(cli({}, "汉字\n").out, kAll);
+    EXPECT_EQ(cli({}, "\r\n汉\r\n字\r\n").out, kAll);
+    const ChildResult joined = cli({ "--panel", "codes", "汉", "--", "字" });
+    EXPECT_EQ(joined.out, kCodes);
+    EXPECT_EQ(cli({ "--panel", "codes" }, "汉 字").out, joined.out);
+}
+
+TEST_F(CliEndToEnd, DefaultFontBesideTheExecutable)
+{
+    TempDir dir;
+    const fs::path exe = dir.path() / "quorvel-cli";
+    fs::copy_file(kCli, exe);
+    const ChildResult missing = runChild(exe.string(), { "汉字" });
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.out, "");
+    EXPECT_EQ(
+        missing.err, kFontWarning + "quorvel-cli: font file: " + (dir.path() / "HZK16.GBK").string() + "\n");
+
+    fs::copy_file(s_font, dir.path() / "HZK16.GBK");
+    const ChildResult found = runChild(exe.string(), { "汉字" });
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.out, kAll);
+}
+
+TEST_F(CliEndToEnd, ExitStatusAndMessages)
+{
+    TempDir dir;
+    const std::string shortFont = (dir.path() / "short.gbk").string();
+    const std::string longFont = (dir.path() / "long.gbk").string();
+    const std::string emptyFont = (dir.path() / "empty.gbk").string();
+    const std::string missingFont = (dir.path() / "none.gbk").string();
+    writeFile(shortFont, std::string(766079, '\0'));
+    writeFile(longFont, std::string(766081, '\0'));
+    writeFile(emptyFont, std::string());
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string in;
+        int status;
+        std::string err; // standard error starts with this
+        bool outEmpty = true;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{"--font", s_font, "abc 123"},      "",         0, "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n"},
+        {{"--font", s_font},                 "hello\n",  0, "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n"},
+        {{"--font", s_font},                 "汉\xff字", 1, "quorvel-cli: standard input is not valid UTF-8: bad byte at offset 3\n"},
+        {{"--font", s_font, "汉", "字\xe5\xad"}, "",     1, "quorvel-cli: the TEXT arguments are not valid UTF-8: bad byte at offset 7\n"},
+        {{"--font", missingFont, "汉"},      "",         1, kFontWarning + "quorvel-cli: font file: " + missingFont + "\n"},
+        {{"--font", emptyFont, "汉"},        "",         1, kFontWarning + "quorvel-cli: font file: " + emptyFont + "\n"},
+        {{"--font", shortFont, "汉"},        "",         1, kFontWarning + "现有文件的长度是 766,079 字节"},
+        {{"--font", longFont, "汉"},         "",         1, kFontWarning + "现有文件的长度是 766,081 字节"},
+        {{"--font", dir.path().string(), "汉"}, "",      1, kFontWarning},
+        {{"--bogus", "汉"},                  "",         2, "quorvel-cli: unknown option '--bogus'\nUsage: quorvel-cli "},
+        {{"--panel", "diagonal"},            "",         2, "quorvel-cli: unknown panel 'diagonal'"},
+        {{"--font"},                         "",         2, "quorvel-cli: option '--font' needs a value\nUsage:"},
+        {{"--help", "--bogus"},              "",         0, "", false},
+        {{"--version"},                      "",         0, "", false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const ChildResult r = runChild(kCli, c.args, c.in);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
+        if (c.outEmpty)
+            EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(runChild(kCli, { "--version" }).out, "quorvel-cli " QUORVEL_VERSION "\n");
+    EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [--font FILE]", 0), 0u);
+}
+
+TEST_F(CliEndToEnd, FailedWriteIsAnError)
+{
+    const ChildResult r = runChild(kCli, { "--font", s_font, "汉字" }, {}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quorvel-cli: cannot write standard output: No space left on device\n");
+}
+
+TEST_F(CliEndToEnd, InputBeyondTheCountKeepsTheFirst32767)
+{
+    std::string in;
+    for (int i = 0; i < 32767 + 5; ++i)
+        in += i < 32767 ? "汉\n" : "字";
+    const ChildResult r = cli({ "--panel", "horizontal" }, in);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+        "quorvel-cli: only the first 32,767 double-byte characters were converted; 5 more were left out\n");
+    ASSERT_EQ(r.out.size(), 32767u * 2 * 89);
+    EXPECT_EQ(r.out.substr(r.out.size() - 89), kHorizontal.substr(89, 89));
+}
+
+} // namespace
+} // namespace quorvel::test

@@ -1,0 +1,71 @@
+#include "testfont.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+
+namespace quorvel::test {
+
+Glyph diagonalGlyph()
+{
+    Glyph g {};
+    for (int r = 0; r < 16; ++r)
+        g[static_cast<std::size_t>(2 * r + r / 8)] |= static_cast<std::uint8_t>(0x80 >> (r % 8));
+    return g;
+}
+
+Glyph cornerGlyph()
+{
+    Glyph g {};
+    g[0] = g[1] = 0xFF;
+    for (int r = 1; r < 16; ++r)
+        g[static_cast<std::size_t>(2 * r)] = 0x80;
+    return g;
+}
+
+std::vector<std::uint8_t> testFontBytes()
+{
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kGlyphCount) * kGlyphBytes);
+    for (int g = 0; g < kGlyphCount; ++g) {
+        std::uint8_t* p = bytes.data() + static_cast<std::size_t>(g) * kGlyphBytes;
+        // The index itself in the first two bytes, then a mix of index and position.
+        p[0] = static_cast<std::uint8_t>(g >> 8);
+        p[1] = static_cast<std::uint8_t>(g);
+        for (int k = 2; k < kGlyphBytes; ++k)
+            p[k] = static_cast<std::uint8_t>(g * 31 + k * 57 + (g >> 7));
+    }
+    const Glyph diagonal = diagonalGlyph();
+    const Glyph corner = cornerGlyph();
+    std::copy(diagonal.begin(), diagonal.end(), bytes.begin() + 2375 * kGlyphBytes);
+    std::copy(corner.begin(), corner.end(), bytes.begin() + 5129 * kGlyphBytes);
+    return bytes;
+}
+
+TempDir::TempDir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
+    if (!::mkdtemp(pattern.data()))
+        throw std::runtime_error("cannot make a temporary directory");
+    m_path = pattern;
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    std::filesystem::remove_all(m_path, ec);
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush())
+        throw std::runtime_error("cannot write " + path.string());
+}
+
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    writeFile(path, std::string(bytes.begin(), bytes.end()));
+}
+
+} // namespace quorvel::test

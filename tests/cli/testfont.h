@@ -1,0 +1,37 @@
+#pragma once
+
+#include "glyph/glyph.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quorvel::test {
+
+// Glyph 2,375 (汉, 0xBABA): the main diagonal, row r column r lit.
+Glyph diagonalGlyph();
+// Glyph 5,129 (字, 0xD7D6): the whole top row and the whole left column lit.
+Glyph cornerGlyph();
+
+// A whole font image: every glyph g a pattern of bytes derived from g (no two
+// glyphs alike), except that 汉 and 字 get the two glyphs above.
+std::vector<std::uint8_t> testFontBytes();
+
+// A fresh directory under the system's temporary directory, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes);
+void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+} // namespace quorvel::test
