@@ -1,0 +1,20 @@
+#include "formlayout.h"
+
+namespace quorvel::form {
+
+std::optional<Control> control(std::string_view name)
+{
+    for (const Control& c : kControls)
+        if (c.name == name)
+            return c;
+    return std::nullopt;
+}
+
+std::string_view panelName(int i)
+{
+    static constexpr std::array<std::string_view, 4> names { "Frame3(0)", "Frame3(1)", "Frame3(2)",
+        "Frame3(3)" };
+    return i >= 0 && i < 4 ? names[static_cast<std::size_t>(i)] : std::string_view {};
+}
+
+} // namespace quorvel::form

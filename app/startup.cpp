@@ -1,0 +1,71 @@
+#include "startup.h"
+
+#include "app/formlayout.h"
+#include "app/windowstate.h"
+
+#include <array>
+
+namespace quorvel {
+
+std::u16string_view panelCaption(int panel)
+{
+    static constexpr std::array<std::u16string_view, 4> captions { u"字体预览", u"汉字内码列表",
+        u"240*128    JD240128-7 ", u"128* 64    JD12864C-1 " };
+    return captions.at(static_cast<std::size_t>(panel));
+}
+
+std::u16string startupInfo(std::u16string_view caption)
+{
+    std::u16string info(u"软件[");
+    info += caption;
+    info += u"]已运行!";
+    return info;
+}
+
+bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16string_view arguments)
+{
+    FontLoad load = loadFont(fontPath);
+    if (!load.ok()) {
+        view.showWarning(load.title(), load.text());
+        return false;
+    }
+    view.useFont(std::move(load.font));
+
+    for (int box = 0; box < 3; ++box)
+        view.setOutputText(box, {});
+    view.setGenerateCaption(form::kGenerateCaption);
+    for (int panel = 0; panel < WindowState::kPanelCount; ++panel)
+        view.setPanelCaption(panel, panelCaption(panel));
+
+    if (!arguments.empty()) {
+        view.setInputText(arguments);
+        view.generate();
+    }
+
+    view.trayShowInfo(startupInfo(view.caption()));
+    return true;
+}
+
+void generateCommand(Generator& generator, FormView& view)
+{
+    const std::u16string input = view.inputText();
+    generator.saveChinese(input);
+    if (generator.chineseCount() != 0) {
+        view.drawShape(generator);
+        generator.chinese2HData();
+        view.setOutputText(1, generator.printHData());
+        view.colourPreview(generator);
+        generator.h2vh();
+        view.setOutputText(2, generator.printVH());
+        view.setOutputText(0, generator.getNeiMa());
+        return;
+    }
+    view.setOutputText(1, {});
+    view.setOutputText(2, {});
+    if (emptySelectionAction(input) == EmptySelection::ClearInput)
+        view.setInputText({});
+    else
+        view.focusInput();
+}
+
+} // namespace quorvel

@@ -1,0 +1,76 @@
+#include "windowstate.h"
+
+#include "formlayout.h"
+
+namespace quorvel {
+namespace {
+
+constexpr std::array<std::u16string_view, WindowState::kPanelCount> kLabels { u"预　览", u"内　码",
+    u"240X128", u"128X64" };
+
+// Sums of twips are held in 16 bits, as the window's layout figures are.
+std::int16_t sum16(int a, int b, int c = 0)
+{
+    return static_cast<std::int16_t>(a + b + c);
+}
+
+} // namespace
+
+WindowState::WindowState()
+{
+    for (int i = 0; i < kPanelCount; ++i) {
+        const auto c = form::control(form::panelName(i));
+        const auto k = static_cast<std::size_t>(i);
+        m_shown[k] = c->shownAtStart;
+        m_top[k] = static_cast<std::int16_t>(c->top);
+        m_height[k] = static_cast<std::int16_t>(c->height);
+    }
+    const auto input = form::control("Frame2");
+    m_inputTop = static_cast<std::int16_t>(input->top);
+    m_inputHeight = static_cast<std::int16_t>(input->height);
+}
+
+std::u16string_view WindowState::label(int panel)
+{
+    return kLabels.at(static_cast<std::size_t>(panel));
+}
+
+std::u16string WindowState::toggleCaption(int panel) const
+{
+    std::u16string caption(panelShown(panel) ? u"√" : u"\u3000");
+    caption += label(panel);
+    return caption;
+}
+
+void WindowState::toggle(int panel)
+{
+    auto& shown = m_shown.at(static_cast<std::size_t>(panel));
+    shown = !shown;
+    adjust();
+}
+
+void WindowState::adjust()
+{
+    std::int16_t y = sum16(m_inputTop, m_inputHeight, kGap);
+    for (std::size_t i = 0; i < m_shown.size(); ++i) {
+        if (!m_shown[i])
+            continue;
+        m_top[i] = y;
+        y = sum16(m_top[i], m_height[i], kGap);
+    }
+    m_outerHeight = sum16(y, kOuterAllowance);
+}
+
+bool WindowState::inputClicked()
+{
+    const bool selectAll = !m_inputSelected;
+    m_inputSelected = true;
+    return selectAll;
+}
+
+EmptySelection emptySelectionAction(std::u16string_view input)
+{
+    return input.empty() ? EmptySelection::FocusInput : EmptySelection::ClearInput;
+}
+
+} // namespace quorvel

@@ -1,0 +1,357 @@
+#include "form1.h"
+
+#include "app/formlayout.h"
+#include "appicon.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QFont>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+QString qs(std::u16string_view s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+QRect pixelRect(const form::Control& c)
+{
+    return QRect(form::pixels(c.left), form::pixels(c.top), form::pixels(c.width), form::pixels(c.height));
+}
+
+// The input box asks for a Song face; fontconfig picks the nearest one
+// installed when there is none of that name.
+QFont inputFont()
+{
+    QFont font;
+    font.setFamilies({ QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
+        QStringLiteral("Noto Serif CJK SC") });
+    font.setStyleHint(QFont::Serif);
+    font.setPointSize(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+} // namespace
+
+Form1::Form1(Form1Services services, QWidget* parent)
+    : QWidget(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_services(std::move(services))
+{
+    setObjectName("Form1");
+    setWindowTitle(qs(form::kCaption));
+    setWindowIcon(appIcon());
+    setFixedSize(form::pixels(form::kClientWidth), form::pixels(form::kClientHeight));
+    buildControls();
+    buildMenu();
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildControls()
+{
+    std::map<std::string_view, QWidget*> widgets;
+    std::vector<std::pair<int, QWidget*>> tabOrder;
+    for (const form::Control& c : form::kControls) {
+        QWidget* container = c.container.empty() ? this : widgets.at(c.container);
+        QWidget* w = nullptr;
+        switch (c.kind) {
+        case form::Kind::Frame:
+            w = new QGroupBox(qs(c.caption), container);
+            break;
+        case form::Kind::LineEdit:
+            w = new QLineEdit(qs(c.caption), container);
+            break;
+        case form::Kind::PushButton:
+            w = new QPushButton(qs(c.caption), container);
+            break;
+        case form::Kind::MultiLineEdit: {
+            auto* edit = new QPlainTextEdit(qs(c.caption), container);
+            const bool horizontal = c.scroll == form::Scroll::Horizontal;
+            edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+            edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            edit->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+            // Tab moves on to the next control, as in the other boxes.
+            edit->setTabChangesFocus(true);
+            w = edit;
+            break;
+        }
+        case form::Kind::ScrollBar:
+            w = new QScrollBar(Qt::Horizontal, container);
+            break;
+        case form::Kind::Shape:
+            // The preview's dots are drawn by the preview itself.
+            continue;
+        }
+        w->setObjectName(QString::fromUtf8(c.name.data(), static_cast<qsizetype>(c.name.size())));
+        w->setGeometry(pixelRect(c));
+        w->setVisible(c.shownAtStart);
+        widgets[c.name] = w;
+        if (c.tabIndex >= 0)
+            tabOrder.emplace_back(c.tabIndex, w);
+    }
+
+    m_frame2 = static_cast<QGroupBox*>(widgets.at("Frame2"));
+    m_text1 = static_cast<QLineEdit*>(widgets.at("Text1"));
+    m_command1 = static_cast<QPushButton*>(widgets.at("Command1"));
+    m_hScroll1 = static_cast<QScrollBar*>(widgets.at("HScroll1"));
+    for (int i = 0; i < 4; ++i)
+        m_frame3[static_cast<std::size_t>(i)] = static_cast<QGroupBox*>(widgets.at(form::panelName(i)));
+    for (std::size_t i = 0; i < 3; ++i) {
+        const std::string n = std::to_string(i);
+        m_text2[i] = static_cast<QPlainTextEdit*>(widgets.at("Text2(" + n + ")"));
+        m_command2[i] = static_cast<QPushButton*>(widgets.at("Command2(" + n + ")"));
+    }
+
+    std::sort(
+        tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (std::size_t i = 0; i + 1 < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i].second, tabOrder[i + 1].second);
+    for (auto& [index, w] : tabOrder)
+        if (qobject_cast<QGroupBox*>(w))
+            w->setFocusPolicy(Qt::NoFocus);
+
+    m_text1->setAlignment(Qt::AlignCenter);
+    m_text1->setFont(inputFont());
+    m_text1->installEventFilter(this);
+    // Only a dialog presses its default button on Enter, so Enter in the
+    // input box is wired to the generate command here.
+    connect(m_text1, &QLineEdit::returnPressed, this, &Form1::generate);
+    m_command1->setDefault(true);
+    connect(m_command1, &QPushButton::clicked, this, &Form1::generate);
+    for (std::size_t i = 0; i < 3; ++i) {
+        m_command2[i]->setAutoDefault(true);
+        connect(m_command2[i], &QPushButton::clicked, this, [this, i] { copyBox(static_cast<int>(i)); });
+    }
+    m_text1->setFocus();
+}
+
+void Form1::buildMenu()
+{
+    m_mnuTray = new QMenu(this);
+    m_mnuTray->setObjectName("mnuTray");
+    static constexpr std::array<const char*, 4> names { "mnuTrayPreView", "mnuTrayNeiMa", "mnuTray240128",
+        "MnuTray12864" };
+    for (int i = 0; i < 4; ++i) {
+        QAction* a = m_mnuTray->addAction(qs(m_state.toggleCaption(i)));
+        a->setObjectName(names[static_cast<std::size_t>(i)]);
+        connect(a, &QAction::triggered, this, [this, i] { togglePanel(i); });
+        m_mnuTrayToggle[static_cast<std::size_t>(i)] = a;
+    }
+    m_mnuTrayRestore = m_mnuTray->addAction(QStringLiteral("\u3000恢  复"));
+    m_mnuTrayRestore->setObjectName("mnuTrayRestore");
+    connect(m_mnuTrayRestore, &QAction::triggered, this, &Form1::restoreOrMinimise);
+    m_mnuTrayAbout = m_mnuTray->addAction(QStringLiteral("\u3000关  于"));
+    m_mnuTrayAbout->setObjectName("mnuTrayAbout");
+    connect(m_mnuTrayAbout, &QAction::triggered, this, &Form1::about);
+    m_mnuTrayLine = m_mnuTray->addSeparator();
+    m_mnuTrayLine->setObjectName("MnuTrayLine");
+    m_mnuTrayClose = m_mnuTray->addAction(QStringLiteral("\u3000退  出"));
+    m_mnuTrayClose->setObjectName("mnuTrayClose");
+    connect(m_mnuTrayClose, &QAction::triggered, this, &QWidget::close);
+}
+
+bool Form1::load(const std::filesystem::path& fontPath, const QString& arguments)
+{
+    return startUp(*this, fontPath, arguments.toStdU16String());
+}
+
+void Form1::generate()
+{
+    if (m_generator)
+        generateCommand(*m_generator, *this);
+}
+
+void Form1::togglePanel(int panel)
+{
+    m_state.toggle(panel);
+    m_mnuTrayToggle.at(static_cast<std::size_t>(panel))->setText(qs(m_state.toggleCaption(panel)));
+    applyLayout();
+}
+
+void Form1::applyLayout()
+{
+    for (int i = 0; i < WindowState::kPanelCount; ++i) {
+        QGroupBox* frame = m_frame3[static_cast<std::size_t>(i)];
+        frame->move(frame->x(), form::pixels(m_state.panelTop(i)));
+        frame->setVisible(m_state.panelShown(i));
+    }
+    if (const auto outer = m_state.outerHeight())
+        setOuterHeight(*outer);
+}
+
+void Form1::setOuterHeight(int twips)
+{
+    // The title bar and borders are the window manager's; until it has
+    // framed the window (or where there is none) take the allowance that the
+    // outer height leaves for them.
+    int decoration = isVisible() ? frameGeometry().height() - height() : 0;
+    if (decoration <= 0)
+        decoration = form::pixels(WindowState::kOuterAllowance);
+    setFixedSize(width(), std::max(1, form::pixels(twips) - decoration));
+}
+
+void Form1::copyBox(int box)
+{
+    m_services.copyText(outputText(box));
+}
+
+QString Form1::outputText(int box) const
+{
+    const auto i = static_cast<std::size_t>(box);
+    if (!m_text2.at(i)->document()->isModified())
+        return m_assigned[i];
+    // Edited by the user: the box's lines, ended as the assigned texts are.
+    QString text = m_text2[i]->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+void Form1::restoreOrMinimise()
+{
+    if (windowState() & Qt::WindowMinimized) {
+        showNormal();
+        activateWindow();
+    } else {
+        showMinimized();
+    }
+}
+
+void Form1::about()
+{
+    m_services.messageBox(this, windowTitle() + QStringLiteral("\r\n\r\n     版本:2.0"),
+        platform::MessageIcon::Information, QStringLiteral("Quorvel"));
+}
+
+// --- events -----------------------------------------------------------------
+
+void Form1::contextMenuEvent(QContextMenuEvent* event)
+{
+    m_mnuTray->exec(event->globalPos());
+    event->accept();
+}
+
+void Form1::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const int decoration = form::pixels(WindowState::kOuterAllowance);
+        move(area.center() - QPoint(width() / 2, (height() + decoration) / 2));
+    }
+    m_text1->setFocus();
+}
+
+void Form1::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    emit resized();
+}
+
+void Form1::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        emit resized();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_text1) {
+        if (event->type() == QEvent::MouseButtonRelease
+            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            // Select-all-once: the first click since the box lost the focus
+            // selects the whole text, so typing replaces the last input.
+            if (m_state.inputClicked())
+                m_text1->selectAll();
+        } else if (event->type() == QEvent::FocusOut) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // A pop-up menu or another window taking the focus is not the box
+            // losing it inside this window.
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_state.inputLostFocus();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// --- FormView ---------------------------------------------------------------
+
+void Form1::setOutputText(int box, std::u16string text)
+{
+    const auto i = static_cast<std::size_t>(box);
+    m_assigned.at(i) = qs(text);
+    m_text2[i]->setPlainText(m_assigned[i]);
+}
+
+std::u16string Form1::inputText() const
+{
+    return m_text1->text().toStdU16String();
+}
+void Form1::setInputText(std::u16string_view text)
+{
+    m_text1->setText(qs(text));
+}
+void Form1::focusInput()
+{
+    m_text1->setFocus(Qt::OtherFocusReason);
+}
+void Form1::setGenerateCaption(std::u16string_view caption)
+{
+    m_command1->setText(qs(caption));
+}
+
+void Form1::setPanelCaption(int panel, std::u16string_view caption)
+{
+    m_frame3.at(static_cast<std::size_t>(panel))->setTitle(qs(caption));
+}
+
+std::u16string Form1::caption() const
+{
+    return windowTitle().toStdU16String();
+}
+
+void Form1::showWarning(const std::string& title, const std::string& text)
+{
+    m_services.messageBox(
+        nullptr, QString::fromStdString(text), platform::MessageIcon::Warning, QString::fromStdString(title));
+}
+
+void Form1::useFont(std::shared_ptr<const FontData> font)
+{
+    m_generator = std::make_unique<Generator>(std::move(font));
+}
+
+void Form1::trayShowInfo(std::u16string_view info)
+{
+    emit trayInfoRequested(qs(info));
+}
+
+// The preview's grid of dots in Frame3(0): built after the selection, before
+// the glyph data is looked up.
+void Form1::drawShape(const Generator&) { }
+
+// The preview's colours, once HData holds the selected glyphs.
+void Form1::colourPreview(const Generator&) { }
+
+} // namespace quorvel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/generator.h"
+#include "app/startup.h"
+#include "app/windowstate.h"
+#include "platform/clipboard.h"
+#include "platform/messagebox.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QGroupBox;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollBar;
+
+namespace quorvel {
+
+// The services the window calls on outside itself, replaceable in tests.
+struct Form1Services {
+    std::function<void(
+        QWidget* parent, const QString& text, platform::MessageIcon icon, const QString& title)>
+        messageBox = platform::messageBox;
+    std::function<void(const QString& text)> copyText = platform::copyText;
+};
+
+// The main window: the input frame, the four panels, the copy buttons and the
+// pop-up menu. Its numbers and texts come from WindowState and the design
+// table; start-up and the generate command are the app layer's, run over the
+// FormView interface that this window implements.
+class Form1 : public QWidget, public FormView {
+    Q_OBJECT
+
+public:
+    explicit Form1(Form1Services services = {}, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The window's Load: false after the font warning, when the window is
+    // not to be shown and the program is to end.
+    bool load(const std::filesystem::path& fontPath, const QString& arguments);
+
+    // The generate command (Command1, Enter in Text1).
+    void generate() override;
+    // A panel toggle of the pop-up menu.
+    void togglePanel(int panel);
+    // Copy button i: the whole text of Text2(i) on the clipboard.
+    void copyBox(int box);
+
+    // The box's whole current text, line ends as CR LF.
+    QString outputText(int box) const;
+    const WindowState& state() const { return m_state; }
+    QMenu* trayMenu() const { return m_mnuTray; }
+    const Generator* generator() const { return m_generator.get(); }
+
+signals:
+    // The window's size or state changed (shown, minimised, restored, or a
+    // new height from Adjust).
+    void resized();
+    // TrayShowInfo: the notification icon's balloon text (added with the
+    // icon on the first call). Start-up asks for it last of all.
+    void trayInfoRequested(const QString& info);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // FormView
+    void setOutputText(int box, std::u16string text) override;
+    std::u16string inputText() const override;
+    void setInputText(std::u16string_view text) override;
+    void focusInput() override;
+    void setGenerateCaption(std::u16string_view caption) override;
+    void setPanelCaption(int panel, std::u16string_view caption) override;
+    std::u16string caption() const override;
+    void showWarning(const std::string& title, const std::string& text) override;
+    void useFont(std::shared_ptr<const FontData> font) override;
+    void trayShowInfo(std::u16string_view info) override;
+    void drawShape(const Generator& generator) override;
+    void colourPreview(const Generator& generator) override;
+
+    void buildControls();
+    void buildMenu();
+    // Adjust as the widgets show it: panels' Tops and visibility, then the
+    // window's outer height.
+    void applyLayout();
+    void setOuterHeight(int twips);
+    void restoreOrMinimise();
+    void about();
+
+    Form1Services m_services;
+    WindowState m_state;
+    std::unique_ptr<Generator> m_generator;
+    bool m_shownOnce = false;
+
+    QGroupBox* m_frame2 = nullptr;
+    QLineEdit* m_text1 = nullptr;
+    QPushButton* m_command1 = nullptr;
+    std::array<QGroupBox*, 4> m_frame3 {};
+    std::array<QPlainTextEdit*, 3> m_text2 {};
+    std::array<QPushButton*, 3> m_command2 {};
+    // The preview's scroll bar, hidden until the preview shows more than
+    // seven characters.
+    QScrollBar* m_hScroll1 = nullptr;
+    // Each box's text as last assigned, with its CR LF line ends; the copy
+    // buttons give it back while the user has not edited the box.
+    std::array<QString, 3> m_assigned;
+
+    QMenu* m_mnuTray = nullptr;
+    std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864
+    QAction* m_mnuTrayRestore = nullptr;
+    QAction* m_mnuTrayAbout = nullptr;
+    QAction* m_mnuTrayLine = nullptr;
+    QAction* m_mnuTrayClose = nullptr;
+};
+
+} // namespace quorvel
