@@ -38,8 +38,9 @@ public:
     std::string printVHUtf8() const;
     std::string getNeiMaUtf8() const;
 
-    // The whole command after saveChinese: the lookup and the conversion.
-    // Returns false, touching nothing, when no character was selected.
+    // The whole command: saveChinese, then the lookup and the conversion.
+    // Returns false when no character was selected; HData and VHData then
+    // keep what the last run that selected something left.
     bool run(std::u16string_view input);
 
     std::int16_t chineseCount() const { return static_cast<std::int16_t>(m_list.size()); }

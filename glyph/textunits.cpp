@@ -4,7 +4,8 @@ namespace quorvel::text {
 
 void appendUnit(std::string& out, char16_t unit)
 {
-    const unsigned u = unit;
+    // A surrogate half on its own has no UTF-8 form; writing its bits would give invalid UTF-8.
+    const unsigned u = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
     if (u < 0x80) {
         out.push_back(static_cast<char>(u));
     } else if (u < 0x800) {
@@ -17,9 +18,15 @@ void appendUnit(std::string& out, char16_t unit)
     }
 }
 
-void appendText(std::u16string& out, std::u16string_view s) { out.append(s); }
+void appendText(std::u16string& out, std::u16string_view s)
+{
+    out.append(s);
+}
 
-void appendText(std::string& out, std::u16string_view s) { out += toUtf8(s); }
+void appendText(std::string& out, std::u16string_view s)
+{
+    out += toUtf8(s);
+}
 
 std::string toUtf8(std::u16string_view s)
 {

@@ -8,9 +8,12 @@
 namespace quorvel::text {
 
 /// Appends one UTF-16 unit (a BMP character) to UTF-16 text.
-inline void appendUnit(std::u16string& out, char16_t unit) { out.push_back(unit); }
+inline void appendUnit(std::u16string& out, char16_t unit)
+{
+    out.push_back(unit);
+}
 
-/// Appends one UTF-16 unit (a BMP character) to UTF-8 text.
+/// Appends one UTF-16 unit (a BMP character) to UTF-8 text; a lone surrogate becomes U+FFFD.
 void appendUnit(std::string& out, char16_t unit);
 
 /// Appends ASCII or UTF-16 literal text, converted to the output's form.
