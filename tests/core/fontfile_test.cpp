@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -147,6 +148,29 @@ TEST_F(FontFile, DirectoryIsNotAFile)
     EXPECT_EQ(r.text().rfind(kText, 0), 0u);
     EXPECT_GT(r.text().size(), std::string(kText).size()) << "a directory needs its own line";
     EXPECT_TRUE(fs::is_directory(m_dir / kFontFileName));
+}
+
+// Special files are refused before they are opened: opening a FIFO for reading would wait for a writer.
+TEST_F(FontFile, OtherKindsOfEntryAreNotFiles)
+{
+    const fs::path fifo = m_dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path link = m_dir / "link";
+    fs::create_directory_symlink(m_dir, link);
+    for (const fs::path& p : { fifo, link, fs::path("/dev/null") }) {
+        const FontLoad r = loadFont(p);
+        EXPECT_EQ(r.error, FontError::NotAFile) << p;
+        EXPECT_FALSE(r.font) << p;
+    }
+}
+
+TEST_F(FontFile, LinksAreFollowed)
+{
+    write(FontData::kFileSize);
+    fs::create_symlink(m_dir / kFontFileName, m_dir / "good");
+    fs::create_symlink(m_dir / "nowhere", m_dir / "dangling");
+    EXPECT_TRUE(loadFont(m_dir / "good").ok());
+    EXPECT_EQ(loadFont(m_dir / "dangling").error, FontError::Missing);
 }
 
 TEST_F(FontFile, UnreadableFile)
