@@ -49,12 +49,30 @@ void Generator::h2vh()
     m_vhData = std::move(data);
 }
 
-std::u16string Generator::printHData() const { return glyphText(m_list, m_hData); }
-std::u16string Generator::printVH() const { return glyphText(m_list, m_vhData); }
-std::u16string Generator::getNeiMa() const { return codeList(m_list); }
-std::string Generator::printHDataUtf8() const { return glyphTextUtf8(m_list, m_hData); }
-std::string Generator::printVHUtf8() const { return glyphTextUtf8(m_list, m_vhData); }
-std::string Generator::getNeiMaUtf8() const { return codeListUtf8(m_list); }
+std::u16string Generator::printHData() const
+{
+    return glyphText(m_list, m_hData);
+}
+std::u16string Generator::printVH() const
+{
+    return glyphText(m_list, m_vhData);
+}
+std::u16string Generator::getNeiMa() const
+{
+    return codeList(m_list);
+}
+std::string Generator::printHDataUtf8() const
+{
+    return glyphTextUtf8(m_list, m_hData);
+}
+std::string Generator::printVHUtf8() const
+{
+    return glyphTextUtf8(m_list, m_vhData);
+}
+std::string Generator::getNeiMaUtf8() const
+{
+    return codeListUtf8(m_list);
+}
 
 bool Generator::run(std::u16string_view input)
 {

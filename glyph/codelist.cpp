@@ -13,8 +13,7 @@ constexpr std::u16string_view kCommentStart = u";     ";
 constexpr std::u16string_view kGap = u"        ";
 constexpr std::u16string_view kCommentEnd = u"        ;汉字字符";
 
-template <class CharT>
-void appendByte(std::basic_string<CharT>& out, unsigned value)
+template <class CharT> void appendByte(std::basic_string<CharT>& out, unsigned value)
 {
     out.push_back('0');
     out.push_back(static_cast<CharT>(kHex[value >> 4 & 0xF]));
@@ -22,8 +21,7 @@ void appendByte(std::basic_string<CharT>& out, unsigned value)
     out.push_back('H');
 }
 
-template <class CharT>
-std::basic_string<CharT> build(std::u16string_view chars)
+template <class CharT> std::basic_string<CharT> build(std::u16string_view chars)
 {
     std::basic_string<CharT> data;
     std::basic_string<CharT> comment;
@@ -51,8 +49,14 @@ std::basic_string<CharT> build(std::u16string_view chars)
 
 } // namespace
 
-std::u16string codeList(std::u16string_view chars) { return build<char16_t>(chars); }
+std::u16string codeList(std::u16string_view chars)
+{
+    return build<char16_t>(chars);
+}
 
-std::string codeListUtf8(std::u16string_view chars) { return build<char>(chars); }
+std::string codeListUtf8(std::u16string_view chars)
+{
+    return build<char>(chars);
+}
 
 } // namespace quorvel

@@ -32,13 +32,17 @@ FontData::FontData(std::vector<std::uint8_t> bytes)
 
 Glyph FontData::glyph(int index) const
 {
-    Glyph g{};
+    Glyph g {};
     if (index >= 0 && index < kGlyphCount)
-        std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(index) * kGlyphBytes, kGlyphBytes, g.begin());
+        std::copy_n(
+            m_bytes.begin() + static_cast<std::ptrdiff_t>(index) * kGlyphBytes, kGlyphBytes, g.begin());
     return g;
 }
 
-std::string FontLoad::title() const { return std::string(kFileDescription) + "未找到!!  - -!"; }
+std::string FontLoad::title() const
+{
+    return std::string(kFileDescription) + "未找到!!  - -!";
+}
 
 std::string FontLoad::text() const
 {
@@ -66,7 +70,8 @@ FontLoad loadFont(const std::filesystem::path& path)
     std::error_code ec;
     const auto status = std::filesystem::status(path, ec);
     if (ec || !std::filesystem::exists(status)) {
-        const bool missing = !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
+        const bool missing
+            = !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
         r.error = missing ? FontError::Missing : FontError::Unreadable;
         r.detail = ec.message();
         return r;

@@ -30,10 +30,10 @@ private:
 /// Why a font file could not be loaded.
 enum class FontError {
     None,
-    Missing,     ///< no such file, or an empty one
+    Missing, ///< no such file, or an empty one
     WrongLength, ///< a file whose length is not 766,080 bytes
-    NotAFile,    ///< a directory or another kind of entry
-    Unreadable,  ///< a file that exists but cannot be opened or read
+    NotAFile, ///< a directory or another kind of entry
+    Unreadable, ///< a file that exists but cannot be opened or read
 };
 
 /// Outcome of loading a font file: the data, or the reason it is missing.
@@ -41,7 +41,7 @@ struct FontLoad {
     std::shared_ptr<const FontData> font;
     FontError error = FontError::None;
     std::uint64_t length = 0; ///< the file's length, for WrongLength
-    std::string detail;       ///< the system's reason, for Unreadable
+    std::string detail; ///< the system's reason, for Unreadable
 
     /// True when the font was loaded.
     bool ok() const { return error == FontError::None; }

@@ -26,10 +26,10 @@ std::uint16_t gbkAtGlyph(int index)
         bool wideTrail; // trail 0x40-0xA0 without 0x7F, else 0xA1-0xFE
     };
     static constexpr Region kRegions[] = {
-        {0, 8836, 0xA1, 94, false},
-        {8836, 3008, 0x81, 94, false},
-        {11844, 3072, 0x81, 96, true},
-        {14916, 9024, 0xA1, 96, true},
+        { 0, 8836, 0xA1, 94, false },
+        { 8836, 3008, 0x81, 94, false },
+        { 11844, 3072, 0x81, 96, true },
+        { 14916, 9024, 0xA1, 96, true },
     };
     for (const Region& r : kRegions) {
         if (index < r.first || index >= r.first + r.count)

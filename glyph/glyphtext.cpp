@@ -25,7 +25,7 @@ void appendLine(std::basic_string<CharT>& out, const std::uint8_t* bytes, char16
         line[n++] = static_cast<CharT>(kHex[bytes[k] >> 4]);
         line[n++] = static_cast<CharT>(kHex[bytes[k] & 0xF]);
     }
-    for (char c : {'}', ',', '/', '/'})
+    for (char c : { '}', ',', '/', '/' })
         line[n++] = static_cast<CharT>(c);
     out.append(line.data(), n);
     text::appendUnit(out, label);

@@ -4,7 +4,7 @@ namespace quorvel {
 
 Glyph toVertical(const Glyph& h)
 {
-    Glyph v{};
+    Glyph v {};
     for (int half = 0; half < 2; ++half) {
         for (int b = 0; b < 8; ++b) {
             const std::uint8_t mask = static_cast<std::uint8_t>(0x80 >> b);

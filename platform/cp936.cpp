@@ -15,7 +15,7 @@ constexpr int kTrailsPerLead = 190;
 const std::array<std::uint16_t, 65536>& byUnit()
 {
     static const auto table = [] {
-        std::array<std::uint16_t, 65536> t{};
+        std::array<std::uint16_t, 65536> t {};
         for (int i = 0; i < kPositions; ++i) {
             const int lead = 0x81 + i / kTrailsPerLead;
             int trail = 0x40 + i % kTrailsPerLead;

@@ -18,7 +18,10 @@ inline constexpr std::int16_t kUnmapped = 63;
 std::int16_t code(char16_t unit);
 
 /// True when the code is a double-byte one (lead byte 0x81 or above).
-inline bool isDoubleByte(std::int16_t c) { return c < 0; }
+inline bool isDoubleByte(std::int16_t c)
+{
+    return c < 0;
+}
 
 /// The UTF-16 unit at a double-byte code (lead << 8 | trail), or 0 when the
 /// value is not a double-byte position.
