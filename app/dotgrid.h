@@ -43,6 +43,8 @@ public:
 
     // Rebuilds the grid for min(count, 7) blocks, centred in the frame.
     void drawShape(std::int16_t chineseCount);
+    // The frame's width, read by every build to centre the grid.
+    void setFrameWidth(std::int16_t width) { m_frameWidth = width; }
 
     // The eight dots of glyph byte `byte` (1..32) of block `block`, most
     // significant bit first. Dots that do not exist are left alone.

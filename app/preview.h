@@ -33,6 +33,8 @@ public:
     // dot was painted.
     bool press(float x, float y);
 
+    void setFrameWidth(std::int16_t width) { m_grid.setFrameWidth(width); }
+
     const DotGrid& grid() const { return m_grid; }
     const PreviewScroll& scroll() const { return m_scroll; }
 

@@ -1,0 +1,106 @@
+#include "previewpanel.h"
+
+#include "previewwidget.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// The scroll bar under the grid, in twips in the preview frame.
+constexpr int kScrollLeft = 180;
+constexpr int kScrollTop = 1530;
+constexpr int kScrollWidth = 8880;
+constexpr int kScrollHeight = 240;
+
+} // namespace
+
+PreviewPanel::PreviewPanel(QWidget* frame, QScrollBar* hScroll1, QWidget* focusTarget, QObject* parent)
+    : QObject(parent)
+    , m_frame(frame)
+    , m_hScroll1(hScroll1)
+    , m_focusTarget(focusTarget)
+{
+    m_widget = new PreviewWidget(m_preview.grid(), frame);
+
+    constexpr int px = PreviewWidget::kTwipsPerPixel;
+    m_hScroll1->setOrientation(Qt::Horizontal);
+    m_hScroll1->setGeometry(kScrollLeft / px, kScrollTop / px, kScrollWidth / px, kScrollHeight / px);
+    m_hScroll1->setSingleStep(1);
+    m_hScroll1->setPageStep(1);
+    // It takes the focus like any control, and hands it straight on.
+    m_hScroll1->setFocusPolicy(Qt::StrongFocus);
+    m_hScroll1->installEventFilter(this);
+    m_hScroll1->raise();
+    syncScrollBar();
+    // With tracking on, a drag reports every position on the way as well as
+    // the final one; both recolour the same way.
+    connect(m_hScroll1, &QScrollBar::valueChanged, this, &PreviewPanel::onScrollValue);
+
+    watchFrame(frame);
+}
+
+void PreviewPanel::drawShape(std::int16_t chineseCount, const std::vector<Glyph>& hData)
+{
+    // The frame keeps its designed width until it has been laid out.
+    if (m_frame->width() > 0)
+        m_preview.setFrameWidth(static_cast<std::int16_t>(m_frame->width() * PreviewWidget::kTwipsPerPixel));
+    m_preview.drawShape(chineseCount, hData);
+    syncScrollBar();
+    m_widget->update();
+}
+
+void PreviewPanel::colorGlyphs(const std::vector<Glyph>& hData)
+{
+    m_preview.colorGlyphs(hData);
+    m_widget->update();
+}
+
+void PreviewPanel::watchFrame(QWidget* frame)
+{
+    frame->installEventFilter(this);
+}
+
+void PreviewPanel::syncScrollBar()
+{
+    const PreviewScroll& s = m_preview.scroll();
+    const QSignalBlocker block(m_hScroll1);
+    // A hidden bar may have its maximum below its minimum; the widget is
+    // given a range it can hold.
+    m_hScroll1->setRange(s.minimum(), std::max(s.minimum(), s.maximum()));
+    m_hScroll1->setValue(s.position());
+    m_hScroll1->setVisible(s.visible());
+}
+
+void PreviewPanel::onScrollValue(int value)
+{
+    if (m_preview.scrollTo(value))
+        m_widget->update();
+    if (m_hScroll1->value() != m_preview.scroll().position())
+        syncScrollBar();
+}
+
+bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_hScroll1) {
+        if (event->type() == QEvent::FocusIn && m_focusTarget)
+            m_focusTarget->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        // Compared with the preview's dots as they come, whichever frame
+        // was pressed.
+        const QPointF at = static_cast<QMouseEvent*>(event)->position() * PreviewWidget::kTwipsPerPixel;
+        if (m_preview.press(static_cast<float>(at.x()), static_cast<float>(at.y())))
+            m_widget->update();
+    }
+    return false;
+}
+
+} // namespace quorvel
