@@ -1,0 +1,200 @@
+#include "app/startup.h"
+#include "glyph/fontfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Records every call the app layer makes on the window, in order.
+class RecordingView : public FormView {
+public:
+    std::vector<std::string> calls;
+    std::u16string input;
+    std::u16string boxes[3] = { u"placeholder 0", u"placeholder 1", u"placeholder 2" };
+    std::u16string panels[4];
+    std::u16string generateCaption;
+    std::string warningTitle, warningText;
+    std::u16string trayInfo;
+    std::shared_ptr<const FontData> font;
+    std::unique_ptr<Generator> generator;
+    int previewCount = -1;
+
+    void setOutputText(int box, std::u16string text) override
+    {
+        calls.push_back("box" + std::to_string(box) + (text.empty() ? "=empty" : "=text"));
+        boxes[box] = std::move(text);
+    }
+    std::u16string inputText() const override { return input; }
+    void setInputText(std::u16string_view text) override
+    {
+        calls.push_back(text.empty() ? "input=empty" : "input=text");
+        input = text;
+    }
+    void focusInput() override { calls.push_back("focus"); }
+    void setGenerateCaption(std::u16string_view caption) override
+    {
+        calls.push_back("command1");
+        generateCaption = caption;
+    }
+    void setPanelCaption(int panel, std::u16string_view caption) override
+    {
+        calls.push_back("panel" + std::to_string(panel));
+        panels[panel] = caption;
+    }
+    std::u16string caption() const override { return u"Quorvel软件"; }
+    void showWarning(const std::string& title, const std::string& text) override
+    {
+        calls.push_back("warning");
+        warningTitle = title;
+        warningText = text;
+    }
+    void useFont(std::shared_ptr<const FontData> f) override
+    {
+        calls.push_back("font");
+        font = f;
+        generator = std::make_unique<Generator>(f);
+    }
+    void generate() override
+    {
+        calls.push_back("generate");
+        generateCommand(*generator, *this);
+    }
+    void trayShowInfo(std::u16string_view info) override
+    {
+        calls.push_back("tray");
+        trayInfo = info;
+    }
+    void drawShape(const Generator& g) override
+    {
+        calls.push_back("drawShape");
+        previewCount = g.chineseCount();
+        EXPECT_TRUE(g.hData().empty() || g.hData().size() != static_cast<std::size_t>(g.chineseCount()))
+            << "the grid is built before the glyphs are looked up";
+    }
+    void colourPreview(const Generator& g) override
+    {
+        calls.push_back("colour");
+        EXPECT_EQ(g.hData().size(), static_cast<std::size_t>(g.chineseCount()));
+    }
+};
+
+class StartUp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_dir = fs::temp_directory_path()
+            / ("quorvel-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    fs::path writeFont(std::size_t length)
+    {
+        const fs::path path = m_dir / kFontFileName;
+        std::ofstream out(path, std::ios::binary);
+        for (std::size_t i = 0; i < length; ++i)
+            out.put(static_cast<char>((i * 7 + i / 32) & 0xFF));
+        return path;
+    }
+
+    fs::path m_dir;
+};
+
+const std::vector<std::string> kPrelude { "font", "box0=empty", "box1=empty", "box2=empty", "command1",
+    "panel0", "panel1", "panel2", "panel3" };
+
+std::vector<std::string> concat(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+TEST_F(StartUp, MissingOrWrongFontWarnsAndStopsThere)
+{
+    for (std::size_t length :
+        { std::size_t { 0 }, std::size_t { 766079 }, std::size_t { 766081 }, std::size_t { 1 } }) {
+        fs::remove(m_dir / kFontFileName);
+        const fs::path path = length ? writeFont(length) : m_dir / kFontFileName;
+        RecordingView view;
+        EXPECT_FALSE(startUp(view, path, u"汉字")) << length;
+        EXPECT_EQ(view.calls, std::vector<std::string> { "warning" }) << length;
+        EXPECT_EQ(view.warningTitle, "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!");
+        EXPECT_EQ(
+            view.warningText.rfind("\r\n请将汉字库文件HZK16.GBK (748 KB (766,080 字节))放入当前目录中!", 0),
+            0u)
+            << view.warningText;
+        EXPECT_EQ(view.boxes[0], u"placeholder 0") << "nothing after the warning runs";
+    }
+}
+
+TEST_F(StartUp, WithoutArgumentsEmptiesTheBoxesSetsCaptionsAndShowsTheBalloon)
+{
+    RecordingView view;
+    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u""));
+    EXPECT_EQ(view.calls, concat(kPrelude, { "tray" }));
+    for (const auto& box : view.boxes)
+        EXPECT_TRUE(box.empty());
+    EXPECT_EQ(view.generateCaption, u"生成字模");
+    EXPECT_EQ(view.panels[0], u"字体预览");
+    EXPECT_EQ(view.panels[1], u"汉字内码列表");
+    EXPECT_EQ(view.panels[2], u"240*128    JD240128-7 ");
+    EXPECT_EQ(view.panels[3], u"128* 64    JD12864C-1 ");
+    EXPECT_EQ(view.trayInfo, u"软件[Quorvel软件]已运行!");
+}
+
+TEST_F(StartUp, ArgumentTextIsTheInputAndIsConvertedBeforeTheBalloon)
+{
+    RecordingView view;
+    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u" a汉 字 "));
+    EXPECT_EQ(view.input, u" a汉 字 ") << "used unchanged";
+    EXPECT_EQ(view.calls,
+        concat(kPrelude,
+            { "input=text", "generate", "drawShape", "box1=text", "colour", "box2=text", "box0=text",
+                "tray" }));
+    EXPECT_EQ(view.previewCount, 2);
+
+    Generator expected(view.font);
+    ASSERT_TRUE(expected.run(u"汉字"));
+    EXPECT_EQ(view.boxes[1], expected.printHData());
+    EXPECT_EQ(view.boxes[2], expected.printVH());
+    EXPECT_EQ(view.boxes[0], expected.getNeiMa());
+}
+
+TEST_F(StartUp, ArgumentWithoutChineseEmptiesTheInputAndStillShowsTheBalloon)
+{
+    RecordingView view;
+    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u"abc"));
+    EXPECT_EQ(view.calls,
+        concat(kPrelude, { "input=text", "generate", "box1=empty", "box2=empty", "input=empty", "tray" }));
+    EXPECT_TRUE(view.input.empty());
+}
+
+TEST_F(StartUp, EmptySelectionKeepsTheCodeListAndFocusesAnEmptyInput)
+{
+    RecordingView view;
+    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u"汉字"));
+    const std::u16string codeList = view.boxes[0];
+    ASSERT_FALSE(codeList.empty());
+
+    for (const std::u16string input : { u"abc 123", u"", u"😀" }) {
+        view.calls.clear();
+        view.input = input;
+        view.generate();
+        const std::string last = input.empty() ? "focus" : "input=empty";
+        EXPECT_EQ(view.calls, (std::vector<std::string> { "generate", "box1=empty", "box2=empty", last }));
+        EXPECT_EQ(view.boxes[0], codeList) << "the code list stays";
+        EXPECT_EQ(view.generator->hData().size(), 2u) << "HData stays";
+    }
+}
+
+} // namespace
+} // namespace quorvel
