@@ -1,0 +1,218 @@
+// The notify-icon layer and the window's tray states on the offscreen
+// platform, with a plain window standing in for the main window.
+#include "ui/notifyicon.h"
+#include "ui/trayicon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+using namespace quorvel;
+
+namespace {
+
+TrayData record(std::uint32_t hWnd, const std::u16string& tip, const std::u16string& info,
+    std::uint32_t flags = kTrayFlags)
+{
+    TrayData d;
+    fillTrayData(d, hWnd, NotifyIcon::iconHandle(QIcon(QPixmap(32, 32))), tip, info);
+    d.uFlags = flags;
+    return d;
+}
+
+// Our notification layer, told that there is an area to put the icon in.
+struct AreaHere : NotifyIcon {
+    bool here = true;
+    std::vector<std::uint32_t> messages;
+    bool available() const override { return here; }
+    void shellNotifyIcon(std::uint32_t message, const TrayData& data) override
+    {
+        messages.push_back(message);
+        NotifyIcon::shellNotifyIcon(message, data);
+    }
+};
+
+// A window with the menu's shape: four toggles, restore, about, a line, exit.
+struct Window {
+    Window(AreaHere& area)
+    {
+        widget.setWindowTitle(QStringLiteral("Quorvel软件"));
+        widget.resize(200, 100);
+        QPixmap picture(32, 32);
+        picture.fill(Qt::darkGreen);
+        widget.setWindowIcon(QIcon(picture));
+        menu = new QMenu(&widget);
+        for (auto& t : toggles)
+            t = menu->addAction(QStringLiteral("toggle"));
+        restore = menu->addAction(QStringLiteral("\u3000恢  复"));
+        tray = new WindowTray(
+            &widget, { menu, toggles, restore },
+            [this](
+                const QString& text, const QString& title) { boxes << title + QStringLiteral(": ") + text; },
+            &area);
+    }
+    void show()
+    {
+        widget.show();
+        tray->windowResized(); // the first showing raises the resize handling
+    }
+    bool togglesVisible() const
+    {
+        bool all = true;
+        for (QAction* t : toggles)
+            all = all && t->isVisible();
+        return all;
+    }
+    QWidget widget;
+    QMenu* menu;
+    std::array<QAction*, 4> toggles {};
+    QAction* restore;
+    WindowTray* tray;
+    QStringList boxes;
+};
+
+} // namespace
+
+class WindowTrayTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void recordDrivesTheIcon()
+    {
+        NotifyIcon area;
+        QSignalSpy spy(&area, &NotifyIcon::callback);
+        area.shellNotifyIcon(NIM_ADD, record(42, u"Quorvel软件", u"软件[Quorvel软件]已运行!"));
+        QSystemTrayIcon* icon = area.icon(42, 1);
+        QVERIFY(icon);
+        QCOMPARE(icon->toolTip(), QStringLiteral("Quorvel软件"));
+        QVERIFY(!icon->icon().isNull());
+
+        // A second add for the same window and identifier changes nothing;
+        // a record of another size is not read at all.
+        area.shellNotifyIcon(NIM_ADD, record(42, u"other", u"x"));
+        QCOMPARE(icon->toolTip(), QStringLiteral("Quorvel软件"));
+        TrayData wrong = record(42, u"wrong size", u"x");
+        wrong.cbSize = 504;
+        area.shellNotifyIcon(NIM_MODIFY, wrong);
+        QCOMPARE(icon->toolTip(), QStringLiteral("Quorvel软件"));
+        area.shellNotifyIcon(NIM_MODIFY, record(42, u"新的", u"x"));
+        QCOMPARE(icon->toolTip(), QStringLiteral("新的"));
+
+        // The icon's clicks come back as the callback message with the mouse
+        // event's number; a click that is no release of a button named by
+        // the window comes back too, and the window ignores it.
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        emit icon->activated(QSystemTrayIcon::Context);
+        emit icon->activated(QSystemTrayIcon::DoubleClick);
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(spy[0], (QList<QVariant> { 42u, 1u, 512u, 514u }));
+        QCOMPARE(spy[1].at(3).toUInt(), 517u);
+        QCOMPARE(spy[2].at(3).toUInt(), 515u);
+
+        area.shellNotifyIcon(NIM_DELETE, record(42, u"", u""));
+        QVERIFY(!area.icon(42, 1));
+        area.shellNotifyIcon(NIM_MODIFY, record(42, u"gone", u"x")); // no icon: nothing
+        QVERIFY(!area.icon(42, 1));
+    }
+
+    void noCallbackWithoutMessageFlag()
+    {
+        NotifyIcon area;
+        QSignalSpy spy(&area, &NotifyIcon::callback);
+        area.shellNotifyIcon(NIM_ADD, record(7, u"tip", u"", NIF_ICON | NIF_TIP));
+        emit area.icon(7, 1)->activated(QSystemTrayIcon::Trigger);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    void leftClicksHideAndRestoreTheWindow()
+    {
+        AreaHere area;
+        Window w(area);
+        w.tray->showInfo(QStringLiteral("软件[Quorvel软件]已运行!"));
+        w.show();
+        QCOMPARE(w.restore->text(), QStringLiteral("\u3000最小化"));
+        QSystemTrayIcon* icon = area.icon(w.tray->handle(), 1);
+        QVERIFY(icon);
+
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY(!w.widget.isVisible());
+        QCOMPARE(w.restore->text(), QStringLiteral("\u3000恢\u3000复"));
+        QVERIFY(!w.togglesVisible());
+        QCOMPARE(area.messages, (std::vector<std::uint32_t> { NIM_ADD, NIM_MODIFY }));
+
+        emit icon->activated(QSystemTrayIcon::Trigger);
+        QTRY_VERIFY(w.widget.isVisible());
+        QVERIFY(!w.widget.isMinimized());
+        QCOMPARE(w.restore->text(), QStringLiteral("\u3000最小化"));
+        QVERIFY(w.togglesVisible());
+        QCOMPARE(area.messages.size(), 2u); // restoring shows no balloon
+
+        // Minimised from outside (the window's own button).
+        w.widget.setWindowState(Qt::WindowMinimized);
+        w.tray->windowResized();
+        QVERIFY(!w.widget.isVisible());
+        QCOMPARE(area.messages.back(), NIM_MODIFY);
+        w.tray->restore();
+        QVERIFY(w.widget.isVisible());
+        QVERIFY(!w.widget.isMinimized());
+
+        // While withdrawn into the icon, stray resizes from the window
+        // system do not bring the caption or the toggles back.
+        w.tray->restore();
+        w.tray->windowResized();
+        QCOMPARE(w.restore->text(), QStringLiteral("\u3000恢\u3000复"));
+        QVERIFY(!w.togglesVisible());
+
+        // Exit from the icon: the window closes unseen and the icon goes.
+        w.tray->close();
+        QCOMPARE(area.messages.back(), NIM_DELETE);
+        QVERIFY(!area.icon(w.tray->handle(), 1));
+        QVERIFY(!w.widget.isVisible());
+    }
+
+    void aboutBox()
+    {
+        AreaHere area;
+        Window w(area);
+        w.show();
+        w.tray->about();
+        QCOMPARE(w.boxes, QStringList { QStringLiteral("Quorvel: Quorvel软件\r\n\r\n     版本:2.0") });
+    }
+
+    void withoutAreaTheWindowStaysOnTheTaskbar()
+    {
+        AreaHere area;
+        area.here = false;
+        Window w(area);
+        w.show();
+        QVERIFY(w.tray->menuFromWindow());
+        w.tray->restore();
+        QVERIFY(w.widget.isVisible());
+        QVERIFY(w.widget.isMinimized());
+        QCOMPARE(w.restore->text(), QStringLiteral("\u3000恢\u3000复"));
+        w.tray->restore();
+        QVERIFY(w.widget.isVisible());
+        QVERIFY(!w.widget.isMinimized());
+        QCOMPARE(w.restore->text(), QStringLiteral("\u3000最小化"));
+    }
+
+    void closeBoxRemovesTheIcon()
+    {
+        AreaHere area;
+        Window w(area);
+        w.tray->showInfo(QStringLiteral("x"));
+        w.show();
+        w.widget.close();
+        QCOMPARE(area.messages.back(), NIM_DELETE);
+        QVERIFY(!area.icon(w.tray->handle(), 1));
+    }
+};
+
+QTEST_MAIN(WindowTrayTest)
+#include "windowtray_test.moc"

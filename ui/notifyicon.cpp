@@ -1,0 +1,192 @@
+#include "ui/notifyicon.h"
+
+#include <QString>
+
+#include <algorithm>
+
+namespace quorvel {
+
+namespace {
+
+// How long a balloon stays when the record leaves it to us, and the
+// range a record's own uTimeout is held to.
+constexpr int kBalloonMs = 10000;
+constexpr int kBalloonMaxMs = 30000;
+
+std::vector<QIcon>& iconTable()
+{
+    static std::vector<QIcon> table;
+    return table;
+}
+
+QString qs(const std::u16string& s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+QSystemTrayIcon::MessageIcon balloonIcon(std::uint32_t infoFlags)
+{
+    switch (infoFlags & 0x0F) {
+    case NIIF_INFO:
+        return QSystemTrayIcon::Information;
+    case NIIF_WARNING:
+        return QSystemTrayIcon::Warning;
+    case NIIF_ERROR:
+        return QSystemTrayIcon::Critical;
+    default:
+        return QSystemTrayIcon::NoIcon;
+    }
+}
+
+} // namespace
+
+NotifyIcon::NotifyIcon(QObject* parent)
+    : QObject(parent)
+{
+}
+
+NotifyIcon::~NotifyIcon()
+{
+    for (Entry& e : m_entries)
+        e.icon->hide();
+}
+
+std::uint32_t NotifyIcon::iconHandle(const QIcon& icon)
+{
+    if (icon.isNull())
+        return 0;
+    auto& table = iconTable();
+    const auto it = std::find_if(
+        table.begin(), table.end(), [&](const QIcon& known) { return known.cacheKey() == icon.cacheKey(); });
+    if (it != table.end())
+        return static_cast<std::uint32_t>(it - table.begin()) + 1;
+    table.push_back(icon);
+    return static_cast<std::uint32_t>(table.size());
+}
+
+QIcon NotifyIcon::iconFromHandle(std::uint32_t handle)
+{
+    const auto& table = iconTable();
+    if (handle == 0 || handle > table.size())
+        return {};
+    return table[handle - 1];
+}
+
+bool NotifyIcon::available() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+NotifyIcon::Entry* NotifyIcon::find(std::uint32_t hWnd, std::uint32_t uID)
+{
+    const auto it = std::find_if(
+        m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.hWnd == hWnd && e.uID == uID; });
+    return it == m_entries.end() ? nullptr : &*it;
+}
+
+QSystemTrayIcon* NotifyIcon::icon(std::uint32_t hWnd, std::uint32_t uID) const
+{
+    for (const Entry& e : m_entries)
+        if (e.hWnd == hWnd && e.uID == uID)
+            return e.icon;
+    return nullptr;
+}
+
+void NotifyIcon::shellNotifyIcon(std::uint32_t message, const TrayData& data)
+{
+    // Records of another size are not of the form this layer reads.
+    if (data.cbSize != kTrayDataSize)
+        return;
+    Entry* entry = find(data.hWnd, data.uID);
+    switch (message) {
+    case NIM_ADD: {
+        if (entry)
+            return;
+        Entry added;
+        added.hWnd = data.hWnd;
+        added.uID = data.uID;
+        added.icon = new QSystemTrayIcon(this);
+        const std::uint32_t hWnd = data.hWnd;
+        const std::uint32_t uID = data.uID;
+        connect(added.icon, &QSystemTrayIcon::activated, this, [this, hWnd, uID](auto reason) {
+            if (const Entry* e = find(hWnd, uID))
+                activated(*e, reason);
+        });
+        m_entries.push_back(added);
+        apply(m_entries.back(), data);
+        // A hidden icon shows no balloon, so the balloon comes after show().
+        m_entries.back().icon->show();
+        balloon(m_entries.back(), data);
+        break;
+    }
+    case NIM_MODIFY:
+        if (entry) {
+            apply(*entry, data);
+            balloon(*entry, data);
+        }
+        break;
+    case NIM_DELETE:
+        if (entry) {
+            // The delete may come from inside the icon's own mouse handling
+            // (exit chosen from its menu), so the object goes later.
+            entry->icon->hide();
+            entry->icon->deleteLater();
+            m_entries.erase(m_entries.begin() + (entry - m_entries.data()));
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void NotifyIcon::apply(Entry& entry, const TrayData& data)
+{
+    if (data.uFlags & NIF_MESSAGE) {
+        entry.hasMessage = true;
+        entry.message = data.uCallbackMessage;
+    }
+    if (data.uFlags & NIF_ICON)
+        entry.icon->setIcon(iconFromHandle(data.hIcon));
+    if (data.uFlags & NIF_TIP)
+        entry.icon->setToolTip(qs(trayText(data.szTip)));
+}
+
+void NotifyIcon::balloon(Entry& entry, const TrayData& data)
+{
+    if (!(data.uFlags & NIF_INFO))
+        return;
+    // An empty text asks for no balloon.
+    const QString text = qs(trayText(data.szInfo));
+    if (text.isEmpty())
+        return;
+    const int ms = data.uTimeout == 0
+        ? kBalloonMs
+        : static_cast<int>(std::clamp<std::uint32_t>(data.uTimeout, kBalloonMs, kBalloonMaxMs));
+    entry.icon->showMessage(qs(trayText(data.szInfoTitle)), text, balloonIcon(data.dwInfoFlags), ms);
+}
+
+void NotifyIcon::activated(const Entry& entry, QSystemTrayIcon::ActivationReason reason)
+{
+    if (!entry.hasMessage)
+        return;
+    std::uint32_t code = 0;
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        code = WM_LBUTTONUP;
+        break;
+    case QSystemTrayIcon::Context:
+        code = WM_RBUTTONUP;
+        break;
+    case QSystemTrayIcon::DoubleClick:
+        code = WM_LBUTTONDBLCLK;
+        break;
+    case QSystemTrayIcon::MiddleClick:
+        code = WM_MBUTTONUP;
+        break;
+    default:
+        return;
+    }
+    emit callback(entry.hWnd, entry.uID, entry.message, code);
+}
+
+} // namespace quorvel

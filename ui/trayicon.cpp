@@ -1,0 +1,153 @@
+#include "ui/trayicon.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QMenu>
+#include <QWidget>
+
+namespace quorvel {
+
+namespace {
+
+QString qs(std::u16string_view s)
+{
+    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+// Handles by which the records name their windows; only the
+// notification layer reads them back.
+std::uint32_t nextWindowHandle()
+{
+    static std::uint32_t last = 0x10000;
+    return ++last;
+}
+
+} // namespace
+
+WindowTray::WindowTray(QWidget* window, Menu menu, InformationBox box, NotifyArea* area)
+    : QObject(window)
+    , m_window(window)
+    , m_menu(menu)
+    , m_box(std::move(box))
+    , m_ownArea(area ? nullptr : std::make_unique<NotifyIcon>())
+    , m_area(area ? area : m_ownArea.get())
+    , m_state(*this, *m_area)
+    , m_handle(nextWindowHandle())
+{
+    // Queued, so that the icon's own mouse handling has finished before the
+    // window is hidden or a menu pops up.
+    if (auto* icon = dynamic_cast<NotifyIcon*>(m_area))
+        connect(icon, &NotifyIcon::callback, this, &WindowTray::iconCallback, Qt::QueuedConnection);
+    m_window->installEventFilter(this);
+}
+
+WindowTray::~WindowTray() = default;
+
+void WindowTray::iconCallback(quint32 hWnd, quint32, quint32 message, quint32 lParam)
+{
+    // The record asks for WM_MOUSEMOVE with the mouse event's number in the
+    // low word; it arrives here and nowhere else.
+    if (hWnd != m_handle || message != WM_MOUSEMOVE || m_unloaded)
+        return;
+    m_state.notification(lParam & 0xFFFF);
+}
+
+void WindowTray::windowResized()
+{
+    if (m_ownChange)
+        m_resizeSeen = true;
+    else if (m_inTray)
+        // A window withdrawn into the icon may still hear from the window
+        // system; only our own restore brings it back.
+        return;
+    m_state.resize();
+}
+
+void WindowTray::showInfo(const QString& info)
+{
+    m_state.trayShowInfo(info.toStdU16String());
+}
+
+bool WindowTray::eventFilter(QObject* watched, QEvent* event)
+{
+    // Closing the window (close box or the exit item) unloads it: the icon goes.
+    if (watched == m_window && event->type() == QEvent::Close && !m_unloaded) {
+        m_unloaded = true;
+        m_state.unloaded();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+std::u16string WindowTray::caption() const
+{
+    return m_window->windowTitle().toStdU16String();
+}
+
+std::uint32_t WindowTray::iconHandle() const
+{
+    return NotifyIcon::iconHandle(m_window->windowIcon());
+}
+
+bool WindowTray::isMinimized() const
+{
+    return m_inTray || m_window->isMinimized();
+}
+
+void WindowTray::setMinimized(bool minimized)
+{
+    if (!minimized)
+        m_inTray = false;
+    const Qt::WindowStates now = m_window->windowState();
+    m_ownChange = true;
+    m_resizeSeen = false;
+    m_window->setWindowState(minimized ? (now | Qt::WindowMinimized) : (now & ~Qt::WindowMinimized));
+    m_ownChange = false;
+    // The resize handling runs inside the change, as the window relies on,
+    // even where the toolkit sends no state change to a hidden window.
+    if (!m_resizeSeen)
+        m_state.resize();
+}
+
+void WindowTray::hideWindow()
+{
+    m_inTray = true;
+    m_window->hide();
+}
+
+void WindowTray::showWindow()
+{
+    m_inTray = false;
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+void WindowTray::setRestoreCaption(std::u16string_view caption)
+{
+    m_menu.restore->setText(qs(caption));
+}
+
+void WindowTray::setTogglesVisible(bool visible)
+{
+    // 12864, 240128, NeiMa, PreView: the reverse of the menu's order.
+    for (auto it = m_menu.toggles.rbegin(); it != m_menu.toggles.rend(); ++it)
+        (*it)->setVisible(visible);
+}
+
+void WindowTray::popupMenu()
+{
+    m_menu.menu->exec(QCursor::pos());
+}
+
+void WindowTray::informationBox(std::u16string_view text, std::u16string_view title)
+{
+    m_box(qs(text), qs(title));
+}
+
+void WindowTray::unload()
+{
+    m_window->close();
+}
+
+} // namespace quorvel
