@@ -1,0 +1,374 @@
+// The main window on the offscreen platform: start-up, the generate command
+// on Enter and on the button, the copy buttons, the panel toggles and the
+// select-all-once of the input box.
+#include "../cli/testfont.h"
+#include "app/formlayout.h"
+#include "glyph/fontfile.h"
+#include "ui/form1.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace quorvel;
+
+namespace {
+
+struct Box {
+    QString text;
+    platform::MessageIcon icon;
+    QString title;
+};
+
+QString qs(const std::u16string& s)
+{
+    return QString::fromStdU16String(s);
+}
+
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> m_dir;
+    std::filesystem::path m_font;
+    std::shared_ptr<const FontData> m_fontData;
+    std::vector<Box> m_boxes;
+
+    std::unique_ptr<Form1> makeForm()
+    {
+        m_boxes.clear();
+        Form1Services services;
+        services.messageBox
+            = [this](QWidget*, const QString& text, platform::MessageIcon icon, const QString& title) {
+                  m_boxes.push_back({ text, icon, title });
+              };
+        return std::make_unique<Form1>(services);
+    }
+
+    // The three texts the generate command makes of this input.
+    std::array<QString, 3> expected(const std::u16string& input)
+    {
+        Generator g(m_fontData);
+        g.run(input);
+        return { qs(g.getNeiMa()), qs(g.printHData()), qs(g.printVH()) };
+    }
+
+    static QPlainTextEdit* box(Form1& f, int i)
+    {
+        return f.findChild<QPlainTextEdit*>(QString("Text2(%1)").arg(i));
+    }
+    static QLineEdit* input(Form1& f) { return f.findChild<QLineEdit*>("Text1"); }
+    static QPushButton* button(Form1& f, const QString& name) { return f.findChild<QPushButton*>(name); }
+    static QGroupBox* panel(Form1& f, int i) { return f.findChild<QGroupBox*>(QString("Frame3(%1)").arg(i)); }
+
+    void showActive(Form1& f)
+    {
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<test::TempDir>();
+        m_font = m_dir->path() / kFontFileName;
+        test::writeFile(m_font, test::testFontBytes());
+        const FontLoad load = loadFont(m_font);
+        QVERIFY(load.ok());
+        m_fontData = load.font;
+    }
+
+    void startUpConvertsTheCommandLineText()
+    {
+        auto form = makeForm();
+        QSignalSpy tray(form.get(), &Form1::trayInfoRequested);
+        QVERIFY(form->load(m_font, QStringLiteral("a汉 字")));
+        QCOMPARE(input(*form)->text(), QStringLiteral("a汉 字"));
+        const auto want = expected(u"汉字");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(form->outputText(i), want[static_cast<std::size_t>(i)]);
+        QVERIFY(want[1].contains(QStringLiteral("\r\n")));
+        QCOMPARE(tray.count(), 1);
+        QCOMPARE(tray.at(0).at(0).toString(), QStringLiteral("软件[Quorvel软件]已运行!"));
+        QVERIFY(m_boxes.empty());
+        QCOMPARE(panel(*form, 2)->title(), QStringLiteral("240*128    JD240128-7 "));
+        QCOMPARE(panel(*form, 1)->title(), QStringLiteral("汉字内码列表"));
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel软件"));
+    }
+
+    void startUpWithoutArgumentsLeavesTheBoxesEmpty()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(box(*form, i)->toPlainText().isEmpty());
+        QVERIFY(input(*form)->text().isEmpty());
+    }
+
+    void missingFontWarnsAndTheWindowStaysUnshown()
+    {
+        auto form = makeForm();
+        QSignalSpy tray(form.get(), &Form1::trayInfoRequested);
+        QVERIFY(!form->load(m_dir->path() / "nowhere" / kFontFileName, QStringLiteral("汉字")));
+        QCOMPARE(m_boxes.size(), std::size_t { 1 });
+        QCOMPARE(m_boxes[0].icon, platform::MessageIcon::Warning);
+        QCOMPARE(m_boxes[0].title, QStringLiteral("HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!"));
+        QCOMPARE(m_boxes[0].text,
+            QStringLiteral("\r\n请将汉字库文件HZK16.GBK (748 KB (766,080 字节))放入当前目录中!"));
+        QVERIFY(!form->isVisible());
+        QCOMPARE(tray.count(), 0);
+        QVERIFY(input(*form)->text().isEmpty());
+    }
+
+    // The real message box: modal, exclamation icon, a single OK button, the
+    // texts as given; closed here by pressing its OK button.
+    void warningBoxIsModalWithOneOkButton()
+    {
+        Form1 form; // the real services
+        std::optional<QString> seen;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* mb = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!mb)
+                return;
+            seen = mb->windowTitle() + "|" + mb->text() + "|" + QString::number(mb->icon()) + "|"
+                + QString::number(mb->buttons().size());
+            QTest::mouseClick(mb->button(QMessageBox::Ok), Qt::LeftButton);
+        });
+        poll.start();
+        QTimer::singleShot(10000, [] {
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+        });
+        QVERIFY(!form.load(m_dir->path() / "nowhere" / kFontFileName, QString()));
+        poll.stop();
+        QVERIFY(seen.has_value());
+        QCOMPARE(*seen,
+            QStringLiteral(
+                "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!|\r\n请将汉字库文件HZK16.GBK (748 KB "
+                "(766,080 字节))放入当前目录中!|%1|1")
+                .arg(int(QMessageBox::Warning)));
+        QVERIFY(!form.isVisible());
+    }
+
+    void enterAndTheButtonBothGenerate_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("Return in Text1") << QStringLiteral("return");
+        QTest::newRow("keypad Enter in Text1") << QStringLiteral("enter");
+        QTest::newRow("Command1 clicked") << QStringLiteral("click");
+        QTest::newRow("Space on focused Command1") << QStringLiteral("space");
+        QTest::newRow("Return on focused Command1") << QStringLiteral("buttonReturn");
+    }
+
+    void enterAndTheButtonBothGenerate()
+    {
+        QFETCH(QString, how);
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        showActive(*form);
+        QLineEdit* text1 = input(*form);
+        QPushButton* command1 = button(*form, "Command1");
+        text1->setText(QStringLiteral("a汉b字"));
+        if (how == "return")
+            QTest::keyClick(text1, Qt::Key_Return);
+        else if (how == "enter")
+            QTest::keyClick(text1, Qt::Key_Enter, Qt::KeypadModifier);
+        else if (how == "click")
+            QTest::mouseClick(command1, Qt::LeftButton);
+        else {
+            command1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(command1, how == "space" ? Qt::Key_Space : Qt::Key_Return);
+        }
+        const auto want = expected(u"汉字");
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(box(*form, i)->toPlainText().replace('\n', "\r\n"), want[static_cast<std::size_t>(i)]);
+        QCOMPARE(form->generator()->chineseCount(), 2);
+        QCOMPARE(text1->text(), QStringLiteral("a汉b字"));
+    }
+
+    void emptySelectionKeepsTheCodeList()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QStringLiteral("汉字")));
+        showActive(*form);
+        const QString codeList = box(*form, 0)->toPlainText();
+        QVERIFY(!codeList.isEmpty());
+        QLineEdit* text1 = input(*form);
+        QPushButton* command1 = button(*form, "Command1");
+
+        // Only unselected characters: the input is emptied, focus stays put.
+        text1->setText(QStringLiteral("abc 123"));
+        command1->setFocus();
+        QTest::mouseClick(command1, Qt::LeftButton);
+        QVERIFY(box(*form, 1)->toPlainText().isEmpty());
+        QVERIFY(box(*form, 2)->toPlainText().isEmpty());
+        QCOMPARE(box(*form, 0)->toPlainText(), codeList);
+        QVERIFY(text1->text().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), command1);
+        QCOMPARE(form->generator()->hData().size(), std::size_t { 2 });
+
+        // Already empty: the input box gets the focus.
+        QTest::mouseClick(command1, Qt::LeftButton);
+        QCOMPARE(QApplication::focusWidget(), text1);
+        QCOMPARE(box(*form, 0)->toPlainText(), codeList);
+    }
+
+    void copyButtonsPutTheBoxTextOnTheClipboard()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QStringLiteral("汉字")));
+        QClipboard* clipboard = QGuiApplication::clipboard();
+        const auto want = expected(u"汉字");
+        for (int i = 0; i < 3; ++i) {
+            clipboard->setText("earlier");
+            QTest::mouseClick(button(*form, QString("Command2(%1)").arg(i)), Qt::LeftButton);
+            QCOMPARE(clipboard->text(), want[static_cast<std::size_t>(i)]);
+        }
+
+        // An edited box gives its text as it now stands, lines ended CR LF.
+        box(*form, 0)->setFocus();
+        box(*form, 0)->moveCursor(QTextCursor::End);
+        QTest::keyClicks(box(*form, 0), "x");
+        QTest::keyClick(box(*form, 0), Qt::Key_Return);
+        QTest::keyClicks(box(*form, 0), "y");
+        QTest::mouseClick(button(*form, "Command2(0)"), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), want[0] + "x\r\ny");
+
+        // An empty box leaves nothing of the earlier content.
+        input(*form)->setText("abc");
+        form->generate();
+        clipboard->setText("earlier");
+        QTest::mouseClick(button(*form, "Command2(1)"), Qt::LeftButton);
+        QVERIFY(clipboard->text().isEmpty());
+    }
+
+    void panelTogglesRestackAndRecaption()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        QMenu* menu = form->trayMenu();
+        QStringList captions;
+        for (QAction* a : menu->actions())
+            captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        QCOMPARE(captions,
+            QStringList(
+                { "√预　览", "　内　码", "√240X128", "√128X64", "　恢  复", "　关  于", "-", "　退  出" }));
+        QCOMPARE(form->height(), 547);
+
+        auto toggle = [&](const char* name) { form->findChild<QAction*>(name)->trigger(); };
+        toggle("mnuTrayNeiMa");
+        QCOMPARE(form->findChild<QAction*>("mnuTrayNeiMa")->text(), QStringLiteral("√内　码"));
+        const int tops[] = { 840, 2790, 3975, 6660 };
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(panel(*form, i)->isVisibleTo(form.get()));
+            QCOMPARE(panel(*form, i)->y(), tops[i] / 15);
+        }
+        // 9,750 twips outside; offscreen there is no window frame, so the
+        // title bar's allowance comes off the client height.
+        QCOMPARE(form->height(), 650 - 27);
+
+        toggle("mnuTrayPreView");
+        QCOMPARE(form->findChild<QAction*>("mnuTrayPreView")->text(), QStringLiteral("　预　览"));
+        QVERIFY(!panel(*form, 0)->isVisibleTo(form.get()));
+        QCOMPARE(panel(*form, 1)->y(), 56);
+        QCOMPARE(form->height(), 520 - 27);
+
+        for (const char* name : { "mnuTrayNeiMa", "mnuTray240128", "MnuTray12864" })
+            toggle(name);
+        QCOMPARE(form->height(), 83 - 27);
+        QCOMPARE(form->width(), 626);
+        for (QAction* a : menu->actions().mid(0, 4))
+            QVERIFY(a->text().startsWith(QChar(0x3000)));
+    }
+
+    void rightClickPopsUpTheMenu()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        showActive(*form);
+        QStringList seen;
+        QTimer::singleShot(50, [&] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* a : popup->actions())
+                    seen << a->text();
+                popup->close();
+            }
+        });
+        QContextMenuEvent event(
+            QContextMenuEvent::Mouse, QPoint(300, 10), form->mapToGlobal(QPoint(300, 10)));
+        QApplication::sendEvent(form.get(), &event);
+        QCOMPARE(seen.size(), 8);
+        QCOMPARE(seen.first(), QStringLiteral("√预　览"));
+    }
+
+    void aboutBoxShowsCaptionAndVersion()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        form->findChild<QAction*>("mnuTrayAbout")->trigger();
+        QCOMPARE(m_boxes.size(), std::size_t { 1 });
+        QCOMPARE(m_boxes[0].text, QStringLiteral("Quorvel软件\r\n\r\n     版本:2.0"));
+        QCOMPARE(m_boxes[0].icon, platform::MessageIcon::Information);
+        QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel"));
+    }
+
+    void firstClickSelectsAllOnce()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QStringLiteral("汉字abc")));
+        showActive(*form);
+        QLineEdit* text1 = input(*form);
+        QPushButton* command1 = button(*form, "Command1");
+        QCOMPARE(QApplication::focusWidget(), text1);
+        text1->deselect();
+
+        QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(5, text1->height() / 2));
+        QCOMPARE(text1->selectedText(), QStringLiteral("汉字abc"));
+        QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(5, text1->height() / 2));
+        QVERIFY(!text1->hasSelectedText());
+
+        // Away and back: the next click selects all again.
+        command1->setFocus(Qt::TabFocusReason);
+        QVERIFY(!form->state().inputSelected());
+        QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(5, text1->height() / 2));
+        QCOMPARE(text1->selectedText(), QStringLiteral("汉字abc"));
+    }
+
+    void tabOrderFollowsTheDesign()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        form->findChild<QAction*>("mnuTrayNeiMa")->trigger(); // every box reachable
+        showActive(*form);
+        QStringList order;
+        QWidget* w = input(*form);
+        w->setFocus();
+        for (int i = 0; i < 8; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order,
+            QStringList({ "Text1", "Command1", "Command2(0)", "Text2(0)", "Command2(1)", "Text2(1)",
+                "Command2(2)", "Text2(2)" }));
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"
