@@ -2,6 +2,7 @@
 
 #include "app/formlayout.h"
 #include "appicon.h"
+#include "previewpanel.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -119,6 +120,9 @@ void Form1::buildControls()
         m_text2[i] = static_cast<QPlainTextEdit*>(widgets.at("Text2(" + n + ")"));
         m_command2[i] = static_cast<QPushButton*>(widgets.at("Command2(" + n + ")"));
     }
+    m_preview = new PreviewPanel(m_frame3[0], m_hScroll1, m_text1, this);
+    for (std::size_t i = 1; i < 4; ++i)
+        m_preview->watchFrame(m_frame3[i]);
 
     std::sort(
         tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -349,9 +353,15 @@ void Form1::trayShowInfo(std::u16string_view info)
 
 // The preview's grid of dots in Frame3(0): built after the selection, before
 // the glyph data is looked up.
-void Form1::drawShape(const Generator&) { }
+void Form1::drawShape(const Generator& generator)
+{
+    m_preview->drawShape(generator.chineseCount(), generator.hData());
+}
 
 // The preview's colours, once HData holds the selected glyphs.
-void Form1::colourPreview(const Generator&) { }
+void Form1::colourPreview(const Generator& generator)
+{
+    m_preview->colorGlyphs(generator.hData());
+}
 
 } // namespace quorvel

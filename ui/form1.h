@@ -24,6 +24,8 @@ class QScrollBar;
 
 namespace quorvel {
 
+class PreviewPanel;
+
 // The services the window calls on outside itself, replaceable in tests.
 struct Form1Services {
     std::function<void(
@@ -59,6 +61,7 @@ public:
     const WindowState& state() const { return m_state; }
     QMenu* trayMenu() const { return m_mnuTray; }
     const Generator* generator() const { return m_generator.get(); }
+    const PreviewPanel* preview() const { return m_preview; }
 
 signals:
     // The window's size or state changed (shown, minimised, restored, or a
@@ -113,6 +116,8 @@ private:
     // The preview's scroll bar, hidden until the preview shows more than
     // seven characters.
     QScrollBar* m_hScroll1 = nullptr;
+    // The dot grid over Frame3(0), with HScroll1 and presses on the panels.
+    PreviewPanel* m_preview = nullptr;
     // Each box's text as last assigned, with its CR LF line ends; the copy
     // buttons give it back while the user has not edited the box.
     std::array<QString, 3> m_assigned;
