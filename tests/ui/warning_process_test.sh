@@ -1,0 +1,59 @@
+#!/bin/sh
+# The real program without its font file, on a virtual X server: the warning
+# box appears (and no main window), and once it is closed with Enter the
+# program ends with a non-zero status. Exit 77 (skipped) without Xvfb/xdotool.
+set -u
+program="$1"
+for tool in xvfb-run xdotool openbox; do
+    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
+done
+
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+cp "$program" "$dir/quorvel"
+
+cat >"$dir/drive.sh" <<'DRIVE'
+#!/bin/sh
+set -u
+openbox >/dev/null 2>&1 &
+sleep 0.5
+"$1/quorvel" 汉字 >"$1/out.log" 2>&1 &
+pid=$!
+box=""
+for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --class quorvel 2>/dev/null | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+done
+[ -n "$box" ] || { echo "no window appeared"; kill $pid; exit 1; }
+sleep 0.3
+names=""
+for w in $(xdotool search --onlyvisible --class quorvel); do
+    names="$names[$(xdotool getwindowname "$w")]"
+done
+echo "windows: $names"
+case "$names" in
+*"[Quorvel软件]"*) echo "the main window was shown"; kill $pid; exit 1 ;;
+esac
+case "$names" in
+*"未找到!!  - -!"*) ;;
+*) echo "no warning box"; kill $pid; exit 1 ;;
+esac
+xdotool windowactivate --sync "$box" >/dev/null 2>&1
+xdotool key --clearmodifiers Return
+for _ in $(seq 50); do
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 $pid 2>/dev/null; then
+    echo "the program did not end after the warning"
+    kill $pid
+    exit 1
+fi
+wait $pid
+status=$?
+echo "exit status $status"
+[ "$status" -ne 0 ] && [ "$status" -lt 128 ]
+DRIVE
+chmod +x "$dir/drive.sh"
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$dir/drive.sh" "$dir"
