@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "app/generator.h"
+#include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
@@ -87,14 +88,34 @@ struct Writer {
             out += text::toUtf8(s);
         out += "\r\n";
     }
-    template <class Utf16, class Utf8> void panel(Utf16 utf16, Utf8 utf8) const
+    void codes(const Generator& gen) const
     {
-        if (encoding == Encoding::Gbk)
-            out += cp936::encode(utf16());
-        else
-            out += utf8();
+        out += encoding == Encoding::Gbk ? cp936::encode(gen.getNeiMa()) : gen.getNeiMaUtf8();
+    }
+    // The glyph text of a table, built a slice of characters at a time: each
+    // character's lines stand alone, and small slices keep the memory that is
+    // touched to the output itself (which matters for the largest inputs).
+    void glyphs(const Generator& gen, const std::vector<Glyph>& table) const
+    {
+        constexpr std::size_t kSlice = 512;
+        const std::u16string_view chars = gen.chineseList();
+        const std::span<const Glyph> all(table);
+        for (std::size_t i = 0; i < chars.size(); i += kSlice) {
+            const std::size_t n = std::min(kSlice, chars.size() - i);
+            if (encoding == Encoding::Gbk)
+                out += cp936::encode(glyphText(chars.substr(i, n), all.subspan(i, n)));
+            else
+                out += glyphTextUtf8(chars.substr(i, n), all.subspan(i, n));
+        }
     }
 };
+
+// Room for the whole output, so that it is built in one buffer without moves:
+// at most three bytes a character label, both glyph texts, the code list, captions.
+std::size_t outputBound(std::size_t count)
+{
+    return count * (2 * 2 * (84 + 3 + 2) + 10 + 3 + 8) + 256;
+}
 
 // Characters whose code page 936 trail byte is a backslash: at the end of a
 // "//" comment the backslash joins the next line to the comment in C.
@@ -262,31 +283,31 @@ Outcome execute(const Options& options, const Environment& env)
             + " double-byte characters were converted; " + grouped(gen.droppedCount())
             + " more were left out");
 
+    const std::size_t bound = outputBound(gen.chineseList().size());
+    r.out.reserve(bound);
+    if (env.adviseLargeBuffer)
+        env.adviseLargeBuffer(r.out.data(), r.out.capacity());
     const Writer w { options.encoding, r.out };
-    auto codes = [&] { w.panel([&] { return gen.getNeiMa(); }, [&] { return gen.getNeiMaUtf8(); }); };
-    auto horizontal
-        = [&] { w.panel([&] { return gen.printHData(); }, [&] { return gen.printHDataUtf8(); }); };
-    auto vertical = [&] { w.panel([&] { return gen.printVH(); }, [&] { return gen.printVHUtf8(); }); };
     switch (options.panel) {
     case Panel::Codes:
-        codes();
+        w.codes(gen);
         break;
     case Panel::Horizontal:
-        horizontal();
+        w.glyphs(gen, gen.hData());
         break;
     case Panel::Vertical:
-        vertical();
+        w.glyphs(gen, gen.vhData());
         break;
     case Panel::All:
         // The order of the window's panels; a blank line after each text.
         w.caption(kCodesCaption);
-        codes();
+        w.codes(gen);
         r.out += "\r\n\r\n";
         w.caption(kHorizontalCaption);
-        horizontal();
+        w.glyphs(gen, gen.hData());
         r.out += "\r\n";
         w.caption(kVerticalCaption);
-        vertical();
+        w.glyphs(gen, gen.vhData());
         break;
     }
 

@@ -52,6 +52,9 @@ struct Environment {
     std::function<std::string(std::string& error)> readInput;
     // Turns the --font argument into a path (the platform's rule).
     std::function<std::filesystem::path(const std::string&)> pathFromArgument;
+    // Optional: a hint given before the output buffer is filled (large
+    // pages, fewer page faults).
+    std::function<void(char*, std::size_t)> adviseLargeBuffer;
 };
 
 // Runs the parsed command: usage, version, or the generate command on the input.

@@ -11,6 +11,7 @@ int main(int argc, char** argv)
     env.defaultFont = process::executableDirectory() / kFontFileName;
     env.loadFont = [](const std::filesystem::path& p) { return loadFont(p); };
     env.pathFromArgument = process::pathFromArgument;
+    env.adviseLargeBuffer = process::adviseLargePages;
     env.readInput = [](std::string& error) {
         process::IoResult in = process::readStandardInput();
         error = in.error;

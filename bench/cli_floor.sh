@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Times quorvel-cli on every character GBK assigns (21,791) against cat of the
+# program's own saved output, the I/O floor, both writing to a file and to
+# /dev/null; then the peak memory of the run, and of the largest input (32,767).
+#   bench/cli_floor.sh [BUILD_DIR] [RUNS]     (default: build/, 30 runs)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+runs="${2:-30}"
+cli="$build/quorvel-cli"
+for f in "$cli" "$build/quorvel_allchars" "$build/HZK16.GBK"; do
+  [ -e "$f" ] || { echo "missing $f: build first (cmake --build $build)" >&2; exit 1; }
+done
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$build/quorvel_allchars" >"$work/input.txt" 2>/dev/null
+"$cli" <"$work/input.txt" >"$work/output.txt"
+echo "input: $(wc -c <"$work/input.txt") bytes; output: $(wc -c <"$work/output.txt") bytes"
+
+# Median wall time of a command over the runs, in microseconds.
+median_us() {
+  local times=() start end
+  for ((i = 0; i < runs; i++)); do
+    start=$(date +%s%N)
+    eval "$1"
+    end=$(date +%s%N)
+    times+=($(((end - start) / 1000)))
+  done
+  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+}
+
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+
+for sink in file /dev/null; do
+  out="$work/sink.txt"
+  [ "$sink" = file ] || out=/dev/null
+  cli_us=$(median_us "\"$cli\" <\"$work/input.txt\" >\"$out\"")
+  cat_us=$(median_us "cat \"$work/output.txt\" >\"$out\"")
+  printf 'to %-9s quorvel-cli %6d us   cat %6d us   ratio %s\n' "$sink" "$cli_us" "$cat_us" "$(ratio "$cli_us" "$cat_us")"
+done
+
+peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }'; }
+echo "peak memory, 21,791 characters:           $(peak_kb "$cli" "$(cat "$work/input.txt")") KB"
+echo "peak memory, 21,791 characters, gbk:      $(peak_kb "$cli" --encoding gbk "$(cat "$work/input.txt")") KB"
+# The largest input that is converted whole: 32,767 characters, from standard input.
+"$build/quorvel_allchars" 32767 >"$work/max.txt" 2>/dev/null
+max_kb=$(/usr/bin/time -v "$cli" <"$work/max.txt" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }')
+max_gbk_kb=$(/usr/bin/time -v "$cli" --encoding gbk <"$work/max.txt" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }')
+echo "peak memory, 32,767 characters:           $max_kb KB"
+echo "peak memory, 32,767 characters, gbk:      $max_gbk_kb KB"

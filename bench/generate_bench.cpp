@@ -1,0 +1,134 @@
+// The generate command as the command line runs it: selection, glyph lookup,
+// vertical bytes and the three texts, for inputs of several lengths.
+#include "app/generator.h"
+#include "glyph/glyphindex.h"
+#include "platform/cp936.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+using namespace quorvel;
+
+std::shared_ptr<const FontData> syntheticFont()
+{
+    std::vector<std::uint8_t> bytes(FontData::kFileSize);
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    return std::make_shared<const FontData>(std::move(bytes));
+}
+
+// count double-byte characters taken in turn from every assigned position,
+// with an ASCII letter after every tenth, as typed text has.
+std::u16string input(std::size_t count)
+{
+    std::u16string chars;
+    for (int g = 0; g < kGlyphCount; ++g)
+        if (const char16_t c = cp936::character(gbkAtGlyph(g)))
+            chars.push_back(c);
+    std::u16string s;
+    for (std::size_t i = 0; i < count; ++i) {
+        s.push_back(chars[(i * 7919) % chars.size()]);
+        if (i % 10 == 9)
+            s.push_back(u'a');
+    }
+    return s;
+}
+
+void generateUtf8(benchmark::State& state)
+{
+    const auto font = syntheticFont();
+    const std::u16string text = input(static_cast<std::size_t>(state.range(0)));
+    Generator gen(font);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        gen.run(text);
+        const std::string codes = gen.getNeiMaUtf8();
+        const std::string h = gen.printHDataUtf8();
+        const std::string v = gen.printVHUtf8();
+        bytes = codes.size() + h.size() + v.size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The window's form: the texts as UTF-16, as its boxes hold them.
+void generateUtf16(benchmark::State& state)
+{
+    const auto font = syntheticFont();
+    const std::u16string text = input(static_cast<std::size_t>(state.range(0)));
+    Generator gen(font);
+    for (auto _ : state) {
+        gen.run(text);
+        const std::u16string codes = gen.getNeiMa();
+        const std::u16string h = gen.printHData();
+        const std::u16string v = gen.printVH();
+        benchmark::DoNotOptimize(codes.data());
+        benchmark::DoNotOptimize(h.data());
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// --encoding gbk: the UTF-16 texts written in code page 936.
+void generateGbk(benchmark::State& state)
+{
+    const auto font = syntheticFont();
+    const std::u16string text = input(static_cast<std::size_t>(state.range(0)));
+    Generator gen(font);
+    for (auto _ : state) {
+        gen.run(text);
+        const std::string codes = cp936::encode(gen.getNeiMa());
+        const std::string h = cp936::encode(gen.printHData());
+        const std::string v = cp936::encode(gen.printVH());
+        benchmark::DoNotOptimize(codes.data());
+        benchmark::DoNotOptimize(h.data());
+        benchmark::DoNotOptimize(v.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The stages one by one, to see where the time of the whole goes.
+void stageRun(benchmark::State& state)
+{
+    const auto font = syntheticFont();
+    const std::u16string text = input(static_cast<std::size_t>(state.range(0)));
+    Generator gen(font);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(gen.run(text));
+}
+
+template <std::string (Generator::*Text)() const> void stageText(benchmark::State& state)
+{
+    const auto font = syntheticFont();
+    Generator gen(font);
+    gen.run(input(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        const std::string t = (gen.*Text)();
+        benchmark::DoNotOptimize(t.data());
+    }
+}
+
+BENCHMARK(stageRun)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageText<&Generator::printHDataUtf8>)
+    ->Name("stageHorizontalText")
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageText<&Generator::printVHUtf8>)
+    ->Name("stageVerticalText")
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageText<&Generator::getNeiMaUtf8>)
+    ->Name("stageCodeList")
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(generateUtf8)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(generateUtf16)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK(generateGbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
