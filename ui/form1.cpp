@@ -2,7 +2,9 @@
 
 #include "app/formlayout.h"
 #include "appicon.h"
+#include "outputbox.h"
 #include "previewpanel.h"
+#include "trayicon.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -62,6 +64,12 @@ Form1::Form1(Form1Services services, QWidget* parent)
     setFixedSize(form::pixels(form::kClientWidth), form::pixels(form::kClientHeight));
     buildControls();
     buildMenu();
+    m_tray = new WindowTray(this, { m_mnuTray, m_mnuTrayToggle, m_mnuTrayRestore },
+        [this](const QString& text, const QString& title) {
+            m_services.messageBox(this, text, platform::MessageIcon::Information, title);
+        });
+    connect(this, &Form1::resized, m_tray, &WindowTray::windowResized);
+    connect(this, &Form1::trayInfoRequested, m_tray, &WindowTray::showInfo);
 }
 
 Form1::~Form1() = default;
@@ -91,6 +99,11 @@ void Form1::buildControls()
             edit->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
             // Tab moves on to the next control, as in the other boxes.
             edit->setTabChangesFocus(true);
+            // Hexadecimal and Chinese need no shaping; skipping it keeps the
+            // code list's single very long line quick to lay out.
+            QFont font = edit->font();
+            font.setStyleStrategy(QFont::PreferNoShaping);
+            edit->setFont(font);
             w = edit;
             break;
         }
@@ -119,6 +132,7 @@ void Form1::buildControls()
         const std::string n = std::to_string(i);
         m_text2[i] = static_cast<QPlainTextEdit*>(widgets.at("Text2(" + n + ")"));
         m_command2[i] = static_cast<QPushButton*>(widgets.at("Command2(" + n + ")"));
+        m_output[i] = std::make_unique<OutputBox>(m_text2[i]);
     }
     m_preview = new PreviewPanel(m_frame3[0], m_hScroll1, m_text1, this);
     for (std::size_t i = 1; i < 4; ++i)
@@ -169,7 +183,7 @@ void Form1::buildMenu()
     m_mnuTrayLine->setObjectName("MnuTrayLine");
     m_mnuTrayClose = m_mnuTray->addAction(QStringLiteral("\u3000退  出"));
     m_mnuTrayClose->setObjectName("mnuTrayClose");
-    connect(m_mnuTrayClose, &QAction::triggered, this, &QWidget::close);
+    connect(m_mnuTrayClose, &QAction::triggered, this, [this] { m_tray->close(); });
 }
 
 bool Form1::load(const std::filesystem::path& fontPath, const QString& arguments)
@@ -179,8 +193,11 @@ bool Form1::load(const std::filesystem::path& fontPath, const QString& arguments
 
 void Form1::generate()
 {
-    if (m_generator)
-        generateCommand(*m_generator, *this);
+    if (!m_generator)
+        return;
+    generateCommand(*m_generator, *this);
+    for (auto& box : m_output)
+        box->finish();
 }
 
 void Form1::togglePanel(int panel)
@@ -219,35 +236,29 @@ void Form1::copyBox(int box)
 
 QString Form1::outputText(int box) const
 {
-    const auto i = static_cast<std::size_t>(box);
-    if (!m_text2.at(i)->document()->isModified())
-        return m_assigned[i];
-    // Edited by the user: the box's lines, ended as the assigned texts are.
-    QString text = m_text2[i]->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return text;
+    return m_output.at(static_cast<std::size_t>(box))->text();
 }
 
 void Form1::restoreOrMinimise()
 {
-    if (windowState() & Qt::WindowMinimized) {
-        showNormal();
-        activateWindow();
-    } else {
-        showMinimized();
-    }
+    m_tray->restore();
 }
 
 void Form1::about()
 {
-    m_services.messageBox(this, windowTitle() + QStringLiteral("\r\n\r\n     版本:2.0"),
-        platform::MessageIcon::Information, QStringLiteral("Quorvel"));
+    m_tray->about();
 }
 
 // --- events -----------------------------------------------------------------
 
 void Form1::contextMenuEvent(QContextMenuEvent* event)
 {
+    // The menu belongs to the notification-area icon; only where there is
+    // no icon does a right click in the window open it.
+    if (!m_tray->menuFromWindow()) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
     m_mnuTray->exec(event->globalPos());
     event->accept();
 }
@@ -303,9 +314,7 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::setOutputText(int box, std::u16string text)
 {
-    const auto i = static_cast<std::size_t>(box);
-    m_assigned.at(i) = qs(text);
-    m_text2[i]->setPlainText(m_assigned[i]);
+    m_output.at(static_cast<std::size_t>(box))->setText(qs(text));
 }
 
 std::u16string Form1::inputText() const

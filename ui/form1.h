@@ -24,7 +24,10 @@ class QScrollBar;
 
 namespace quorvel {
 
+class OutputBox;
 class PreviewPanel;
+
+class WindowTray;
 
 // The services the window calls on outside itself, replaceable in tests.
 struct Form1Services {
@@ -60,6 +63,7 @@ public:
     QString outputText(int box) const;
     const WindowState& state() const { return m_state; }
     QMenu* trayMenu() const { return m_mnuTray; }
+    WindowTray* tray() const { return m_tray; }
     const Generator* generator() const { return m_generator.get(); }
     const PreviewPanel* preview() const { return m_preview; }
 
@@ -118,9 +122,8 @@ private:
     QScrollBar* m_hScroll1 = nullptr;
     // The dot grid over Frame3(0), with HScroll1 and presses on the panels.
     PreviewPanel* m_preview = nullptr;
-    // Each box's text as last assigned, with its CR LF line ends; the copy
-    // buttons give it back while the user has not edited the box.
-    std::array<QString, 3> m_assigned;
+    // The texts of Text2(0..2).
+    std::array<std::unique_ptr<OutputBox>, 3> m_output;
 
     QMenu* m_mnuTray = nullptr;
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864
@@ -128,6 +131,8 @@ private:
     QAction* m_mnuTrayAbout = nullptr;
     QAction* m_mnuTrayLine = nullptr;
     QAction* m_mnuTrayClose = nullptr;
+    // The notification-area icon and the window's shown and hidden states.
+    WindowTray* m_tray = nullptr;
 };
 
 } // namespace quorvel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <future>
+
+class QPlainTextEdit;
+class QTextDocument;
+
+namespace quorvel {
+
+// The text of one output box. A long text (the glyph texts of thousands of
+// characters run to millions of characters) gets its document built on a
+// helper thread while the generate command goes on; finish() installs it
+// before the command returns, so the box never shows a half-made state.
+class OutputBox {
+public:
+    // Texts at least this long are built aside.
+    static constexpr qsizetype kBuildAside = 200000;
+
+    explicit OutputBox(QPlainTextEdit* edit);
+    ~OutputBox();
+    OutputBox(const OutputBox&) = delete;
+    OutputBox& operator=(const OutputBox&) = delete;
+
+    void setText(QString text);
+    // Waits for a document built aside and shows it.
+    void finish();
+    // The box's whole current text, its line ends CR LF.
+    QString text() const;
+
+private:
+    QPlainTextEdit* m_edit;
+    // The text as last assigned, with its CR LF line ends; given back while
+    // the user has not edited the box.
+    QString m_assigned;
+    std::future<QTextDocument*> m_pending;
+};
+
+} // namespace quorvel
