@@ -1,0 +1,103 @@
+// Enter in the input box to filled output boxes, offscreen, with the code
+// list panel hidden (as at start) and shown: the whole
+// generate command on the window (selection, preview, lookup, the three texts
+// into their boxes) and the events it leaves for the window to handle.
+#include "glyph/fontfile.h"
+#include "platform/cp936.h"
+#include "ui/form1.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path g_font;
+
+// n double-byte characters, the GB2312 hanzi in turn.
+QString input(int n)
+{
+    QString text;
+    text.reserve(n);
+    int lead = 0xB0, trail = 0xA1;
+    while (text.size() < n) {
+        if (char16_t c = quorvel::cp936::character(static_cast<std::uint16_t>(lead << 8 | trail)))
+            text.append(QChar(c));
+        if (++trail == 0xFF) {
+            trail = 0xA1;
+            lead = lead == 0xF7 ? 0xB0 : lead + 1;
+        }
+    }
+    return text;
+}
+
+void BM_EnterToFilled(benchmark::State& state)
+{
+    quorvel::Form1 form;
+    if (!form.load(g_font, QString())) {
+        state.SkipWithError("font not loaded");
+        return;
+    }
+    if (state.range(1))
+        form.togglePanel(1); // the code list too
+    form.show();
+    QApplication::processEvents();
+    auto* text1 = form.findChild<QLineEdit*>("Text1");
+    const QString text = input(static_cast<int>(state.range(0)));
+    text1->setText(text);
+    for (auto _ : state) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(text1, &press);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (form.findChild<QPlainTextEdit*>("Text2(2)")->document()->isEmpty())
+            state.SkipWithError("boxes not filled");
+        state.ResumeTiming();
+    }
+    state.counters["chars_in_box"] = static_cast<double>(form.outputText(1).size());
+}
+BENCHMARK(BM_EnterToFilled)
+    ->ArgNames({ "chars", "codelist" })
+    ->ArgsProduct({ { 7, 1000, 32767 }, { 0, 1 } })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A font file for the run: the build's own when it lies beside the program,
+// else a patterned one in the temporary directory.
+fs::path fontFile()
+{
+    const fs::path beside
+        = fs::path(QCoreApplication::applicationDirPath().toStdU16String()) / quorvel::kFontFileName;
+    if (quorvel::loadFont(beside).ok())
+        return beside;
+    const fs::path made = fs::temp_directory_path() / "quorvel-window-bench-HZK16.GBK";
+    std::ofstream out(made, std::ios::binary);
+    for (std::uint64_t i = 0; i < quorvel::FontData::kFileSize; ++i)
+        out.put(static_cast<char>((i * 37 + i / 32) & 0xFF));
+    return made;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    g_font = fontFile();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
