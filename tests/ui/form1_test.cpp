@@ -259,6 +259,47 @@ private slots:
         QVERIFY(clipboard->text().isEmpty());
     }
 
+    // Thousands of characters: the glyph texts run past the size at which a
+    // box's document is built aside; the boxes still show and copy exactly
+    // the texts, keep their wrapping, and take the next command and edits.
+    void longTextsFillTheBoxesWhole()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        showActive(*form);
+        std::u16string text;
+        for (int i = 0; i < 3000; ++i)
+            text += (i % 2) ? u'字' : u'汉';
+        for (int round = 0; round < 2; ++round) {
+            input(*form)->setText(qs(text));
+            QTest::keyClick(input(*form), Qt::Key_Return);
+            const auto want = expected(text);
+            QVERIFY(want[1].size() > 200000);
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(
+                    box(*form, i)->toPlainText().replace('\n', "\r\n"), want[static_cast<std::size_t>(i)]);
+                QCOMPARE(form->outputText(i), want[static_cast<std::size_t>(i)]);
+            }
+            text.resize(2000);
+        }
+        QCOMPARE(box(*form, 0)->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+        QVERIFY(box(*form, 1)->document()->defaultTextOption().wrapMode() != QTextOption::NoWrap);
+        QCOMPARE(box(*form, 2)->document()->defaultFont(), box(*form, 2)->font());
+
+        QTest::mouseClick(button(*form, "Command2(2)"), Qt::LeftButton);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expected(text)[2]);
+
+        box(*form, 1)->setFocus();
+        box(*form, 1)->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(box(*form, 1), "x");
+        QCOMPARE(form->outputText(1), "x" + expected(text)[1]);
+
+        input(*form)->setText("abc");
+        form->generate();
+        QVERIFY(box(*form, 1)->toPlainText().isEmpty());
+        QCOMPARE(form->outputText(0), expected(text)[0]);
+    }
+
     void panelTogglesRestackAndRecaption()
     {
         auto form = makeForm();
