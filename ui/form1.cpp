@@ -270,9 +270,12 @@ void Form1::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        // The frame is not known before the window is first shown; place the
+        // client area so that the whole window, with the title bar the outer
+        // height allows for, lies in the middle of the screen.
         const QRect area = screen->availableGeometry();
-        const int decoration = form::pixels(WindowState::kOuterAllowance);
-        move(area.center() - QPoint(width() / 2, (height() + decoration) / 2));
+        const int titleBar = form::pixels(WindowState::kOuterAllowance);
+        setGeometry(QRect(area.center() - QPoint(width() / 2, (height() - titleBar) / 2), size()));
     }
     m_text1->setFocus();
 }
