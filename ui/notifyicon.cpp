@@ -178,7 +178,11 @@ void NotifyIcon::activated(const Entry& entry, QSystemTrayIcon::ActivationReason
         code = WM_RBUTTONUP;
         break;
     case QSystemTrayIcon::DoubleClick:
-        code = WM_LBUTTONDBLCLK;
+        // The toolkit reports the second press of a double click as the
+        // double click alone; the button is still released after it, as
+        // after any press, so both messages follow.
+        emit callback(entry.hWnd, entry.uID, entry.message, WM_LBUTTONDBLCLK);
+        code = WM_LBUTTONUP;
         break;
     case QSystemTrayIcon::MiddleClick:
         code = WM_MBUTTONUP;

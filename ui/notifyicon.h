@@ -35,8 +35,8 @@ public:
 
 signals:
     // The icon's callback message for a mouse event: lParam carries the
-    // event's number (514 left button up, 517 right button up, 515 left
-    // double click, 520 middle button up).
+    // event's number (514 left button up, 517 right button up, 520 middle
+    // button up; the second click of a double click gives 515, then 514).
     void callback(quint32 hWnd, quint32 uID, quint32 message, quint32 lParam);
 
 private:

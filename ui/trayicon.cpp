@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QWidget>
 
@@ -75,6 +77,12 @@ bool WindowTray::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_window && event->type() == QEvent::Close && !m_unloaded) {
         m_unloaded = true;
         m_state.unloaded();
+        // The toolkit ends the program when its last shown window closes; a
+        // window closed from the icon's menu is not shown, so the program
+        // ends here, as it does when the only window goes.
+        if (!m_window->isVisible() && m_window->testAttribute(Qt::WA_QuitOnClose)
+            && QGuiApplication::quitOnLastWindowClosed())
+            QCoreApplication::quit();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -96,15 +104,24 @@ bool WindowTray::isMinimized() const
 
 void WindowTray::setMinimized(bool minimized)
 {
+    if (minimized && m_area->available()) {
+        // Into the icon the window is only withdrawn: a window system asked
+        // to iconify a window that is withdrawn at once may map it iconic
+        // again when it is next shown.
+        hideWindow();
+        m_state.resize();
+        return;
+    }
     if (!minimized)
         m_inTray = false;
     const Qt::WindowStates now = m_window->windowState();
     m_ownChange = true;
     m_resizeSeen = false;
-    m_window->setWindowState(minimized ? (now | Qt::WindowMinimized) : (now & ~Qt::WindowMinimized));
+    if (minimized != m_window->isMinimized())
+        m_window->setWindowState(minimized ? (now | Qt::WindowMinimized) : (now & ~Qt::WindowMinimized));
     m_ownChange = false;
     // The resize handling runs inside the change, as the window relies on,
-    // even where the toolkit sends no state change to a hidden window.
+    // also where the toolkit sends no state change.
     if (!m_resizeSeen)
         m_state.resize();
 }

@@ -105,15 +105,18 @@ private slots:
         QCOMPARE(icon->toolTip(), QStringLiteral("新的"));
 
         // The icon's clicks come back as the callback message with the mouse
-        // event's number; a click that is no release of a button named by
-        // the window comes back too, and the window ignores it.
+        // event's number; the second click of a double click is also a
+        // release of the left button.
         emit icon->activated(QSystemTrayIcon::Trigger);
         emit icon->activated(QSystemTrayIcon::Context);
         emit icon->activated(QSystemTrayIcon::DoubleClick);
-        QCOMPARE(spy.count(), 3);
+        emit icon->activated(QSystemTrayIcon::MiddleClick);
+        QCOMPARE(spy.count(), 5);
         QCOMPARE(spy[0], (QList<QVariant> { 42u, 1u, 512u, 514u }));
         QCOMPARE(spy[1].at(3).toUInt(), 517u);
         QCOMPARE(spy[2].at(3).toUInt(), 515u);
+        QCOMPARE(spy[3].at(3).toUInt(), 514u);
+        QCOMPARE(spy[4].at(3).toUInt(), 520u);
 
         area.shellNotifyIcon(NIM_DELETE, record(42, u"", u""));
         QVERIFY(!area.icon(42, 1));

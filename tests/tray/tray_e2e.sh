@@ -1,0 +1,192 @@
+#!/usr/bin/env bash
+# The real program's notification-area icon under Xvfb, with openbox as the
+# window manager and trayer as the tray host, driven by xdotool:
+#   the icon appears; a click on it hides the window, a second click brings
+#   it back; the window manager's minimise hides it into the icon; the menu's
+#   exit (from the icon) and the close box end the program and take the icon.
+# Usage: tray_e2e.sh QUORVEL TRAYSHOT [SCREENSHOT_DIR]
+# Exit status 77 (skipped) only where there is no Xvfb at all.
+set -u
+
+QUORVEL=$1
+TRAYSHOT=$2
+SHOTS=${3:-}
+
+if [ -z "${QUORVEL_TRAY_INNER:-}" ]; then
+    if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
+        echo "SKIP: Xvfb is not installed"
+        exit 77
+    fi
+    for tool in openbox trayer xdotool xwininfo xprop; do
+        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (tools/setup.sh installs it)"; exit 1; }
+    done
+    exec env QUORVEL_TRAY_INNER=1 xvfb-run -a -s "-screen 0 1280x800x24" "$0" "$@"
+fi
+
+# --- inside the X server ------------------------------------------------------
+
+WORK=$(mktemp -d)
+PIDS=()
+cleanup() {
+    for pid in "${PIDS[@]}"; do
+        kill "$pid" 2>/dev/null
+    done
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    shot "failure"
+    echo "--- program output:"
+    cat "$WORK"/quorvel*.log 2>/dev/null
+    exit 1
+}
+
+shot() {
+    [ -n "$SHOTS" ] || return 0
+    mkdir -p "$SHOTS"
+    "$TRAYSHOT" "$SHOTS/tray-$1.png" 2>/dev/null || true
+}
+
+# Polls a command for up to $1 seconds.
+waitfor() {
+    local seconds=$1
+    shift
+    local tries=$((seconds * 10))
+    while ((tries-- > 0)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# No session bus: Qt then uses the X tray protocol that trayer speaks.
+unset DBUS_SESSION_BUS_ADDRESS
+export QT_QPA_PLATFORM=xcb
+
+wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+tray_panel() { xdotool search --classname '^panel$' 2>/dev/null | head -1; }
+panel_ready() { [ -n "$(tray_panel)" ]; }
+# The program's icon window, embedded somewhere under trayer's panel.
+icon_window() {
+    local panel
+    panel=$(tray_panel)
+    [ -n "$panel" ] || return 1
+    xwininfo -tree -id "$panel" 2>/dev/null | awk '/\("quorvel" "Quorvel"\)/ {print $1; exit}'
+}
+icon_present() { [ -n "$(icon_window)" ]; }
+icon_absent() { [ -z "$(icon_window)" ]; }
+main_window() { xdotool search --name '^Quorvel软件$' 2>/dev/null | head -1; }
+map_state() { xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ {print $3}'; }
+window_viewable() { local w; w=$(main_window); [ -n "$w" ] && [ "$(map_state "$w")" = IsViewable ]; }
+window_unmapped() { local w; w=$(main_window); [ -n "$w" ] && [ "$(map_state "$w")" = IsUnMapped ]; }
+# The pop-up menu: a shown top-level window of the program that bypasses the
+# window manager. The balloon is one too, but a press on the icon closes it
+# before the menu opens.
+popup_menu() {
+    local w
+    for w in $(xwininfo -root -children 2>/dev/null | awk '/\("quorvel" "Quorvel"\)/ {print $1}'); do
+        if xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' \
+            && [ "$(map_state "$w")" = IsViewable ]; then
+            echo "$w"
+            return 0
+        fi
+    done
+    return 1
+}
+menu_open() { [ -n "$(popup_menu)" ]; }
+# Taskbar entries are the window manager's client list.
+on_taskbar() { local w; w=$(main_window); [ -n "$w" ] && xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")"; }
+not_on_taskbar() { ! on_taskbar; }
+program_ended() { ! kill -0 "$QPID" 2>/dev/null; }
+
+click_icon() {
+    local icon
+    icon=$(icon_window)
+    [ -n "$icon" ] || fail "no icon to click"
+    xdotool mousemove --window "$icon" 8 8 click "$1"
+}
+
+# Clicks the last item of the open menu (exit).
+choose_exit() {
+    local menu x y h
+    menu=$(popup_menu) || fail "no menu"
+    x=$(xwininfo -id "$menu" | awk '/Absolute upper-left X/ {print $4}')
+    y=$(xwininfo -id "$menu" | awk '/Absolute upper-left Y/ {print $4}')
+    h=$(xwininfo -id "$menu" | awk '/Height:/ {print $2}')
+    xdotool mousemove $((x + 30)) $((y + h - 10))
+    sleep 0.2
+    xdotool click 1
+}
+
+start_program() {
+    "$WORK/quorvel" >"$WORK/quorvel-$1.log" 2>&1 &
+    QPID=$!
+    PIDS+=("$QPID")
+    waitfor 15 window_viewable || fail "$1: the window did not appear"
+    waitfor 15 icon_present || fail "$1: the icon did not appear in the tray"
+}
+
+end_program() {
+    waitfor 15 program_ended || fail "$1: the program did not end"
+    wait "$QPID"
+    local rc=$?
+    [ "$rc" -eq 0 ] || fail "$1: exit status $rc"
+    waitfor 5 icon_absent || fail "$1: the icon stayed in the tray"
+    kill -0 "$TRAYER" 2>/dev/null || fail "$1: the tray host died"
+}
+
+# The program beside its own font file, as it looks for it.
+cp "$QUORVEL" "$WORK/quorvel"
+FONT="$(dirname "$QUORVEL")/HZK16.GBK"
+if [ -f "$FONT" ] && [ "$(stat -c %s "$FONT")" -eq 766080 ]; then
+    cp "$FONT" "$WORK/HZK16.GBK"
+else
+    head -c 766080 /dev/zero >"$WORK/HZK16.GBK"
+fi
+
+openbox >"$WORK/openbox.log" 2>&1 &
+PIDS+=($!)
+waitfor 15 wm_running || fail "openbox did not start"
+trayer --edge top --align right --widthtype pixel --width 200 --heighttype pixel --height 32 \
+    >"$WORK/trayer.log" 2>&1 &
+TRAYER=$!
+PIDS+=("$TRAYER")
+waitfor 15 panel_ready || fail "trayer did not start"
+
+echo "run 1: icon clicks, minimise, exit from the icon's menu"
+start_program icon
+shot "started"
+on_taskbar || fail "the shown window is not on the taskbar"
+
+click_icon 1
+waitfor 10 window_unmapped || fail "a click on the icon did not hide the window"
+waitfor 5 not_on_taskbar || fail "the hidden window is still on the taskbar"
+shot "hidden"
+click_icon 1
+waitfor 10 window_viewable || fail "a second click on the icon did not bring the window back"
+waitfor 5 on_taskbar || fail "the restored window is not on the taskbar"
+shot "restored"
+
+xdotool windowminimize "$(main_window)"
+waitfor 10 window_unmapped || fail "minimising did not hide the window into the icon"
+waitfor 5 not_on_taskbar || fail "the minimised window is still on the taskbar"
+click_icon 1
+waitfor 10 window_viewable || fail "a click did not bring the minimised window back"
+
+click_icon 1
+waitfor 10 window_unmapped || fail "the window did not go back into the icon"
+click_icon 3
+waitfor 10 menu_open || fail "a right click on the icon did not open the menu"
+shot "menu"
+choose_exit
+end_program "exit from the menu"
+
+echo "run 2: the close box"
+start_program close
+xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+end_program "close box"
+
+echo "1 passed, 0 failed"
