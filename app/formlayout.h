@@ -36,11 +36,10 @@ inline constexpr int kClientHeight = 8205;
 // At 96 dots per inch: the toolkit's device-independent pixel.
 inline constexpr int kTwipsPerPixel = 15;
 
-// Twips to device-independent pixels, to the nearest pixel.
+// Twips (never negative in the layout) to device-independent pixels, to the nearest pixel.
 constexpr int pixels(int twips)
 {
-    return twips >= 0 ? (twips + kTwipsPerPixel / 2) / kTwipsPerPixel
-                      : -((-twips + kTwipsPerPixel / 2) / kTwipsPerPixel);
+    return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
 }
 
 // clang-format off
