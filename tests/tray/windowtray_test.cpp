@@ -1,11 +1,13 @@
 // The notify-icon layer and the window's tray states on the offscreen
 // platform, with a plain window standing in for the main window.
+#include "ui/form1.h"
 #include "ui/notifyicon.h"
 #include "ui/trayicon.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -214,6 +216,25 @@ private slots:
         w.widget.close();
         QCOMPARE(area.messages.back(), NIM_DELETE);
         QVERIFY(!area.icon(w.tray->handle(), 1));
+    }
+
+    // The icon's notifications share their number with pointer movement;
+    // movement over the window at x = 514 or 517 is only movement.
+    void pointerMovementIsNoNotification()
+    {
+        Form1 form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        for (int x : { 514, 517 }) {
+            QTest::mouseMove(&form, QPoint(x, 10));
+            QMouseEvent move(QEvent::MouseMove, QPointF(x, 10), form.mapToGlobal(QPointF(x, 10)),
+                Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&form, &move);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(form.isVisible());
+        QVERIFY(!form.isMinimized());
+        QVERIFY(!QApplication::activePopupWidget());
     }
 };
 
