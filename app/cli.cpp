@@ -1,11 +1,14 @@
 #include "cli.h"
 
 #include "app/generator.h"
+#include "glyph/codelist.h"
 #include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
+#include "glyph/vertical.h"
 #include "platform/cp936.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #ifndef QUORVEL_VERSION
@@ -75,47 +78,107 @@ std::string terminalLines(std::string_view s)
     return r;
 }
 
-// Text in the chosen output encoding.
+// Where the output goes: straight into Outcome::out, or, when the process
+// takes it as it is made, into one small buffer that is handed on whenever it
+// holds enough. The largest output is then never held whole, and the memory
+// it passes through stays the same few pages, warm in the cache.
+class Sink {
+public:
+    Sink(const Environment& env, Outcome& outcome)
+        : m_write(env.writeOutput)
+        , m_outcome(outcome)
+    {
+        if (m_write)
+            m_buffer.reserve(kBlock + kSliceRoom);
+    }
+
+    std::string& buffer() { return m_write ? m_buffer : m_outcome.out; }
+    bool failed() const { return !m_error.empty(); }
+    const std::string& error() const { return m_error; }
+
+    // Hands on whole blocks of the buffer once it holds one (or whatever it
+    // holds, with all). Writes of whole blocks at block offsets let the
+    // system fill a file in large pieces; odd lengths cost it measurably more.
+    // Returns false once a write has failed; nothing more is written then.
+    bool flush(bool all = false)
+    {
+        if (!m_write || failed() || m_buffer.empty() || (!all && m_buffer.size() < kBlock))
+            return !failed();
+        const std::size_t n = all ? m_buffer.size() : m_buffer.size() - m_buffer.size() % kBlock;
+        if (!m_write(std::string_view(m_buffer).substr(0, n), m_error) && m_error.empty())
+            m_error = "the output was not taken";
+        m_buffer.erase(0, n);
+        return !failed();
+    }
+
+    // The glyph text of at most this many characters is made at a time.
+    static constexpr std::size_t kSlice = 256;
+
+private:
+    static constexpr std::size_t kBlock = 128 * 1024;
+    // The longest slice: two lines a character, three bytes a label, plus the builders' margin.
+    static constexpr std::size_t kSliceRoom = kSlice * 2 * (84 + 3 + 2) * 2 + 256;
+
+    const std::function<bool(std::string_view, std::string&)>& m_write;
+    Outcome& m_outcome;
+    std::string m_buffer;
+    std::string m_error;
+};
+
+// Text in the chosen output encoding, made a slice of characters at a time:
+// each character's lines, and each character's part of the code list's two
+// lines, stand alone.
 struct Writer {
     Encoding encoding;
-    std::string& out;
+    Sink& sink;
 
     void caption(std::u16string_view s) const
     {
+        std::string& out = sink.buffer();
         if (encoding == Encoding::Gbk)
             out += cp936::encode(s);
         else
-            out += text::toUtf8(s);
+            text::appendText(out, s);
         out += "\r\n";
     }
-    void codes(const Generator& gen) const
+    void literal(std::string_view s) const { sink.buffer() += s; }
+    bool codes(std::u16string_view chars) const
     {
-        out += encoding == Encoding::Gbk ? cp936::encode(gen.getNeiMa()) : gen.getNeiMaUtf8();
-    }
-    // The glyph text of a table, built a slice of characters at a time: each
-    // character's lines stand alone, and small slices keep the memory that is
-    // touched to the output itself (which matters for the largest inputs).
-    void glyphs(const Generator& gen, const std::vector<Glyph>& table) const
-    {
-        constexpr std::size_t kSlice = 512;
-        const std::u16string_view chars = gen.chineseList();
-        const std::span<const Glyph> all(table);
-        for (std::size_t i = 0; i < chars.size(); i += kSlice) {
-            const std::size_t n = std::min(kSlice, chars.size() - i);
-            if (encoding == Encoding::Gbk)
-                out += cp936::encode(glyphText(chars.substr(i, n), all.subspan(i, n)));
-            else
-                out += glyphTextUtf8(chars.substr(i, n), all.subspan(i, n));
+        constexpr std::size_t kSlice = 4 * Sink::kSlice;
+        const bool gbk = encoding == Encoding::Gbk;
+        // The data line, then the comment line; each has a part even with no character.
+        for (std::size_t i = 0; i == 0 || i < chars.size(); i += kSlice) {
+            (gbk ? appendCodeDataGbk : appendCodeDataUtf8)(sink.buffer(), chars, i, i + kSlice);
+            if (!sink.flush())
+                return false;
         }
+        for (std::size_t i = 0; i == 0 || i < chars.size(); i += kSlice) {
+            (gbk ? appendCodeNamesGbk : appendCodeNamesUtf8)(sink.buffer(), chars, i, i + kSlice);
+            if (!sink.flush())
+                return false;
+        }
+        return true;
+    }
+    // The glyph text in horizontal or vertical bytes; the glyphs are looked
+    // up (and turned) a slice at a time, as they are written.
+    bool glyphs(const Generator& gen, bool vertical) const
+    {
+        const bool gbk = encoding == Encoding::Gbk;
+        const std::u16string_view chars = gen.chineseList();
+        std::array<Glyph, Sink::kSlice> slice;
+        for (std::size_t i = 0; i < chars.size(); i += Sink::kSlice) {
+            const std::span<Glyph> table = std::span(slice).first(std::min(Sink::kSlice, chars.size() - i));
+            gen.hDataSlice(i, table);
+            if (vertical)
+                std::transform(table.begin(), table.end(), table.begin(), toVertical);
+            (gbk ? appendGlyphTextGbk : appendGlyphTextUtf8)(
+                sink.buffer(), chars.substr(i, table.size()), table);
+            if (!sink.flush())
+                return false;
+        }
+        return true;
     }
 };
-
-// Room for the whole output, so that it is built in one buffer without moves:
-// at most three bytes a character label, both glyph texts, the code list, captions.
-std::size_t outputBound(std::size_t count)
-{
-    return count * (2 * 2 * (84 + 3 + 2) + 10 + 3 + 8) + 256;
-}
 
 // Characters whose code page 936 trail byte is a backslash: at the end of a
 // "//" comment the backslash joins the next line to the comment in C.
@@ -274,7 +337,8 @@ Outcome execute(const Options& options, const Environment& env)
     inputBytes = std::string();
 
     Generator gen(font.font);
-    if (!gen.run(input.text)) {
+    gen.saveChinese(input.text);
+    if (gen.chineseList().empty()) {
         r.err = note("the input holds no GBK double-byte character; nothing to write");
         return r;
     }
@@ -283,32 +347,37 @@ Outcome execute(const Options& options, const Environment& env)
             + " double-byte characters were converted; " + grouped(gen.droppedCount())
             + " more were left out");
 
-    const std::size_t bound = outputBound(gen.chineseList().size());
-    r.out.reserve(bound);
-    if (env.adviseLargeBuffer)
-        env.adviseLargeBuffer(r.out.data(), r.out.capacity());
-    const Writer w { options.encoding, r.out };
+    Sink sink(env, r);
+    const Writer w { options.encoding, sink };
+    const std::u16string_view chars = gen.chineseList();
     switch (options.panel) {
     case Panel::Codes:
-        w.codes(gen);
+        w.codes(chars);
         break;
     case Panel::Horizontal:
-        w.glyphs(gen, gen.hData());
+        w.glyphs(gen, false);
         break;
     case Panel::Vertical:
-        w.glyphs(gen, gen.vhData());
+        w.glyphs(gen, true);
         break;
     case Panel::All:
         // The order of the window's panels; a blank line after each text.
         w.caption(kCodesCaption);
-        w.codes(gen);
-        r.out += "\r\n\r\n";
+        if (!w.codes(chars))
+            break;
+        w.literal("\r\n\r\n");
         w.caption(kHorizontalCaption);
-        w.glyphs(gen, gen.hData());
-        r.out += "\r\n";
+        if (!w.glyphs(gen, false))
+            break;
+        w.literal("\r\n");
         w.caption(kVerticalCaption);
-        w.glyphs(gen, gen.vhData());
+        w.glyphs(gen, true);
         break;
+    }
+    if (!sink.flush(true)) {
+        r.err += note("cannot write standard output: " + sink.error());
+        r.status = 1;
+        return r;
     }
 
     if (options.encoding == Encoding::Gbk && options.panel != Panel::Codes) {

@@ -39,7 +39,7 @@ std::string versionText();
 
 // What the process writes and the status it ends with.
 struct Outcome {
-    std::string out;
+    std::string out; // what is left to write (all of it without Environment::writeOutput)
     std::string err;
     int status = 0;
 };
@@ -52,9 +52,10 @@ struct Environment {
     std::function<std::string(std::string& error)> readInput;
     // Turns the --font argument into a path (the platform's rule).
     std::function<std::filesystem::path(const std::string&)> pathFromArgument;
-    // Optional: a hint given before the output buffer is filled (large
-    // pages, fewer page faults).
-    std::function<void(char*, std::size_t)> adviseLargeBuffer;
+    // Optional: takes the generate command's output piece by piece as it is
+    // made, returning false with the system's reason when it cannot be
+    // written. Without it the output is collected in Outcome::out.
+    std::function<bool(std::string_view bytes, std::string& error)> writeOutput;
 };
 
 // Runs the parsed command: usage, version, or the generate command on the input.

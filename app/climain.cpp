@@ -11,11 +11,17 @@ int main(int argc, char** argv)
     env.defaultFont = process::executableDirectory() / kFontFileName;
     env.loadFont = [](const std::filesystem::path& p) { return loadFont(p); };
     env.pathFromArgument = process::pathFromArgument;
-    env.adviseLargeBuffer = process::adviseLargePages;
     env.readInput = [](std::string& error) {
         process::IoResult in = process::readStandardInput();
         error = in.error;
         return std::move(in.data);
+    };
+    // The output is written as it is made; a failed write ends the run with
+    // its reason in outcome.err and status 1.
+    env.writeOutput = [](std::string_view bytes, std::string& error) {
+        const process::IoResult written = process::writeStandardOutput(bytes);
+        error = written.error;
+        return written.ok();
     };
 
     const cli::Outcome outcome = cli::execute(options, env);

@@ -36,8 +36,21 @@ void Generator::chinese2HData()
     std::vector<Glyph> data;
     data.reserve(m_list.size());
     for (char16_t unit : m_list)
-        data.push_back(m_font->glyph(glyphIndex(static_cast<std::uint16_t>(cp936::code(unit)))));
+        data.push_back(glyphOf(unit));
     m_hData = std::move(data);
+}
+
+void Generator::hDataSlice(std::size_t first, std::span<Glyph> out) const
+{
+    if (first > m_list.size() || out.size() > m_list.size() - first)
+        throw std::out_of_range("hDataSlice: range beyond the selection");
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = glyphOf(m_list[first + k]);
+}
+
+Glyph Generator::glyphOf(char16_t unit) const
+{
+    return m_font->glyph(glyphIndex(static_cast<std::uint16_t>(cp936::code(unit))));
 }
 
 void Generator::h2vh()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,8 @@ namespace quorvel {
 // The generate command's shared state and stages: character selection, the
 // glyph lookup into HData, the vertical bytes in VHData and the three texts.
 // The window runs the stages one by one (its preview is built between them);
-// the command line runs them all through run().
+// the command line selects, then looks glyphs up a slice at a time as it
+// writes (hDataSlice), so that it never holds HData and VHData whole.
 class Generator {
 public:
     // ChineseCount is a 16-bit signed number; input beyond this many
@@ -30,6 +32,9 @@ public:
     void chinese2HData();
     // H2VH: HData in vertical bytes.
     void h2vh();
+    // What Chinese2HData puts in HData(first) .. HData(first + out.size() - 1),
+    // written to out instead; the range must lie within the selection.
+    void hDataSlice(std::size_t first, std::span<Glyph> out) const;
 
     std::u16string printHData() const;
     std::u16string printVH() const;
@@ -53,6 +58,8 @@ public:
     const FontData& font() const { return *m_font; }
 
 private:
+    Glyph glyphOf(char16_t unit) const;
+
     std::shared_ptr<const FontData> m_font;
     std::u16string m_list;
     std::size_t m_dropped = 0;

@@ -1,7 +1,9 @@
 // The generate command as the command line runs it: selection, glyph lookup,
 // vertical bytes and the three texts, for inputs of several lengths.
+#include "app/cli.h"
 #include "app/generator.h"
 #include "glyph/glyphindex.h"
+#include "glyph/textunits.h"
 #include "platform/cp936.h"
 
 #include <benchmark/benchmark.h>
@@ -91,6 +93,35 @@ void generateGbk(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// What quorvel-cli does between reading its input and exiting: decoding,
+// selection and the three texts made a slice at a time into one small buffer
+// and handed to a writer (here one that only counts). Its memory is reused
+// from one run to the next only as far as the allocator reuses it.
+void cliStreamed(benchmark::State& state, cli::Encoding encoding)
+{
+    const auto font = syntheticFont();
+    const std::string text = text::toUtf8(input(static_cast<std::size_t>(state.range(0))));
+    cli::Options options;
+    options.text = text;
+    options.encoding = encoding;
+    std::size_t bytes = 0;
+    cli::Environment env;
+    env.loadFont = [&font](const std::filesystem::path&) { return FontLoad { font }; };
+    env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
+    env.writeOutput = [&bytes](std::string_view piece, std::string&) {
+        bytes += piece.size();
+        benchmark::DoNotOptimize(piece.data());
+        return true;
+    };
+    for (auto _ : state) {
+        bytes = 0;
+        const cli::Outcome r = cli::execute(options, env);
+        benchmark::DoNotOptimize(r.status);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
 // The stages one by one, to see where the time of the whole goes.
 void stageRun(benchmark::State& state)
 {
@@ -128,6 +159,13 @@ BENCHMARK(stageText<&Generator::getNeiMaUtf8>)
 BENCHMARK(generateUtf8)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(generateUtf16)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(generateGbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(cliStreamed, utf8, cli::Encoding::Utf8)
+    ->Arg(1)
+    ->Arg(7)
+    ->Arg(1000)
+    ->Arg(32767)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(cliStreamed, gbk, cli::Encoding::Gbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -10,8 +10,31 @@ constexpr char kHex[] = "0123456789ABCDEF";
 constexpr std::u16string_view kDataStart = u"DB    ";
 constexpr std::u16string_view kDataEnd = u" ;汉字内码表(高位在前,低位在后)";
 constexpr std::u16string_view kCommentStart = u";     ";
-constexpr std::u16string_view kGap = u"        ";
+constexpr std::size_t kGapSpaces = 8; // between two characters of the comment line
 constexpr std::u16string_view kCommentEnd = u"        ;汉字字符";
+
+// The three forms of the text: UTF-16 units, UTF-8 bytes, code page 936 bytes.
+struct Utf16 {
+    using Out = std::u16string;
+    static void text(Out& out, std::u16string_view s) { out.append(s); }
+    static void unit(Out& out, char16_t c) { out.push_back(c); }
+};
+struct Utf8 {
+    using Out = std::string;
+    static void text(Out& out, std::u16string_view s) { text::appendText(out, s); }
+    static void unit(Out& out, char16_t c) { text::appendUnit(out, c); }
+};
+struct Gbk {
+    using Out = std::string;
+    static void text(Out& out, std::u16string_view s) { out += cp936::encode(s); }
+    static void unit(Out& out, char16_t c)
+    {
+        const auto code = static_cast<std::uint16_t>(cp936::code(c));
+        if (code > 0xFF)
+            out.push_back(static_cast<char>(code >> 8));
+        out.push_back(static_cast<char>(code & 0xFF));
+    }
+};
 
 // "0HH" and "H" of one code byte, written at p.
 template <class CharT> CharT* writeByte(CharT* p, unsigned value)
@@ -23,17 +46,18 @@ template <class CharT> CharT* writeByte(CharT* p, unsigned value)
     return p + 4;
 }
 
-template <class CharT> std::basic_string<CharT> build(std::u16string_view chars)
+// The data line's part for chars[begin, end): "0HHH,0HHH" per character, ","
+// between, the line's start before the first and its end after the last.
+template <class Form>
+void appendData(typename Form::Out& out, std::u16string_view chars, std::size_t begin, std::size_t end)
 {
-    std::basic_string<CharT> out;
-    out.reserve(chars.size() * 22 + 80);
-    text::appendText(out, kDataStart);
-    // The data line's items, written in place: "0HHH,0HHH" per character, "," between.
-    if (!chars.empty()) {
+    if (begin == 0)
+        Form::text(out, kDataStart);
+    if (begin < end) {
         const std::size_t start = out.size();
-        out.resize(start + chars.size() * 10 - 1);
-        CharT* p = out.data() + start;
-        for (std::size_t i = 0; i < chars.size(); ++i) {
+        out.resize(start + (end - begin) * 10 - (begin == 0 ? 1 : 0));
+        auto* p = out.data() + start;
+        for (std::size_t i = begin; i < end; ++i) {
             const auto code = static_cast<std::uint16_t>(cp936::code(chars[i]));
             if (i)
                 *p++ = ',';
@@ -42,31 +66,78 @@ template <class CharT> std::basic_string<CharT> build(std::u16string_view chars)
             p = writeByte(p, code & 0xFF);
         }
     }
-    text::appendText(out, kDataEnd);
-    out.push_back('\r');
-    out.push_back('\n');
-    text::appendText(out, kCommentStart);
-    std::basic_string<CharT> gap;
-    text::appendText(gap, kGap);
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        text::appendUnit(out, chars[i]);
-        if (i + 1 < chars.size())
-            out.append(gap);
+    if (end == chars.size()) {
+        Form::text(out, kDataEnd);
+        out.push_back('\r');
+        out.push_back('\n');
     }
-    text::appendText(out, kCommentEnd);
+}
+
+// The comment line's part for chars[begin, end): the characters, a gap between.
+template <class Form>
+void appendNames(typename Form::Out& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+{
+    if (begin == 0)
+        Form::text(out, kCommentStart);
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i)
+            out.append(kGapSpaces, ' ');
+        Form::unit(out, chars[i]);
+    }
+    if (end == chars.size())
+        Form::text(out, kCommentEnd);
+}
+
+template <class Form> typename Form::Out build(std::u16string_view chars)
+{
+    typename Form::Out out;
+    out.reserve(chars.size() * 22 + 80);
+    appendData<Form>(out, chars, 0, chars.size());
+    appendNames<Form>(out, chars, 0, chars.size());
     return out;
+}
+
+// A range within the list, clamped so that begin <= end <= chars.size().
+void clamp(std::u16string_view chars, std::size_t& begin, std::size_t& end)
+{
+    end = std::min(end, chars.size());
+    begin = std::min(begin, end);
 }
 
 } // namespace
 
 std::u16string codeList(std::u16string_view chars)
 {
-    return build<char16_t>(chars);
+    return build<Utf16>(chars);
 }
 
 std::string codeListUtf8(std::u16string_view chars)
 {
-    return build<char>(chars);
+    return build<Utf8>(chars);
+}
+
+void appendCodeDataUtf8(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+{
+    clamp(chars, begin, end);
+    appendData<Utf8>(out, chars, begin, end);
+}
+
+void appendCodeDataGbk(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+{
+    clamp(chars, begin, end);
+    appendData<Gbk>(out, chars, begin, end);
+}
+
+void appendCodeNamesUtf8(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+{
+    clamp(chars, begin, end);
+    appendNames<Utf8>(out, chars, begin, end);
+}
+
+void appendCodeNamesGbk(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+{
+    clamp(chars, begin, end);
+    appendNames<Gbk>(out, chars, begin, end);
 }
 
 } // namespace quorvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,17 @@ std::u16string codeList(std::u16string_view chars);
 
 /// The same code list written as UTF-8.
 std::string codeListUtf8(std::u16string_view chars);
+
+// The code list in slices: the data line's parts for consecutive ranges
+// [begin, end) of chars, then the comment line's parts, join to the whole list.
+
+/// Appends to out, as UTF-8, the data line's part for chars[begin, end): "DB" first, CR LF last.
+void appendCodeDataUtf8(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end);
+/// Appends the data line's part for chars[begin, end) in code page 936 bytes.
+void appendCodeDataGbk(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end);
+/// Appends to out, as UTF-8, the comment line's part for chars[begin, end).
+void appendCodeNamesUtf8(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end);
+/// Appends the comment line's part for chars[begin, end) in code page 936 bytes.
+void appendCodeNamesGbk(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end);
 
 } // namespace quorvel

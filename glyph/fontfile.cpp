@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace quorvel {
 namespace {
 
@@ -21,21 +25,41 @@ std::string grouped(std::uint64_t n)
     return digits;
 }
 
+// A buffer for the font's bytes, left unfilled: loadFont reads every byte into
+// it. On Linux its pages are mapped in one call rather than faulted in one at
+// a time as the file is read, which is most of the cost of loading.
+FontData::Buffer fontBuffer()
+{
+#if defined(__linux__) && defined(MAP_POPULATE)
+    void* p = ::mmap(nullptr, FontData::kFileSize, PROT_READ | PROT_WRITE,
+        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p != MAP_FAILED)
+        return { static_cast<std::uint8_t*>(p), [](std::uint8_t* b) { ::munmap(b, FontData::kFileSize); } };
+#endif
+    return { new std::uint8_t[FontData::kFileSize], [](std::uint8_t* b) { delete[] b; } };
+}
+
 } // namespace
 
 FontData::FontData(std::vector<std::uint8_t> bytes)
+    : m_bytes(nullptr, nullptr)
+{
+    if (bytes.size() != kFileSize)
+        throw std::invalid_argument("font data must be 766,080 bytes");
+    m_bytes = fontBuffer();
+    std::copy(bytes.begin(), bytes.end(), m_bytes.get());
+}
+
+FontData::FontData(Buffer bytes)
     : m_bytes(std::move(bytes))
 {
-    if (m_bytes.size() != kFileSize)
-        throw std::invalid_argument("font data must be 766,080 bytes");
 }
 
 Glyph FontData::glyph(int index) const
 {
     Glyph g {};
     if (index >= 0 && index < kGlyphCount)
-        std::copy_n(
-            m_bytes.begin() + static_cast<std::ptrdiff_t>(index) * kGlyphBytes, kGlyphBytes, g.begin());
+        std::copy_n(m_bytes.get() + static_cast<std::ptrdiff_t>(index) * kGlyphBytes, kGlyphBytes, g.begin());
     return g;
 }
 
@@ -104,9 +128,11 @@ FontLoad loadFont(const std::filesystem::path& path)
         return r;
     }
     in.seekg(0);
-    std::vector<std::uint8_t> bytes(FontData::kFileSize);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    if (in.gcount() != static_cast<std::streamsize>(bytes.size())) {
+    // Not zero-filled first: every byte is read from the file or the load fails.
+    FontData::Buffer bytes = fontBuffer();
+    constexpr auto kSize = static_cast<std::streamsize>(FontData::kFileSize);
+    in.read(reinterpret_cast<char*>(bytes.get()), kSize);
+    if (in.gcount() != kSize) {
         r.error = FontError::Unreadable;
         r.detail = "the file ended early while it was read";
         return r;
@@ -119,7 +145,7 @@ FontLoad loadFont(const std::filesystem::path& path)
         r.length = static_cast<std::uint64_t>(in.tellg());
         return r;
     }
-    r.font = std::make_shared<const FontData>(std::move(bytes));
+    r.font = std::shared_ptr<const FontData>(new FontData(std::move(bytes)));
     return r;
 }
 

@@ -5,10 +5,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 namespace quorvel {
+
+struct FontLoad;
 
 /// The whole font file HZK16.GBK in memory: 23,940 glyphs of 32 bytes, never changed.
 class FontData {
@@ -21,10 +24,17 @@ public:
     /// The glyph at an index 0..23,939 (bytes copied out of the file image).
     Glyph glyph(int index) const;
     /// The file's bytes, offset 0 first.
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    std::span<const std::uint8_t> bytes() const { return { m_bytes.get(), kFileSize }; }
+
+    // The memory that holds the bytes, and how it is given back.
+    using Buffer = std::unique_ptr<std::uint8_t[], void (*)(std::uint8_t*)>;
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    // loadFont reads the file straight into a buffer of its own (see fontfile.cpp).
+    friend FontLoad loadFont(const std::filesystem::path& path);
+    explicit FontData(Buffer bytes);
+
+    Buffer m_bytes;
 };
 
 /// Why a font file could not be loaded.

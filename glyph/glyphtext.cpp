@@ -1,8 +1,9 @@
 #include "glyphtext.h"
 
-#include "textunits.h"
+#include "platform/cp936.h"
 
 #include <array>
+#include <cstring>
 
 namespace quorvel {
 namespace {
@@ -11,70 +12,132 @@ constexpr std::size_t kItemsPerLine = 16;
 constexpr std::size_t kItemChars = 5; // "0xHH,"
 constexpr std::size_t kLineChars = 1 + kItemsPerLine * kItemChars + 3; // "{" items "},//" less the last ","
 
-// "0xHH," for every byte value, so a line is built by copying 16 items.
-constexpr std::array<std::array<char, kItemChars>, 256> kItems = [] {
+// The end of a line after its items: ",//" label CR LF (the "}" replaces the
+// sixteenth item's comma). At most eight units, stored in one go.
+constexpr std::size_t kTailRoom = 8;
+template <class CharT> struct Tail {
+    std::array<CharT, kTailRoom> units {};
+    std::size_t size = 0;
+};
+
+// "0xHH," for every byte value, padded to eight units so that an item is one
+// fixed-size store; the next item overwrites the padding.
+template <class CharT> using Item = std::array<CharT, 8>;
+template <class CharT>
+constexpr std::array<Item<CharT>, 256> kItems = [] {
     constexpr char hex[] = "0123456789ABCDEF";
-    std::array<std::array<char, kItemChars>, 256> t {};
+    std::array<Item<CharT>, 256> t {};
     for (std::size_t v = 0; v < 256; ++v)
-        t[v] = { '0', 'x', hex[v >> 4], hex[v & 0xF], ',' };
+        t[v] = { '0', 'x', static_cast<CharT>(hex[v >> 4]), static_cast<CharT>(hex[v & 0xF]), ',' };
     return t;
 }();
 
-// Writes one line at p and returns the end: "{" 16 items "},//" label CR LF.
-template <class CharT>
-CharT* writeLine(CharT* p, const std::uint8_t* bytes, const std::basic_string<CharT>& label)
+// The tail of a character's lines: ",//", the character as label(p, c)
+// writes it (at most three units), CR LF.
+template <class CharT, class Label> Tail<CharT> tailOf(char16_t c, Label label)
 {
-    *p++ = '{';
-    for (std::size_t k = 0; k < kItemsPerLine; ++k) {
-        const auto& item = kItems[bytes[k]];
-        p[0] = static_cast<CharT>(item[0]);
-        p[1] = static_cast<CharT>(item[1]);
-        p[2] = static_cast<CharT>(item[2]);
-        p[3] = static_cast<CharT>(item[3]);
-        p[4] = static_cast<CharT>(item[4]);
-        p += kItemChars;
-    }
-    p[-1] = '}'; // in place of the sixteenth item's comma
-    *p++ = ',';
-    *p++ = '/';
-    *p++ = '/';
-    for (CharT c : label)
-        *p++ = c;
+    Tail<CharT> t;
+    t.units[0] = ',';
+    t.units[1] = '/';
+    t.units[2] = '/';
+    CharT* p = label(t.units.data() + 3, c);
     *p++ = '\r';
     *p++ = '\n';
+    t.size = static_cast<std::size_t>(p - t.units.data());
+    return t;
+}
+
+// The label forms: UTF-16 units, UTF-8 bytes, or code page 936 bytes.
+char16_t* utf16Label(char16_t* p, char16_t unit)
+{
+    *p = unit;
+    return p + 1;
+}
+char* utf8Label(char* p, char16_t unit)
+{
+    // A surrogate half on its own has no UTF-8 form: U+FFFD, as text::appendUnit writes it.
+    const unsigned u = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
+    if (u < 0x80) {
+        *p++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | u >> 6);
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xE0 | u >> 12);
+        *p++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return p;
+}
+char* gbkLabel(char* p, char16_t unit)
+{
+    const auto c = static_cast<std::uint16_t>(cp936::code(unit));
+    if (c > 0xFF)
+        *p++ = static_cast<char>(c >> 8);
+    *p++ = static_cast<char>(c & 0xFF);
     return p;
 }
 
-template <class CharT>
-std::basic_string<CharT> build(std::u16string_view chars, std::span<const Glyph> glyphs)
+// Writes one line at p and returns its end; up to kTailRoom - 1 units past the
+// end may be overwritten.
+template <class CharT> CharT* writeLine(CharT* p, const std::uint8_t* bytes, const Tail<CharT>& tail)
+{
+    *p++ = '{';
+    for (std::size_t k = 0; k < kItemsPerLine; ++k) {
+        std::memcpy(p, kItems<CharT>[bytes[k]].data(), sizeof(Item<CharT>));
+        p += kItemChars;
+    }
+    p[-1] = '}';
+    std::memcpy(p, tail.units.data(), sizeof(tail.units));
+    return p + tail.size;
+}
+
+// Appends the text of the characters; label(p, unit) writes one label at p
+// (a lambda, so that each form gets its own inlined copy).
+template <class CharT, class Label>
+void append(
+    std::basic_string<CharT>& out, std::u16string_view chars, std::span<const Glyph> glyphs, Label label)
 {
     const std::size_t count = std::min(chars.size(), glyphs.size());
-    // Room for the longest label (three UTF-8 bytes for a BMP character),
-    // cut to the length written at the end; no per-byte capacity checks.
+    // Room for the longest label (three UTF-8 bytes for a BMP character) and
+    // the last store's overrun, cut to the length written at the end; no
+    // per-byte capacity checks.
     constexpr std::size_t kMaxLabel = sizeof(CharT) == 1 ? 3 : 1;
-    std::basic_string<CharT> out(count * 2 * (kLineChars + kMaxLabel + 2), CharT());
-    CharT* p = out.data();
-    std::basic_string<CharT> label;
+    const std::size_t start = out.size();
+    out.resize(start + count * 2 * (kLineChars + kMaxLabel + 2) + kTailRoom);
+    CharT* p = out.data() + start;
     for (std::size_t i = 0; i < count; ++i) {
-        label.clear();
-        text::appendUnit(label, chars[i]);
-        p = writeLine(p, glyphs[i].data(), label);
-        p = writeLine(p, glyphs[i].data() + kItemsPerLine, label);
+        const Tail<CharT> tail = tailOf<CharT>(chars[i], label);
+        p = writeLine(p, glyphs[i].data(), tail);
+        p = writeLine(p, glyphs[i].data() + kItemsPerLine, tail);
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
-    return out;
 }
 
 } // namespace
 
 std::u16string glyphText(std::u16string_view chars, std::span<const Glyph> glyphs)
 {
-    return build<char16_t>(chars, glyphs);
+    std::u16string out;
+    append(out, chars, glyphs, [](char16_t* p, char16_t c) { return utf16Label(p, c); });
+    return out;
 }
 
 std::string glyphTextUtf8(std::u16string_view chars, std::span<const Glyph> glyphs)
 {
-    return build<char>(chars, glyphs);
+    std::string out;
+    appendGlyphTextUtf8(out, chars, glyphs);
+    return out;
+}
+
+void appendGlyphTextUtf8(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs)
+{
+    append(out, chars, glyphs, [](char* p, char16_t c) { return utf8Label(p, c); });
+}
+
+void appendGlyphTextGbk(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs)
+{
+    append(out, chars, glyphs, [](char* p, char16_t c) { return gbkLabel(p, c); });
 }
 
 } // namespace quorvel

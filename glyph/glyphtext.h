@@ -15,4 +15,10 @@ std::u16string glyphText(std::u16string_view chars, std::span<const Glyph> glyph
 /// The same glyph text written as UTF-8.
 std::string glyphTextUtf8(std::u16string_view chars, std::span<const Glyph> glyphs);
 
+/// Appends the glyph text of chars and glyphs to out as UTF-8 (a slice of a longer text).
+void appendGlyphTextUtf8(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs);
+
+/// Appends the glyph text to out in code page 936 bytes, as cp936::encode(glyphText(...)) writes it.
+void appendGlyphTextGbk(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs);
+
 } // namespace quorvel

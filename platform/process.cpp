@@ -11,7 +11,6 @@
 #include <shellapi.h>
 #include <windows.h>
 #else
-#include <sys/mman.h>
 #include <unistd.h>
 #endif
 
@@ -138,29 +137,6 @@ std::filesystem::path pathFromArgument(const std::string& argument)
     return std::filesystem::path(std::u8string(argument.begin(), argument.end()));
 #else
     return std::filesystem::path(argument);
-#endif
-}
-
-namespace {
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-}
-
-void adviseLargePages(char* data, std::size_t size)
-{
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const auto begin = reinterpret_cast<std::uintptr_t>(data);
-    std::uintptr_t first = begin & ~std::uintptr_t(kLargePage - 1);
-    if (begin - first >= 4096) // the large page would reach into memory before the buffer's own page
-        first += kLargePage;
-    const std::uintptr_t end = begin + size;
-    std::uintptr_t last = (end + kLargePage - 1) & ~std::uintptr_t(kLargePage - 1);
-    if (last - end >= 4096) // likewise at the end
-        last -= kLargePage;
-    if (last > first)
-        (void)::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-    (void)data;
-    (void)size;
 #endif
 }
 

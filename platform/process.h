@@ -27,11 +27,6 @@ struct IoResult {
     bool ok() const { return error.empty(); }
 };
 
-/// Asks the system to back the untouched memory [data, data + size) with
-/// large pages where it can, so that filling a big buffer costs few page faults.
-/// Only a hint: it changes no contents and may do nothing.
-void adviseLargePages(char* data, std::size_t size);
-
 /// Reads standard input whole, in binary mode (no line-end translation).
 IoResult readStandardInput();
 
