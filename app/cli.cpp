@@ -117,7 +117,7 @@ public:
 private:
     static constexpr std::size_t kBlock = 128 * 1024;
     // The longest slice: two lines a character, three bytes a label, plus the builders' margin.
-    static constexpr std::size_t kSliceRoom = kSlice * 2 * (84 + 3 + 2) * 2 + 256;
+    static constexpr std::size_t kSliceRoom = kSlice * 2 * (84 + 3 + 2) + 256;
 
     const std::function<bool(std::string_view, std::string&)>& m_write;
     Outcome& m_outcome;

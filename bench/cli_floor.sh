@@ -19,28 +19,35 @@ trap 'rm -rf "$work"' EXIT
 "$cli" <"$work/input.txt" >"$work/output.txt"
 echo "input: $(wc -c <"$work/input.txt") bytes; output: $(wc -c <"$work/output.txt") bytes"
 
-# Median wall time of a command over the runs, in microseconds.
-median_us() {
-  local times=() start end
-  for ((i = 0; i < runs; i++)); do
-    start=$(date +%s%N)
-    eval "$1"
-    end=$(date +%s%N)
-    times+=($(((end - start) / 1000)))
-  done
-  printf '%s\n' "${times[@]}" | sort -n | sed -n "$(((runs + 1) / 2))p"
+# Wall time of one run of a command, in microseconds.
+time_us() {
+  local start end
+  start=$(date +%s%N)
+  eval "$1"
+  end=$(date +%s%N)
+  echo $(((end - start) / 1000))
 }
-
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The two commands take turns, so that a slower spell of the machine falls on both.
 for sink in file /dev/null; do
   out="$work/sink.txt"
   [ "$sink" = file ] || out=/dev/null
-  cli_us=$(median_us "\"$cli\" <\"$work/input.txt\" >\"$out\"")
-  cat_us=$(median_us "cat \"$work/output.txt\" >\"$out\"")
+  cli_times=() cat_times=()
+  for ((i = 0; i < runs; i++)); do
+    cli_times+=($(time_us "\"$cli\" <\"$work/input.txt\" >\"$out\""))
+    cat_times+=($(time_us "cat \"$work/output.txt\" >\"$out\""))
+  done
+  cli_us=$(median "${cli_times[@]}")
+  cat_us=$(median "${cat_times[@]}")
   printf 'to %-9s quorvel-cli %6d us   cat %6d us   ratio %s\n' "$sink" "$cli_us" "$cat_us" "$(ratio "$cli_us" "$cat_us")"
 done
 
+minor_faults() { awk -F': ' '/Minor/ { print $2 }'; }
+cli_faults=$(/usr/bin/time -v "$cli" <"$work/input.txt" 2>&1 >/dev/null | minor_faults)
+cat_faults=$(/usr/bin/time -v cat "$work/output.txt" 2>&1 >/dev/null | minor_faults)
+echo "page faults, 21,791 characters:           $cli_faults (cat of the output: $cat_faults)"
 peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }'; }
 echo "peak memory, 21,791 characters:           $(peak_kb "$cli" "$(cat "$work/input.txt")") KB"
 echo "peak memory, 21,791 characters, gbk:      $(peak_kb "$cli" --encoding gbk "$(cat "$work/input.txt")") KB"
