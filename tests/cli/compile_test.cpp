@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace quorvel::test {
 namespace {
 
@@ -31,6 +33,9 @@ struct CompileCase {
     const char* panel;
     const char* encoding;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.panel << '/' << c.encoding; }
 
 class GlyphTextCompiles : public ::testing::TestWithParam<CompileCase> { };
 
