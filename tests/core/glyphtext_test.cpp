@@ -3,6 +3,8 @@
 #include "glyph/textunits.h"
 #include "glyph/vertical.h"
 
+#include "dotpattern.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -13,16 +15,7 @@ namespace {
 
 using namespace quorvel;
 
-// A glyph in horizontal bytes from a predicate on (row, column).
-Glyph fromDots(const std::function<bool(int, int)>& lit)
-{
-    Glyph g {};
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c)
-            if (lit(r, c))
-                g[2 * r + c / 8] |= static_cast<std::uint8_t>(0x80 >> c % 8);
-    return g;
-}
+using test::fromDots;
 
 const Glyph kDiagonal = fromDots([](int r, int c) { return r == c; });
 

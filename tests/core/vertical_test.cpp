@@ -1,5 +1,7 @@
 #include "glyph/vertical.h"
 
+#include "dotpattern.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -9,15 +11,7 @@ namespace {
 
 using namespace quorvel;
 
-Glyph fromDots(const std::function<bool(int, int)>& lit)
-{
-    Glyph g {};
-    for (int r = 0; r < 16; ++r)
-        for (int c = 0; c < 16; ++c)
-            if (lit(r, c))
-                g[2 * r + c / 8] |= static_cast<std::uint8_t>(0x80 >> c % 8);
-    return g;
-}
+using test::fromDots;
 
 // Bytes numbered from 1 as the layouts describe them.
 Glyph bytes(std::initializer_list<std::pair<int, std::uint8_t>> numbered)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "glyph/glyph.h"
+
+#include <functional>
+
+namespace quorvel::test {
+
+// A glyph in horizontal bytes whose dot (row, column) is set where lit says so.
+Glyph fromDots(const std::function<bool(int, int)>& lit);
+
+} // namespace quorvel::test
