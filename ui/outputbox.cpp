@@ -3,10 +3,63 @@
 #include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 
 namespace quorvel {
+namespace {
+
+// Qt draws a line in text items of up to a few thousand characters, and
+// within an item it finds every change of font (Latin from the box's face,
+// Chinese from a fallback one) by searching from the item's start, so a line
+// that alternates the two - the code list's second line does so once per
+// character - costs time that grows with the square of the item's length.
+// Alternating two character formats that differ only in a property nobody
+// reads breaks such lines into short items; the text and its look stay as
+// they are. Such a line also keeps its glyphs between layouts, so that the
+// layout made when the box takes the document and the one made for painting
+// it look its characters up once.
+constexpr int kItemLength = 256;
+
+void splitLongLines(QTextDocument* doc)
+{
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCharFormat marked;
+    marked.setProperty(QTextFormat::UserProperty, true);
+    QTextCursor cursor(doc);
+    // Inside an edit block the cursor does not ask for the line's layout at
+    // every move.
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        const QString text = block.text();
+        if (text.size() > kItemLength)
+            block.layout()->setCacheEnabled(true);
+        bool mark = false;
+        qsizetype from = 0;
+        while (text.size() - from > kItemLength) {
+            // Cut after a blank or a comma, never inside a word or a number.
+            qsizetype cut = from + kItemLength;
+            while (cut < text.size() && text[cut - 1] != u' ' && text[cut - 1] != u',')
+                ++cut;
+            if (mark) {
+                cursor.setPosition(block.position() + static_cast<int>(from));
+                cursor.setPosition(block.position() + static_cast<int>(cut), QTextCursor::KeepAnchor);
+                cursor.mergeCharFormat(marked);
+            }
+            mark = !mark;
+            from = cut;
+        }
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(undo);
+    doc->setModified(false);
+}
+
+} // namespace
 
 OutputBox::OutputBox(QPlainTextEdit* edit)
     : m_edit(edit)
@@ -37,11 +90,14 @@ void OutputBox::setText(QString text)
     QThread* windowThread = m_edit->thread();
     m_pending = std::async(std::launch::async, [=, assigned = m_assigned] {
         auto* doc = new QTextDocument;
-        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
         doc->setDefaultFont(font);
         doc->setDefaultTextOption(option);
         doc->setDocumentMargin(margin);
         doc->setPlainText(assigned);
+        splitLongLines(doc);
+        // The layout comes last, so that filling and splitting the document
+        // never lay out its lines on the way.
+        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
         doc->moveToThread(windowThread);
         return doc;
     });

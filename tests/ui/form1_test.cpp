@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTimer>
 #include <QtTest>
 
@@ -298,6 +299,37 @@ private slots:
         form->generate();
         QVERIFY(box(*form, 1)->toPlainText().isEmpty());
         QCOMPARE(form->outputText(0), expected(text)[0]);
+    }
+
+    // A code list long enough to be built aside has two lines of hundreds of
+    // thousands of characters; the box breaks them up for drawing, which must
+    // leave it unedited, with nothing to undo, its text exact and every
+    // character in the box's own font.
+    void longCodeListStaysPlainText()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        form->togglePanel(1);
+        showActive(*form);
+        const std::u16string text(12000, u'码');
+        input(*form)->setText(qs(text));
+        QTest::keyClick(input(*form), Qt::Key_Return);
+        const QString want = expected(text)[0];
+        QVERIFY(want.size() > 200000);
+        QPlainTextEdit* codes = box(*form, 0);
+        QTextDocument* doc = codes->document();
+        QVERIFY(!doc->isModified());
+        QVERIFY(!doc->isUndoAvailable());
+        QCOMPARE(doc->toPlainText().replace('\n', "\r\n"), want);
+        QCOMPARE(form->outputText(0), want);
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                QCOMPARE(it.fragment().charFormat().font(), codes->font());
+
+        codes->setFocus();
+        codes->moveCursor(QTextCursor::End);
+        QTest::keyClicks(codes, "x");
+        QCOMPARE(form->outputText(0), want + "x");
     }
 
     void panelTogglesRestackAndRecaption()
