@@ -14,10 +14,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <qdrawutil.h>
 
 #include <algorithm>
 #include <map>
@@ -48,6 +51,37 @@ QFont inputFont()
     font.setPointSize(12);
     font.setWeight(QFont::Normal);
     return font;
+}
+
+// A frame of this window shows its caption on its top border: the border
+// runs through the middle of the caption's line and stops short of it, while
+// the children keep their places from the frame's outer top-left corner.
+class FrameBox final : public QGroupBox {
+public:
+    using QGroupBox::QGroupBox;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+void FrameBox::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QFontMetrics metrics(font());
+    // An etched line: a shadow line with a light one inside and below it.
+    // The style's own group box frame would leave room for the caption above.
+    const QRect border = rect().adjusted(0, metrics.height() / 2, 0, 0);
+    qDrawShadeRect(&painter, border, palette(), true, 1, 0);
+    if (title().isEmpty())
+        return;
+    // The caption sits one character in from the left, with a little of the
+    // frame's background either side to part it from the border.
+    const int pad = 2;
+    const QRect caption(
+        metrics.averageCharWidth() + 2, 0, metrics.horizontalAdvance(title()) + 2 * pad, metrics.height());
+    painter.fillRect(caption, palette().brush(backgroundRole()));
+    style()->drawItemText(&painter, caption, Qt::AlignCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+        title(), QPalette::WindowText);
 }
 
 } // namespace
@@ -83,7 +117,7 @@ void Form1::buildControls()
         QWidget* w = nullptr;
         switch (c.kind) {
         case form::Kind::Frame:
-            w = new QGroupBox(qs(c.caption), container);
+            w = new FrameBox(qs(c.caption), container);
             break;
         case form::Kind::LineEdit:
             w = new QLineEdit(qs(c.caption), container);
