@@ -44,6 +44,16 @@ for sink in file /dev/null; do
   printf 'to %-9s quorvel-cli %6d us   cat %6d us   ratio %s\n' "$sink" "$cli_us" "$cat_us" "$(ratio "$cli_us" "$cat_us")"
 done
 
+# Start-up alone: the program doing next to nothing, against cat doing nothing.
+help_times=() none_times=()
+for ((i = 0; i < runs; i++)); do
+  help_times+=($(time_us "\"$cli\" --help >/dev/null"))
+  none_times+=($(time_us "cat /dev/null"))
+done
+help_us=$(median "${help_times[@]}")
+none_us=$(median "${none_times[@]}")
+printf 'start-up  quorvel-cli --help %d us   cat /dev/null %d us\n' "$help_us" "$none_us"
+
 minor_faults() { awk -F': ' '/Minor/ { print $2 }'; }
 cli_faults=$(/usr/bin/time -v "$cli" <"$work/input.txt" 2>&1 >/dev/null | minor_faults)
 cat_faults=$(/usr/bin/time -v cat "$work/output.txt" 2>&1 >/dev/null | minor_faults)
