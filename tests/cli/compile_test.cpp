@@ -35,7 +35,10 @@ struct CompileCase {
 };
 
 // Names the case in test listings instead of dumping its bytes.
-void PrintTo(const CompileCase& c, std::ostream* os) { *os << c.panel << '/' << c.encoding; }
+void PrintTo(const CompileCase& c, std::ostream* os)
+{
+    *os << c.panel << '/' << c.encoding;
+}
 
 class GlyphTextCompiles : public ::testing::TestWithParam<CompileCase> { };
 
