@@ -52,14 +52,6 @@ std::optional<Encoding> encodingNamed(std::string_view name)
     return std::nullopt;
 }
 
-std::string grouped(std::size_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-}
-
 std::string note(std::string_view message)
 {
     return std::string(kProgramName) + ": " + std::string(message) + "\n";
@@ -343,8 +335,8 @@ Outcome execute(const Options& options, const Environment& env)
         return r;
     }
     if (gen.droppedCount())
-        r.err += note("only the first " + grouped(Generator::kMaxCount)
-            + " double-byte characters were converted; " + grouped(gen.droppedCount())
+        r.err += note("only the first " + text::grouped(Generator::kMaxCount)
+            + " double-byte characters were converted; " + text::grouped(gen.droppedCount())
             + " more were left out");
 
     Sink sink(env, r);
@@ -382,7 +374,7 @@ Outcome execute(const Options& options, const Environment& env)
 
     if (options.encoding == Encoding::Gbk && options.panel != Panel::Codes) {
         if (const std::size_t n = backslashTrails(gen.chineseList()))
-            r.err += note(grouped(n)
+            r.err += note(text::grouped(n)
                 + " character(s) end in the byte 0x5C ('\\') in GBK: a C compiler joins the "
                   "line after such a comment to it; use --encoding utf-8 for these");
     }

@@ -2,6 +2,7 @@
 
 #include "app/formlayout.h"
 #include "app/windowstate.h"
+#include "glyph/textunits.h"
 
 #include <array>
 
@@ -46,6 +47,12 @@ bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16stri
     return true;
 }
 
+std::string droppedNotice(std::size_t dropped)
+{
+    return "只转换了前 " + text::grouped(Generator::kMaxCount) + " 个汉字,其余 " + text::grouped(dropped)
+        + " 个没有转换。";
+}
+
 void generateCommand(Generator& generator, FormView& view)
 {
     const std::u16string input = view.inputText();
@@ -58,6 +65,8 @@ void generateCommand(Generator& generator, FormView& view)
         generator.h2vh();
         view.setOutputText(2, generator.printVH());
         view.setOutputText(0, generator.getNeiMa());
+        if (generator.droppedCount() != 0)
+            view.showWarning(text::toUtf8(view.caption()), droppedNotice(generator.droppedCount()));
         return;
     }
     view.setOutputText(1, {});

@@ -50,7 +50,12 @@ std::u16string startupInfo(std::u16string_view caption);
 // the generate command, and last the notification icon's balloon.
 bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16string_view arguments);
 
-// The generate command on the input box's current text.
+// The notice for input with more double-byte characters than the command
+// takes: how many were converted and how many were left out (UTF-8).
+std::string droppedNotice(std::size_t dropped);
+
+// The generate command on the input box's current text. Input beyond the
+// largest count is cut there, and the window says so in a warning.
 void generateCommand(Generator& generator, FormView& view);
 
 } // namespace quorvel

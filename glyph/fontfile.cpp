@@ -1,5 +1,7 @@
 #include "fontfile.h"
 
+#include "textunits.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,15 +17,6 @@ namespace quorvel {
 namespace {
 
 constexpr const char* kFileDescription = "HZK16.GBK (748 KB (766,080 字节))";
-
-// Thousands separated with commas, as the warning writes sizes.
-std::string grouped(std::uint64_t n)
-{
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
-}
 
 // A buffer for the font's bytes, left unfilled: loadFont reads every byte into
 // it. On Linux its pages are mapped in one call rather than faulted in one at
@@ -73,7 +66,7 @@ std::string FontLoad::text() const
     std::string t = std::string("\r\n请将汉字库文件") + kFileDescription + "放入当前目录中!";
     switch (error) {
     case FontError::WrongLength:
-        t += "\r\n现有文件的长度是 " + grouped(length) + " 字节,不是 766,080 字节。";
+        t += "\r\n现有文件的长度是 " + text::grouped(length) + " 字节,不是 766,080 字节。";
         break;
     case FontError::NotAFile:
         t += "\r\n现有的 HZK16.GBK 不是一个文件(例如是一个目录)。";

@@ -28,6 +28,14 @@ void appendText(std::string& out, std::u16string_view s)
     out += toUtf8(s);
 }
 
+std::string grouped(std::uint64_t n)
+{
+    std::string digits = std::to_string(n);
+    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
+        digits.insert(static_cast<std::size_t>(i), ",");
+    return digits;
+}
+
 std::string toUtf8(std::u16string_view s)
 {
     std::string out;

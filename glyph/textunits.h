@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ void appendUnit(std::string& out, char16_t unit);
 void appendText(std::u16string& out, std::u16string_view s);
 /// Appends UTF-16 literal text as UTF-8.
 void appendText(std::string& out, std::u16string_view s);
+
+/// A count in decimal with its thousands separated by commas (766,080).
+std::string grouped(std::uint64_t n);
 
 /// UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view s);

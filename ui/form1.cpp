@@ -22,6 +22,8 @@
 #include <QStyle>
 #include <qdrawutil.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <map>
 #include <string>
@@ -119,9 +121,14 @@ void Form1::buildControls()
         case form::Kind::Frame:
             w = new FrameBox(qs(c.caption), container);
             break;
-        case form::Kind::LineEdit:
-            w = new QLineEdit(qs(c.caption), container);
+        case form::Kind::LineEdit: {
+            auto* edit = new QLineEdit(qs(c.caption), container);
+            // Qt cuts a line edit's text at 32,767 units by default; the input
+            // box takes any length, and the generate command says what it drops.
+            edit->setMaxLength(std::numeric_limits<int>::max());
+            w = edit;
             break;
+        }
         case form::Kind::PushButton:
             w = new QPushButton(qs(c.caption), container);
             break;

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 #include "glyph/fontfile.h"
+#include "glyph/textunits.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,27 @@ TEST_F(StartUp, EmptySelectionKeepsTheCodeListAndFocusesAnEmptyInput)
         EXPECT_EQ(view.calls, (std::vector<std::string> { "generate", "box1=empty", "box2=empty", last }));
         EXPECT_EQ(view.boxes[0], codeList) << "the code list stays";
         EXPECT_EQ(view.generator->hData().size(), 2u) << "HData stays";
+    }
+}
+
+TEST_F(StartUp, InputBeyondTheLargestCountIsCutWithAWarning)
+{
+    const fs::path font = writeFont(FontData::kFileSize);
+    for (const std::size_t count : { std::size_t { 32767 }, std::size_t { 32768 }, std::size_t { 40000 } }) {
+        RecordingView view;
+        ASSERT_TRUE(startUp(view, font, u""));
+        view.calls.clear();
+        view.input.assign(count, u'汉');
+        view.generate();
+        EXPECT_EQ(view.generator->chineseCount(), 32767) << count;
+        if (count == 32767) {
+            EXPECT_EQ(view.calls.back(), "box0=text") << "no warning when everything fits";
+            continue;
+        }
+        EXPECT_EQ(view.calls.back(), "warning") << "after the outputs are filled";
+        EXPECT_EQ(view.warningTitle, "Quorvel软件");
+        EXPECT_EQ(view.warningText,
+            "只转换了前 32,767 个汉字,其余 " + text::grouped(count - 32767) + " 个没有转换。");
     }
 }
 

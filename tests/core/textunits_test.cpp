@@ -128,4 +128,12 @@ TEST(TextUnits, AppendTextInBothForms)
     EXPECT_EQ(narrow, "DB ;\xE6\xB1\x89\xE5\xAD\x97");
 }
 
+TEST(TextUnits, GroupedThousands)
+{
+    const std::pair<std::uint64_t, const char*> cases[] = { { 0, "0" }, { 999, "999" }, { 1000, "1,000" },
+        { 32767, "32,767" }, { 766080, "766,080" }, { 1073741824, "1,073,741,824" } };
+    for (const auto& [n, want] : cases)
+        EXPECT_EQ(text::grouped(n), want) << n;
+}
+
 } // namespace

@@ -112,6 +112,18 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel软件"));
     }
 
+    void longCommandLineTextIsKeptWholeAndCutWithAWarning()
+    {
+        auto form = makeForm();
+        const QString text = QString(40000, QChar(0x6C49)) + QStringLiteral("abc");
+        QVERIFY(form->load(m_font, text));
+        QCOMPARE(input(*form)->text(), text);
+        QCOMPARE(m_boxes.size(), std::size_t { 1 });
+        QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel软件"));
+        QCOMPARE(m_boxes[0].text, QStringLiteral("只转换了前 32,767 个汉字,其余 7,233 个没有转换。"));
+        QCOMPARE(form->outputText(0), expected(std::u16string(32767, u'汉'))[0]);
+    }
+
     void startUpWithoutArgumentsLeavesTheBoxesEmpty()
     {
         auto form = makeForm();
