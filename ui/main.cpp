@@ -1,19 +1,20 @@
+#include "commandline.h"
 #include "form1.h"
 #include "glyph/fontfile.h"
 
 #include <QApplication>
-#include <QStringList>
 
 #include <filesystem>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // The arguments are the input text, read before the toolkit could take
+    // any of them for its own options; it sees the program's name alone.
+    const QString arguments = quorvel::commandLineText(argc, argv);
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
     app.setApplicationName(QStringLiteral("Quorvel"));
 
-    // The command line's argument text: the arguments after the program's
-    // name, joined by single blanks.
-    const QString arguments = app.arguments().mid(1).join(QLatin1Char(' '));
     const std::filesystem::path fontPath
         = std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String())
         / quorvel::kFontFileName;

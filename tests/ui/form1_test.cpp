@@ -4,6 +4,7 @@
 #include "../cli/testfont.h"
 #include "app/formlayout.h"
 #include "glyph/fontfile.h"
+#include "ui/commandline.h"
 #include "ui/form1.h"
 
 #include <QAction>
@@ -110,6 +111,33 @@ private slots:
         QCOMPARE(panel(*form, 2)->title(), QStringLiteral("240*128    JD240128-7 "));
         QCOMPARE(panel(*form, 1)->title(), QStringLiteral("汉字内码列表"));
         QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel软件"));
+    }
+
+    // Every argument is input, the toolkit's option names included.
+    void commandLineTextIsEveryArgument_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << QStringList() << QString();
+        QTest::newRow("one") << QStringList { "汉字" } << QStringLiteral("汉字");
+        QTest::newRow("blanks inside and around")
+            << QStringList { " a汉", "", "字 " } << QStringLiteral(" a汉  字 ");
+        QTest::newRow("toolkit options") << QStringList { "-reverse", "汉", "-style", "fusion", "-platform" }
+                                         << QStringLiteral("-reverse 汉 -style fusion -platform");
+    }
+
+    void commandLineTextIsEveryArgument()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, text);
+        std::vector<QByteArray> bytes { "quorvel" };
+        for (const QString& a : args)
+            bytes.push_back(a.toUtf8());
+        std::vector<char*> argv;
+        for (QByteArray& b : bytes)
+            argv.push_back(b.data());
+        argv.push_back(nullptr);
+        QCOMPARE(commandLineText(static_cast<int>(bytes.size()), argv.data()), text);
     }
 
     void longCommandLineTextIsKeptWholeAndCutWithAWarning()
@@ -434,6 +462,29 @@ private slots:
         QVERIFY(!form->state().inputSelected());
         QTest::mouseClick(text1, Qt::LeftButton, {}, QPoint(5, text1->height() / 2));
         QCOMPARE(text1->selectedText(), QStringLiteral("汉字abc"));
+    }
+
+    // Coming in by (back) Tab leaves the flag clear, although the line edit
+    // selects its text on such a focus: the first click still ends with
+    // everything selected, the second places the caret.
+    void clickAfterTabbingInSelectsAll()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QStringLiteral("汉字abc")));
+        showActive(*form);
+        QLineEdit* text1 = input(*form);
+        QPushButton* command1 = button(*form, "Command1");
+        command1->setFocus();
+        QTest::keyClick(command1, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), text1);
+        QVERIFY(!form->state().inputSelected());
+        QVERIFY(text1->hasSelectedText());
+
+        const QPoint inText(text1->width() / 2, text1->height() / 2);
+        QTest::mouseClick(text1, Qt::LeftButton, {}, inText);
+        QCOMPARE(text1->selectedText(), QStringLiteral("汉字abc"));
+        QTest::mouseClick(text1, Qt::LeftButton, {}, inText, 300);
+        QVERIFY(!text1->hasSelectedText());
     }
 
     void tabOrderFollowsTheDesign()
