@@ -311,12 +311,14 @@ void Form1::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        // The frame is not known before the window is first shown; place the
-        // client area so that the whole window, with the title bar the outer
-        // height allows for, lies in the middle of the screen.
+        // The frame is not known before the window is first shown: take the
+        // title bar the outer height allows for, and place the frame's
+        // top-left corner (move() is frame-inclusive, and the window manager
+        // puts the frame there whatever its real size) so that the whole
+        // window lies in the middle of the screen.
         const QRect area = screen->availableGeometry();
         const int titleBar = form::pixels(WindowState::kOuterAllowance);
-        setGeometry(QRect(area.center() - QPoint(width() / 2, (height() - titleBar) / 2), size()));
+        move(area.center() - QPoint(width() / 2, (height() + titleBar) / 2));
     }
     m_text1->setFocus();
 }
