@@ -121,8 +121,11 @@ QString OutputBox::text() const
 {
     if (m_pending.valid() || !m_edit->document()->isModified())
         return m_assigned;
-    QString text = m_edit->toPlainText();
-    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    // The raw text: a plain-text export would turn no-break spaces into
+    // blanks and line separators into line breaks. Only the breaks between
+    // lines (paragraph separators here) become CR LF.
+    QString text = m_edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
     return text;
 }
 

@@ -291,6 +291,11 @@ private slots:
         QTest::keyClicks(box(*form, 0), "y");
         QTest::mouseClick(button(*form, "Command2(0)"), Qt::LeftButton);
         QCOMPARE(clipboard->text(), want[0] + "x\r\ny");
+        // Characters a plain-text export would turn into blanks or line
+        // breaks (no-break space, line separator) stay as they were pasted.
+        box(*form, 0)->insertPlainText(QStringLiteral("\u00A0z\u2028w"));
+        QTest::mouseClick(button(*form, "Command2(0)"), Qt::LeftButton);
+        QCOMPARE(clipboard->text(), want[0] + QStringLiteral("x\r\ny\u00A0z\u2028w"));
 
         // An empty box leaves nothing of the earlier content.
         input(*form)->setText("abc");
