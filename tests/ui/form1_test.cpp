@@ -492,6 +492,84 @@ private slots:
         QVERIFY(!text1->hasSelectedText());
     }
 
+    // Every control as designed, in twips (15 to a pixel), with what the user
+    // sees at start; then the input box's and the output boxes' settings and
+    // the window's own.
+    void controlsFollowTheDesign()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QString()));
+        struct Row {
+            const char* name;
+            const char* container;
+            int left, top, width, height;
+            QString caption;
+            bool shown;
+        };
+        // clang-format off
+        const Row rows[] = {
+            {"Frame2",      "Form1",     45,   45,   9315, 750,  "输入汉字",                 true},
+            {"Text1",       "Frame2",    90,   225,  8010, 375,  "",                         true},
+            {"Command1",    "Frame2",    8235, 225,  960,  375,  "生成字模",                 true},
+            {"Frame3(0)",   "Form1",     45,   840,  9315, 1905, "字体预览",                 true},
+            {"HScroll1",    "Frame3(0)", 180,  1530, 8880, 240,  "",                         false},
+            {"Frame3(1)",   "Form1",     45,   6975, 9315, 1140, "汉字内码列表",             false},
+            {"Text2(0)",    "Frame3(1)", 45,   315,  9150, 750,  "",                         true},
+            {"Command2(0)", "Frame3(1)", 7605, 0,    1575, 285,  "复制到剪贴板",             true},
+            {"Frame3(2)",   "Form1",     45,   2790, 9315, 2640, "240*128    JD240128-7 ",   true},
+            {"Text2(1)",    "Frame3(2)", 60,   315,  9150, 2235, "",                         true},
+            {"Command2(1)", "Frame3(2)", 7605, 0,    1575, 285,  "复制到剪贴板",             true},
+            {"Frame3(3)",   "Form1",     45,   5475, 9315, 2640, "128* 64    JD12864C-1 ",   true},
+            {"Text2(2)",    "Frame3(3)", 90,   315,  9105, 2235, "",                         true},
+            {"Command2(2)", "Frame3(3)", 7605, 0,    1575, 285,  "复制到剪贴板",             true},
+        };
+        // clang-format on
+        for (const Row& r : rows) {
+            auto* w = form->findChild<QWidget*>(r.name);
+            QVERIFY2(w, r.name);
+            QCOMPARE(w->parentWidget()->objectName(), QString(r.container));
+            QCOMPARE(w->geometry(), QRect(r.left / 15, r.top / 15, r.width / 15, r.height / 15));
+            QCOMPARE(!w->isHidden(), r.shown);
+            QString caption;
+            if (auto* g = qobject_cast<QGroupBox*>(w))
+                caption = g->title();
+            else if (auto* b = qobject_cast<QPushButton*>(w))
+                caption = b->text();
+            else if (auto* e = qobject_cast<QLineEdit*>(w))
+                caption = e->text();
+            else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
+                caption = e->toPlainText();
+            QCOMPARE(caption, r.caption);
+        }
+
+        QLineEdit* text1 = input(*form);
+        QCOMPARE(text1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        QCOMPARE(text1->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(text1->font().pointSize(), 12);
+        QCOMPARE(text1->font().weight(), QFont::Normal);
+        QVERIFY(button(*form, "Command1")->isDefault());
+        for (const char* other : { "Frame2", "Command1", "Command2(1)", "Text2(1)" })
+            QVERIFY2(form->findChild<QWidget*>(other)->font() != text1->font(), other);
+
+        QPlainTextEdit* codes = box(*form, 0);
+        QCOMPARE(codes->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QCOMPARE(codes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(codes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        for (int i : { 1, 2 }) {
+            QCOMPARE(box(*form, i)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QCOMPARE(box(*form, i)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(box(*form, i)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        }
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("Quorvel软件"));
+        QCOMPARE(form->size(), QSize(9390 / 15, 8205 / 15));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        const Qt::WindowFlags flags = form->windowFlags();
+        QVERIFY(flags & Qt::WindowMinimizeButtonHint);
+        QVERIFY(flags & Qt::WindowCloseButtonHint);
+        QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    }
+
     void tabOrderFollowsTheDesign()
     {
         auto form = makeForm();
