@@ -94,9 +94,16 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress) {
+        const QPointF pos = static_cast<QMouseEvent*>(event)->position();
+        // A press that a control let pass (a push button or a scroll bar
+        // with any button but the left one) comes up to the frame, but it
+        // was a press on the control; only the frame's bare surface counts.
+        // The dot widget lets every press through and is not in the way.
+        if (static_cast<QWidget*>(watched)->childAt(pos.toPoint()))
+            return false;
         // Compared with the preview's dots as they come, whichever frame
         // was pressed.
-        const QPointF at = static_cast<QMouseEvent*>(event)->position() * PreviewWidget::kTwipsPerPixel;
+        const QPointF at = pos * PreviewWidget::kTwipsPerPixel;
         if (m_preview.press(static_cast<float>(at.x()), static_cast<float>(at.y())))
             m_widget->update();
     }

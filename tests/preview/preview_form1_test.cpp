@@ -6,6 +6,8 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -121,6 +123,46 @@ private slots:
         Picture expected = diagonal();
         expected[0][0] = false;
         QVERIFY(pictureOf(*form, 0) == expected);
+    }
+
+    // A press on a control inside a panel is the control's, not the frame's,
+    // even where the control lets that button pass (a push button or a
+    // scroll bar with any button but the left one).
+    void pressOnAControlInsideAPanelPaintsNothing()
+    {
+        auto form = makeForm();
+        QVERIFY(form->load(m_font, QStringLiteral("汉字汉字汉字汉")));
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const DotGrid& grid = form->preview()->preview().grid();
+        auto* frame = form->findChild<QGroupBox*>("Frame3(2)");
+        auto* copy = form->findChild<QPushButton*>("Command2(1)");
+        auto* box = form->findChild<QPlainTextEdit*>("Text2(1)");
+        QScrollBar* boxScroll = box->verticalScrollBar();
+        QVERIFY(copy->isVisible() && boxScroll->isVisible());
+
+        const auto holdsDot = [&](QPoint inFrame) {
+            const float x = inFrame.x() * 15.0f;
+            const float y = inFrame.y() * 15.0f;
+            for (const Dot& d : grid.dots())
+                if (x > d.left && x < d.left + d.width && y > d.top && y < d.top + d.height)
+                    return true;
+            return false;
+        };
+        const QPoint onCopy = copy->mapTo(frame, QPoint(13, copy->height() - 2));
+        const QPoint onBoxScroll = boxScroll->mapTo(frame, QPoint(boxScroll->width() / 2, 40));
+        const auto before = grid.dots();
+        for (const QPoint at : { onCopy, onBoxScroll }) {
+            QVERIFY2(holdsDot(at), "the point must lie on a dot in the preview's coordinates");
+            QTest::mouseClick(form->windowHandle(), Qt::MiddleButton, {}, frame->mapTo(form.get(), at));
+        }
+        QVERIFY(grid.dots() == before);
+
+        // The same button on the frame's bare margin is a frame press.
+        const QPoint bare(270, 16);
+        QVERIFY(holdsDot(bare));
+        QTest::mouseClick(form->windowHandle(), Qt::MiddleButton, {}, frame->mapTo(form.get(), bare));
+        QVERIFY(grid.dots() != before);
     }
 };
 
