@@ -236,6 +236,40 @@ private slots:
         QVERIFY(!form.isMinimized());
         QVERIFY(!QApplication::activePopupWidget());
     }
+
+    // The main window itself, where there is no notification area (as on
+    // the offscreen platform): its first showing replaces the designed
+    // restore caption, and its own state changes drive the menu.
+    void mainWindowStatesWithoutANotificationArea()
+    {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            QSKIP("a notification area is present");
+        Form1 form;
+        auto* restore = form.findChild<QAction*>("mnuTrayRestore");
+        QCOMPARE(restore->text(), QStringLiteral("\u3000恢  复"));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(restore->text(), QStringLiteral("\u3000最小化"));
+
+        const auto togglesShown = [&] {
+            int shown = 0;
+            for (const char* name : { "mnuTrayPreView", "mnuTrayNeiMa", "mnuTray240128", "MnuTray12864" })
+                shown += form.findChild<QAction*>(name)->isVisible();
+            return shown;
+        };
+        QCOMPARE(togglesShown(), 4);
+
+        form.setWindowState(Qt::WindowMinimized); // the minimise button
+        QTRY_COMPARE(restore->text(), QStringLiteral("\u3000恢\u3000复"));
+        QCOMPARE(togglesShown(), 0);
+        QVERIFY(form.isVisible()); // still on the taskbar
+
+        restore->trigger();
+        QVERIFY(!form.isMinimized());
+        QVERIFY(form.isVisible());
+        QCOMPARE(restore->text(), QStringLiteral("\u3000最小化"));
+        QCOMPARE(togglesShown(), 4);
+    }
 };
 
 QTEST_MAIN(WindowTrayTest)
