@@ -11,21 +11,14 @@ done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$program" "$dir/quorvel"
+cp "$(dirname "$0")/xsession.sh" "$dir/"
 
 cat >"$dir/drive.sh" <<'DRIVE'
 #!/bin/sh
 set -u
-openbox >/dev/null 2>&1 &
-sleep 0.5
-"$1/quorvel" 汉字 >"$1/out.log" 2>&1 &
-pid=$!
-box=""
-for _ in $(seq 100); do
-    box=$(xdotool search --onlyvisible --class quorvel 2>/dev/null | head -1)
-    [ -n "$box" ] && break
-    sleep 0.1
-done
-[ -n "$box" ] || { echo "no window appeared"; kill $pid; exit 1; }
+. "$1/xsession.sh"
+start_and_find "$1" --class quorvel
+box=$win
 sleep 0.3
 names=""
 for w in $(xdotool search --onlyvisible --class quorvel); do

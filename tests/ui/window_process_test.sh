@@ -12,23 +12,15 @@ done
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 cp "$program" "$dir/quorvel"
+cp "$(dirname "$0")/xsession.sh" "$dir/"
 # The glyphs are not looked at: a font file of the right length will do.
 head -c 766080 /dev/zero >"$dir/HZK16.GBK"
 
 cat >"$dir/drive.sh" <<'DRIVE'
 #!/bin/sh
 set -u
-openbox >/dev/null 2>&1 &
-sleep 0.5
-"$1/quorvel" 汉字 >"$1/out.log" 2>&1 &
-pid=$!
-win=""
-for _ in $(seq 100); do
-    win=$(xdotool search --onlyvisible --name '^Quorvel软件$' 2>/dev/null | head -1)
-    [ -n "$win" ] && break
-    sleep 0.1
-done
-[ -n "$win" ] || { echo "no window appeared"; kill $pid; exit 1; }
+. "$1/xsession.sh"
+start_and_find "$1" --name '^Quorvel软件$'
 sleep 0.5
 status=0
 # The client area's place and size, and the frame's extents around it

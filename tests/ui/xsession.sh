@@ -1,0 +1,20 @@
+# Sourced by the drive scripts of the window's X tests, inside xvfb-run.
+# start_and_find DIR SEARCH...: starts openbox, then DIR/quorvel on 汉字 (its
+# output in DIR/out.log), and waits up to 10 s for a visible window that
+# `xdotool search --onlyvisible SEARCH...` finds. Sets pid and win; fails
+# the test when no window appears.
+start_and_find() {
+    dir=$1
+    shift
+    openbox >/dev/null 2>&1 &
+    sleep 0.5
+    "$dir/quorvel" 汉字 >"$dir/out.log" 2>&1 &
+    pid=$!
+    win=""
+    for _ in $(seq 100); do
+        win=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1)
+        [ -n "$win" ] && break
+        sleep 0.1
+    done
+    [ -n "$win" ] || { echo "no window appeared"; kill $pid; exit 1; }
+}
