@@ -6,6 +6,8 @@ int main(int argc, char** argv)
     using namespace quorvel;
     const std::vector<std::string> args = process::arguments(argc, argv);
     const cli::Options options = cli::parseOptions(args);
+    if (options.encoding == cli::Encoding::Gbk)
+        process::setStandardOutputEncoding(process::OutputEncoding::Gbk);
 
     cli::Environment env;
     env.defaultFont = process::executableDirectory() / kFontFileName;

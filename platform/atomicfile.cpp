@@ -8,9 +8,17 @@
 #include <random>
 #include <system_error>
 
-#if __has_include(<unistd.h>)
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
 #include <unistd.h>
-#define QUORVEL_HAVE_FSYNC 1
 #endif
 
 namespace quorvel {
@@ -18,9 +26,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The path as UTF-8 (Windows paths are wide; elsewhere the bytes as they are).
+std::string shown(const fs::path& path)
+{
+    const std::u8string u = path.u8string();
+    return std::string(u.begin(), u.end());
+}
+
 std::string failure(const fs::path& path, const std::string& reason)
 {
-    return "cannot write " + path.string() + ": " + reason;
+    return "cannot write " + shown(path) + ": " + reason;
 }
 
 std::string systemReason(int err)
@@ -38,9 +53,10 @@ fs::path temporaryBeside(const fs::path& target, int attempt)
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp-%08x-%04x-%02x", seed ^ static_cast<unsigned>(ticks),
         counter.fetch_add(1) & 0xFFFFu, attempt & 0xFF);
-    fs::path name = target.filename();
+    fs::path name = ".";
+    name += target.filename();
     name += suffix;
-    return target.parent_path() / ("." + name.string());
+    return target.parent_path() / name;
 }
 
 // Creates the file exclusively ("x": fails when the name exists, and never
@@ -50,13 +66,64 @@ std::FILE* createExclusive(const fs::path& target, fs::path& tmp, int& err)
     for (int attempt = 0; attempt < 16; ++attempt) {
         tmp = temporaryBeside(target, attempt);
         errno = 0;
+#ifdef _WIN32
+        // _O_EXCL is the system's create-new: it fails on any existing name.
+        const int fd = ::_wopen(
+            tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) {
+            if (std::FILE* f = ::_fdopen(fd, "wb"))
+                return f;
+            err = errno;
+            ::_close(fd);
+            std::error_code ec;
+            fs::remove(tmp, ec);
+            return nullptr;
+        }
+#else
         if (std::FILE* f = std::fopen(tmp.c_str(), "wbx"))
             return f;
+#endif
         err = errno;
         if (err != EEXIST)
             return nullptr;
     }
     return nullptr;
+}
+
+// Flushes the file's data to the disk.
+bool syncToDisk(std::FILE* f)
+{
+#ifdef _WIN32
+    return ::_commit(::_fileno(f)) == 0;
+#else
+    return ::fsync(::fileno(f)) == 0;
+#endif
+}
+
+// Moves the temporary file onto the target; false with the reason on failure.
+// Windows can refuse to replace, so there Keep holds even against a file that
+// appears at the last moment.
+bool moveOnto(const fs::path& tmp, const fs::path& target, ExistingFile existing, std::string& reason)
+{
+#ifdef _WIN32
+    DWORD flags = MOVEFILE_WRITE_THROUGH;
+    if (existing == ExistingFile::Replace)
+        flags |= MOVEFILE_REPLACE_EXISTING;
+    if (::MoveFileExW(tmp.c_str(), target.c_str(), flags))
+        return true;
+    const DWORD err = ::GetLastError();
+    reason = err == ERROR_ALREADY_EXISTS || err == ERROR_FILE_EXISTS
+        ? "the file exists"
+        : std::system_category().message(static_cast<int>(err));
+    return false;
+#else
+    (void)existing;
+    std::error_code ec;
+    fs::rename(tmp, target, ec);
+    if (ec)
+        reason = ec.message();
+    return !ec;
+#endif
 }
 
 } // namespace
@@ -85,14 +152,12 @@ WriteResult writeFileAtomically(
         written = false;
         err = errno;
     }
-#ifdef QUORVEL_HAVE_FSYNC
     // Flush to the disk before the rename, so a crash cannot leave the
     // target renamed but empty.
-    if (written && ::fsync(::fileno(f)) != 0) {
+    if (written && !syncToDisk(f)) {
         written = false;
         err = errno;
     }
-#endif
     if (std::fclose(f) != 0 && written) {
         written = false;
         err = errno;
@@ -110,11 +175,11 @@ WriteResult writeFileAtomically(
         fs::remove(tmp, ec);
         return { failure(path, "the file exists") };
     }
-    fs::rename(tmp, path, ec);
-    if (ec) {
+    std::string reason;
+    if (!moveOnto(tmp, path, existing, reason)) {
         std::error_code ignored;
         fs::remove(tmp, ignored);
-        return { failure(path, ec.message()) };
+        return { failure(path, reason) };
     }
     return {};
 }

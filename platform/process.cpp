@@ -6,10 +6,15 @@
 #include <cstring>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
-#include <windows.h>
+#include <system_error>
 #else
 #include <unistd.h>
 #endif
@@ -35,15 +40,108 @@ void setBinary(int fd)
     ::_setmode(fd, _O_BINARY);
 }
 
-std::string narrow(const wchar_t* w)
+std::string narrow(std::wstring_view w)
 {
-    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-    if (n <= 1)
+    if (w.empty())
+        return {};
+    const int wn = static_cast<int>(w.size());
+    const int n = ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, nullptr, 0, nullptr, nullptr);
+    if (n <= 0)
         return {};
     std::string s(static_cast<std::size_t>(n), '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
-    s.resize(static_cast<std::size_t>(n - 1));
+    ::WideCharToMultiByte(CP_UTF8, 0, w.data(), wn, s.data(), n, nullptr, nullptr);
     return s;
+}
+
+std::string lastErrorText()
+{
+    return std::system_category().message(static_cast<int>(::GetLastError()));
+}
+
+// A console shows bytes in its own code page, which is seldom UTF-8, and
+// gives typed text in it; so a console is written and read as characters.
+HANDLE consoleOf(int fd)
+{
+    const auto h = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    DWORD mode = 0;
+    return h != INVALID_HANDLE_VALUE && ::GetConsoleMode(h, &mode) ? h : nullptr;
+}
+
+UINT g_outputCodePage = CP_UTF8;
+
+// How many of the bytes form whole characters; a character cut by the end
+// of one write is completed by the next.
+std::size_t wholeCharacters(std::string_view bytes, UINT codePage)
+{
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        std::size_t len = 1;
+        if (codePage == CP_UTF8)
+            len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        else if (b >= 0x81 && b <= 0xFE)
+            len = 2;
+        if (i + len > bytes.size())
+            break;
+        i += len;
+    }
+    return i;
+}
+
+IoResult writeConsole(HANDLE console, int fd, std::string_view bytes)
+{
+    static std::string pending[3];
+    std::string& carried = pending[fd];
+    const UINT codePage = fd == 1 ? g_outputCodePage : CP_UTF8;
+    std::string text = std::move(carried);
+    text.append(bytes);
+    const std::size_t whole = wholeCharacters(text, codePage);
+    carried = text.substr(whole);
+    text.resize(whole);
+    IoResult r;
+    if (text.empty())
+        return r;
+    std::wstring wide(text.size(), L'\0');
+    const int wn = ::MultiByteToWideChar(
+        codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), static_cast<int>(wide.size()));
+    if (wn <= 0) {
+        r.error = lastErrorText();
+        return r;
+    }
+    // Older consoles refuse very large single writes.
+    constexpr DWORD kConsoleChunk = 8192;
+    for (DWORD done = 0; done < static_cast<DWORD>(wn);) {
+        const DWORD n = std::min(kConsoleChunk, static_cast<DWORD>(wn) - done);
+        DWORD written = 0;
+        if (!::WriteConsoleW(console, wide.data() + done, n, &written, nullptr) || written == 0) {
+            r.error = lastErrorText();
+            return r;
+        }
+        done += written;
+    }
+    return r;
+}
+
+// Typed input ends at end of file, or at a Ctrl+Z, as console programs take it.
+IoResult readConsole(HANDLE console)
+{
+    IoResult r;
+    std::wstring text;
+    wchar_t buf[4096];
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadConsoleW(console, buf, static_cast<DWORD>(std::size(buf)), &n, nullptr)) {
+            r.error = lastErrorText();
+            return r;
+        }
+        const std::wstring_view got(buf, n);
+        const std::size_t end = got.find(L'\x1A');
+        text.append(got.substr(0, end));
+        if (n == 0 || end != std::wstring_view::npos)
+            break;
+    }
+    r.data = narrow(text);
+    return r;
 }
 #else
 using ssize_type = ssize_t;
@@ -66,6 +164,10 @@ constexpr std::size_t kMaxChunk = std::size_t(1) << 30;
 
 IoResult writeAll(int fd, std::string_view bytes)
 {
+#ifdef _WIN32
+    if (const HANDLE console = consoleOf(fd))
+        return writeConsole(console, fd, bytes);
+#endif
     setBinary(fd);
     IoResult r;
     while (!bytes.empty()) {
@@ -142,6 +244,10 @@ std::filesystem::path pathFromArgument(const std::string& argument)
 
 IoResult readStandardInput()
 {
+#ifdef _WIN32
+    if (const HANDLE console = consoleOf(kStdin))
+        return readConsole(console);
+#endif
     setBinary(kStdin);
     IoResult r;
     std::size_t used = 0;
@@ -163,6 +269,15 @@ IoResult readStandardInput()
     }
     r.data.resize(used);
     return r;
+}
+
+void setStandardOutputEncoding(OutputEncoding encoding)
+{
+#ifdef _WIN32
+    g_outputCodePage = encoding == OutputEncoding::Gbk ? 936 : CP_UTF8;
+#else
+    (void)encoding;
+#endif
 }
 
 IoResult writeStandardOutput(std::string_view bytes)

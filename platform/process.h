@@ -28,9 +28,22 @@ struct IoResult {
 };
 
 /// Reads standard input whole, in binary mode (no line-end translation).
+/// From a Windows console, the typed characters up to end of file or Ctrl+Z, as UTF-8.
 IoResult readStandardInput();
 
+/// The text encoding of the bytes written to standard output.
+enum class OutputEncoding {
+    Utf8,
+    Gbk, ///< code page 936
+};
+
+/// Tells how the bytes for standard output are encoded (UTF-8 until told).
+/// A Windows console is given the characters decoded from them; elsewhere,
+/// and when the output is not a console, the bytes go out unchanged.
+void setStandardOutputEncoding(OutputEncoding encoding);
+
 /// Writes all of the bytes to standard output (binary mode), retrying short writes.
+/// A Windows console is written as characters instead (see setStandardOutputEncoding).
 IoResult writeStandardOutput(std::string_view bytes);
 
 /// Writes all of the bytes to standard error; failures are ignored, as there is
