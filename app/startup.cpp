@@ -4,15 +4,11 @@
 #include "app/windowstate.h"
 #include "glyph/textunits.h"
 
-#include <array>
-
 namespace quorvel {
 
 std::u16string_view panelCaption(int panel)
 {
-    static constexpr std::array<std::u16string_view, 4> captions { u"字体预览", u"汉字内码列表",
-        u"240*128    JD240128-7 ", u"128* 64    JD12864C-1 " };
-    return captions.at(static_cast<std::size_t>(panel));
+    return form::control(form::panelName(panel)).value().caption;
 }
 
 std::u16string startupInfo(std::u16string_view caption)

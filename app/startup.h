@@ -39,7 +39,7 @@ protected:
     ~FormView() = default;
 };
 
-// The panels' captions as start-up sets them.
+// The panels' captions as start-up sets them: those of the design table.
 std::u16string_view panelCaption(int panel);
 
 // The start-up text for the notification balloon: "软件[" caption "]已运行!".
