@@ -23,11 +23,7 @@ WindowState::WindowState()
         const auto k = static_cast<std::size_t>(i);
         m_shown[k] = c->shownAtStart;
         m_top[k] = static_cast<std::int16_t>(c->top);
-        m_height[k] = static_cast<std::int16_t>(c->height);
     }
-    const auto input = form::control("Frame2");
-    m_inputTop = static_cast<std::int16_t>(input->top);
-    m_inputHeight = static_cast<std::int16_t>(input->height);
 }
 
 std::u16string_view WindowState::label(int panel)
@@ -51,12 +47,14 @@ void WindowState::toggle(int panel)
 
 void WindowState::adjust()
 {
-    std::int16_t y = sum16(m_inputTop, m_inputHeight, kGap);
-    for (std::size_t i = 0; i < m_shown.size(); ++i) {
-        if (!m_shown[i])
+    const auto input = form::control("Frame2");
+    std::int16_t y = sum16(input->top, input->height, kGap);
+    for (int i = 0; i < kPanelCount; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (!m_shown[k])
             continue;
-        m_top[i] = y;
-        y = sum16(m_top[i], m_height[i], kGap);
+        m_top[k] = y;
+        y = sum16(m_top[k], form::control(form::panelName(i))->height, kGap);
     }
     m_outerHeight = sum16(y, kOuterAllowance);
 }

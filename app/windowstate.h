@@ -23,7 +23,6 @@ public:
 
     bool panelShown(int panel) const { return m_shown.at(static_cast<std::size_t>(panel)); }
     std::int16_t panelTop(int panel) const { return m_top.at(static_cast<std::size_t>(panel)); }
-    std::int16_t panelHeight(int panel) const { return m_height.at(static_cast<std::size_t>(panel)); }
     // Twips; std::nullopt until the first restack (the window keeps its
     // designed client height until then).
     std::optional<std::int16_t> outerHeight() const { return m_outerHeight; }
@@ -47,9 +46,6 @@ public:
 private:
     std::array<bool, kPanelCount> m_shown {};
     std::array<std::int16_t, kPanelCount> m_top {};
-    std::array<std::int16_t, kPanelCount> m_height {};
-    std::int16_t m_inputTop = 0;
-    std::int16_t m_inputHeight = 0;
     std::optional<std::int16_t> m_outerHeight;
     bool m_inputSelected = false;
 };
