@@ -216,15 +216,14 @@ void Form1::buildMenu()
     }
     m_mnuTrayRestore = m_mnuTray->addAction(QStringLiteral("\u3000恢  复"));
     m_mnuTrayRestore->setObjectName("mnuTrayRestore");
-    connect(m_mnuTrayRestore, &QAction::triggered, this, &Form1::restoreOrMinimise);
-    m_mnuTrayAbout = m_mnuTray->addAction(QStringLiteral("\u3000关  于"));
-    m_mnuTrayAbout->setObjectName("mnuTrayAbout");
-    connect(m_mnuTrayAbout, &QAction::triggered, this, &Form1::about);
-    m_mnuTrayLine = m_mnuTray->addSeparator();
-    m_mnuTrayLine->setObjectName("MnuTrayLine");
-    m_mnuTrayClose = m_mnuTray->addAction(QStringLiteral("\u3000退  出"));
-    m_mnuTrayClose->setObjectName("mnuTrayClose");
-    connect(m_mnuTrayClose, &QAction::triggered, this, [this] { m_tray->close(); });
+    connect(m_mnuTrayRestore, &QAction::triggered, this, [this] { m_tray->restore(); });
+    QAction* aboutItem = m_mnuTray->addAction(QStringLiteral("\u3000关  于"));
+    aboutItem->setObjectName("mnuTrayAbout");
+    connect(aboutItem, &QAction::triggered, this, [this] { m_tray->about(); });
+    m_mnuTray->addSeparator()->setObjectName("MnuTrayLine");
+    QAction* exitItem = m_mnuTray->addAction(QStringLiteral("\u3000退  出"));
+    exitItem->setObjectName("mnuTrayClose");
+    connect(exitItem, &QAction::triggered, this, [this] { m_tray->close(); });
 }
 
 bool Form1::load(const std::filesystem::path& fontPath, const QString& arguments)
@@ -278,16 +277,6 @@ void Form1::copyBox(int box)
 QString Form1::outputText(int box) const
 {
     return m_output.at(static_cast<std::size_t>(box))->text();
-}
-
-void Form1::restoreOrMinimise()
-{
-    m_tray->restore();
-}
-
-void Form1::about()
-{
-    m_tray->about();
 }
 
 // --- events -----------------------------------------------------------------

@@ -103,8 +103,6 @@ private:
     // window's outer height.
     void applyLayout();
     void setOuterHeight(int twips);
-    void restoreOrMinimise();
-    void about();
 
     Form1Services m_services;
     WindowState m_state;
@@ -128,9 +126,6 @@ private:
     QMenu* m_mnuTray = nullptr;
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864
     QAction* m_mnuTrayRestore = nullptr;
-    QAction* m_mnuTrayAbout = nullptr;
-    QAction* m_mnuTrayLine = nullptr;
-    QAction* m_mnuTrayClose = nullptr;
     // The notification-area icon and the window's shown and hidden states.
     WindowTray* m_tray = nullptr;
 };
