@@ -142,9 +142,11 @@ TEST(FormLayout, ControlsLieInsideTheirContainers)
 TEST(FormLayout, TabOrderIsUniqueAndStartsInTheInputBox)
 {
     std::set<int> seen;
-    for (const form::Control& c : form::kControls)
-        if (c.tabIndex >= 0)
+    for (const form::Control& c : form::kControls) {
+        if (c.tabIndex >= 0) {
             EXPECT_TRUE(seen.insert(c.tabIndex).second) << c.name;
+        }
+    }
     EXPECT_EQ(form::control("Text1")->tabIndex, 0);
     EXPECT_EQ(form::control("Command1")->tabIndex, 1);
     EXPECT_FALSE(form::control("Nothing").has_value());
