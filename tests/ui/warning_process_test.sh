@@ -3,15 +3,8 @@
 # box appears (and no main window), and once it is closed with Enter the
 # program ends with a non-zero status. Exit 77 (skipped) without Xvfb/xdotool.
 set -u
-program="$1"
-for tool in xvfb-run xdotool openbox; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cp "$program" "$dir/quorvel"
-cp "$(dirname "$0")/xsession.sh" "$dir/"
+. "$(dirname "$0")/xsession.sh"
+prepare_x_test "$1" xvfb-run xdotool openbox
 
 cat >"$dir/drive.sh" <<'DRIVE'
 #!/bin/sh

@@ -4,15 +4,8 @@
 # shown, and the window manager offers neither resizing nor maximising.
 # Exit 77 (skipped) without Xvfb, openbox, xdotool or xprop.
 set -u
-program="$1"
-for tool in xvfb-run xdotool openbox xprop; do
-    command -v "$tool" >/dev/null 2>&1 || { echo "skipped: $tool not installed"; exit 77; }
-done
-
-dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
-cp "$program" "$dir/quorvel"
-cp "$(dirname "$0")/xsession.sh" "$dir/"
+. "$(dirname "$0")/xsession.sh"
+prepare_x_test "$1" xvfb-run xdotool openbox xprop
 # The glyphs are not looked at: a font file of the right length will do.
 head -c 766080 /dev/zero >"$dir/HZK16.GBK"
 
