@@ -1,4 +1,5 @@
 #include "childprocess.h"
+#include "tempfiles.h"
 #include "testfont.h"
 
 #include <gtest/gtest.h>

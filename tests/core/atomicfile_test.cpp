@@ -1,10 +1,9 @@
 #include "platform/atomicfile.h"
+#include "tempfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
-#include <random>
 
 namespace {
 
@@ -14,46 +13,31 @@ using quorvel::writeFileAtomically;
 
 class AtomicFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path()
-            / ("quorvel-atomic-" + std::to_string(std::random_device {}()) + "-"
-                + testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
     void TearDown() override
     {
         std::error_code ec;
-        fs::permissions(m_dir, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(m_dir, ec);
+        fs::permissions(m_dir.path(), fs::perms::owner_all, fs::perm_options::add, ec);
     }
 
-    static std::string read(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        return { std::istreambuf_iterator<char>(in), {} };
-    }
-    static void put(const fs::path& p, const std::string& text)
-    {
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    static std::string read(const fs::path& p) { return quorvel::test::readFile(p); }
+    static void put(const fs::path& p, const std::string& text) { quorvel::test::writeFile(p, text); }
 
     // Every entry of the folder, so that a temporary file left behind shows.
     std::vector<std::string> entries() const
     {
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(m_dir))
+        for (const auto& e : fs::directory_iterator(m_dir.path()))
             names.push_back(e.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
     }
 
-    fs::path m_dir;
+    quorvel::test::TempDir m_dir;
 };
 
 TEST_F(AtomicFileTest, WritesAndReplacesWholeContent)
 {
-    const fs::path target = m_dir / "out.bin";
+    const fs::path target = m_dir.path() / "out.bin";
     const std::string binary("a\0b\r\n\xFF", 6);
     ASSERT_TRUE(writeFileAtomically(target, binary).ok());
     EXPECT_EQ(read(target), binary);
@@ -68,7 +52,7 @@ TEST_F(AtomicFileTest, WritesAndReplacesWholeContent)
 
 TEST_F(AtomicFileTest, KeepRefusesAnExistingFileAndLeavesIt)
 {
-    const fs::path target = m_dir / "out.bin";
+    const fs::path target = m_dir.path() / "out.bin";
     put(target, "old");
     const auto result = writeFileAtomically(target, std::string_view("new"), ExistingFile::Keep);
     EXPECT_FALSE(result.ok());
@@ -76,12 +60,12 @@ TEST_F(AtomicFileTest, KeepRefusesAnExistingFileAndLeavesIt)
     EXPECT_EQ(read(target), "old");
     EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
 
-    EXPECT_TRUE(writeFileAtomically(m_dir / "fresh", std::string_view("x"), ExistingFile::Keep).ok());
+    EXPECT_TRUE(writeFileAtomically(m_dir.path() / "fresh", std::string_view("x"), ExistingFile::Keep).ok());
 }
 
 TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions)
 {
-    const fs::path target = m_dir / "script";
+    const fs::path target = m_dir.path() / "script";
     put(target, "old");
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
     ASSERT_TRUE(writeFileAtomically(target, std::string_view("new")).ok());
@@ -92,7 +76,7 @@ TEST_F(AtomicFileTest, ReplacedFileKeepsItsPermissions)
 TEST_F(AtomicFileTest, FailuresLeaveNothingBehind)
 {
     // A directory in the target's place, also one with something inside.
-    const fs::path dir = m_dir / "taken";
+    const fs::path dir = m_dir.path() / "taken";
     fs::create_directories(dir / "inner");
     for (ExistingFile mode : { ExistingFile::Replace, ExistingFile::Keep }) {
         const auto result = writeFileAtomically(dir, std::string_view("new"), mode);
@@ -101,16 +85,16 @@ TEST_F(AtomicFileTest, FailuresLeaveNothingBehind)
         EXPECT_TRUE(fs::is_directory(dir / "inner"));
     }
     // A folder that does not exist.
-    EXPECT_FALSE(writeFileAtomically(m_dir / "no" / "such" / "file", std::string_view("x")).ok());
+    EXPECT_FALSE(writeFileAtomically(m_dir.path() / "no" / "such" / "file", std::string_view("x")).ok());
     EXPECT_EQ(entries(), std::vector<std::string> { "taken" });
 }
 
 TEST_F(AtomicFileTest, UnwritableFolderLeavesOldFileIntact)
 {
-    const fs::path target = m_dir / "out.bin";
+    const fs::path target = m_dir.path() / "out.bin";
     put(target, "old");
-    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
-    if (std::ofstream(m_dir / "probe"))
+    fs::permissions(m_dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    if (std::ofstream(m_dir.path() / "probe"))
         GTEST_SKIP() << "running with rights that ignore folder permissions";
     const auto result = writeFileAtomically(target, std::string_view("new"));
     EXPECT_FALSE(result.ok());

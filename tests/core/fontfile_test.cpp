@@ -1,12 +1,11 @@
 #include "glyph/fontfile.h"
+#include "tempfiles.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,39 +22,25 @@ constexpr const char* kText = "\r\n请将汉字库文件HZK16.GBK (748 KB (766,0
 // A fresh directory per test, removed afterwards.
 class FontFile : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::random_device rd;
-        m_dir = fs::temp_directory_path()
-            / ("quorvel-font-" + std::to_string(rd()) + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
     void TearDown() override
     {
         std::error_code ec;
-        fs::permissions(m_dir / kFontFileName, fs::perms::owner_all, ec);
-        fs::remove_all(m_dir, ec);
+        fs::permissions(m_dir.path() / kFontFileName, fs::perms::owner_all, ec);
     }
 
     fs::path write(std::size_t size)
     {
-        std::vector<char> bytes(size);
+        std::string bytes(size, '\0');
         for (std::size_t i = 0; i < size; ++i)
             bytes[i] = static_cast<char>(i * 31 + i / 256);
-        const fs::path p = m_dir / kFontFileName;
-        std::ofstream(p, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(size));
+        const fs::path p = m_dir.path() / kFontFileName;
+        test::writeFile(p, bytes);
         return p;
     }
 
-    static std::string contents(const fs::path& p)
-    {
-        std::ifstream in(p, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string contents(const fs::path& p) { return test::readFile(p); }
 
-    fs::path m_dir;
+    test::TempDir m_dir;
 };
 
 // Bytes this process has read through system calls so far (Linux), if known.
@@ -111,7 +96,7 @@ TEST_F(FontFile, WrongLengthsAndMissingFiles)
         // clang-format on
     };
     for (const Case& c : cases) {
-        const fs::path p = m_dir / kFontFileName;
+        const fs::path p = m_dir.path() / kFontFileName;
         fs::remove(p);
         if (c.size)
             write(*c.size);
@@ -133,30 +118,30 @@ TEST_F(FontFile, WrongLengthsAndMissingFiles)
 
 TEST_F(FontFile, MissingDirectoryOnTheWayIsMissing)
 {
-    const FontLoad r = loadFont(m_dir / "no-such-dir" / kFontFileName);
+    const FontLoad r = loadFont(m_dir.path() / "no-such-dir" / kFontFileName);
     EXPECT_EQ(r.error, FontError::Missing);
     EXPECT_EQ(r.text(), kText);
 }
 
 TEST_F(FontFile, DirectoryIsNotAFile)
 {
-    fs::create_directory(m_dir / kFontFileName);
-    const FontLoad r = loadFont(m_dir / kFontFileName);
+    fs::create_directory(m_dir.path() / kFontFileName);
+    const FontLoad r = loadFont(m_dir.path() / kFontFileName);
     EXPECT_EQ(r.error, FontError::NotAFile);
     EXPECT_FALSE(r.font);
     EXPECT_EQ(r.title(), kTitle);
     EXPECT_EQ(r.text().rfind(kText, 0), 0u);
     EXPECT_GT(r.text().size(), std::string(kText).size()) << "a directory needs its own line";
-    EXPECT_TRUE(fs::is_directory(m_dir / kFontFileName));
+    EXPECT_TRUE(fs::is_directory(m_dir.path() / kFontFileName));
 }
 
 // Special files are refused before they are opened: opening a FIFO for reading would wait for a writer.
 TEST_F(FontFile, OtherKindsOfEntryAreNotFiles)
 {
-    const fs::path fifo = m_dir / "fifo";
+    const fs::path fifo = m_dir.path() / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    const fs::path link = m_dir / "link";
-    fs::create_directory_symlink(m_dir, link);
+    const fs::path link = m_dir.path() / "link";
+    fs::create_directory_symlink(m_dir.path(), link);
     for (const fs::path& p : { fifo, link, fs::path("/dev/null") }) {
         const FontLoad r = loadFont(p);
         EXPECT_EQ(r.error, FontError::NotAFile) << p;
@@ -167,10 +152,10 @@ TEST_F(FontFile, OtherKindsOfEntryAreNotFiles)
 TEST_F(FontFile, LinksAreFollowed)
 {
     write(FontData::kFileSize);
-    fs::create_symlink(m_dir / kFontFileName, m_dir / "good");
-    fs::create_symlink(m_dir / "nowhere", m_dir / "dangling");
-    EXPECT_TRUE(loadFont(m_dir / "good").ok());
-    EXPECT_EQ(loadFont(m_dir / "dangling").error, FontError::Missing);
+    fs::create_symlink(m_dir.path() / kFontFileName, m_dir.path() / "good");
+    fs::create_symlink(m_dir.path() / "nowhere", m_dir.path() / "dangling");
+    EXPECT_TRUE(loadFont(m_dir.path() / "good").ok());
+    EXPECT_EQ(loadFont(m_dir.path() / "dangling").error, FontError::Missing);
 }
 
 TEST_F(FontFile, UnreadableFile)
@@ -190,7 +175,7 @@ TEST_F(FontFile, UnreadableFile)
 // A path the system refuses to look up at all is unreadable, not missing.
 TEST_F(FontFile, PathTheSystemRefuses)
 {
-    const FontLoad r = loadFont(m_dir / std::string(300, 'x') / kFontFileName);
+    const FontLoad r = loadFont(m_dir.path() / std::string(300, 'x') / kFontFileName);
     EXPECT_EQ(r.error, FontError::Unreadable);
     EXPECT_FALSE(r.detail.empty());
     EXPECT_NE(r.text(), kText);
@@ -198,7 +183,7 @@ TEST_F(FontFile, PathTheSystemRefuses)
 
 TEST_F(FontFile, HugeSparseFileIsRefusedWithoutReadingIt)
 {
-    const fs::path p = m_dir / kFontFileName;
+    const fs::path p = m_dir.path() / kFontFileName;
     std::ofstream(p, std::ios::binary).put('\x5A');
     constexpr std::uintmax_t kGiB = 1ull << 30;
     fs::resize_file(p, kGiB);

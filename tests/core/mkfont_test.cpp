@@ -5,14 +5,13 @@
 #include "mkfont/mkfontcli.h"
 
 #include "glyph/glyphindex.h"
+#include "tempfiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <sstream>
 
 namespace {
@@ -20,6 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quorvel;
 using namespace quorvel::mkfont;
+using quorvel::test::TempDir;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -46,34 +46,9 @@ Glyph glyphAt(const std::vector<std::uint8_t>& bytes, int index)
 
 std::vector<std::uint8_t> readBytes(const fs::path& p)
 {
-    std::ifstream in(p, std::ios::binary);
-    return { std::istreambuf_iterator<char>(in), {} };
+    const std::string bytes = test::readFile(p);
+    return { bytes.begin(), bytes.end() };
 }
-
-class TempDir {
-public:
-    TempDir()
-        : m_path(fs::temp_directory_path() / ("quorvel-mkfont-" + std::to_string(std::random_device {}())))
-    {
-        fs::create_directories(m_path);
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        fs::remove_all(m_path, ec);
-    }
-    fs::path operator/(const std::string& name) const { return m_path / name; }
-    fs::path path() const { return m_path; }
-
-    fs::path write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(m_path / name, std::ios::binary) << text;
-        return m_path / name;
-    }
-
-private:
-    fs::path m_path;
-};
 
 HexFont parseHex(const std::string& text)
 {

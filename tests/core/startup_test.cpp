@@ -1,11 +1,12 @@
 #include "app/startup.h"
 #include "glyph/fontfile.h"
 #include "glyph/textunits.h"
+#include "tempfiles.h"
+#include "testfont.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -89,25 +90,17 @@ public:
 
 class StartUp : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path()
-            / ("quorvel-startup-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
-                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
+    // The test font cut or padded to the given length.
     fs::path writeFont(std::size_t length)
     {
+        std::vector<std::uint8_t> bytes = test::testFontBytes();
+        bytes.resize(length);
         const fs::path path = m_dir / kFontFileName;
-        std::ofstream out(path, std::ios::binary);
-        for (std::size_t i = 0; i < length; ++i)
-            out.put(static_cast<char>((i * 7 + i / 32) & 0xFF));
+        test::writeFile(path, bytes);
         return path;
     }
 
-    fs::path m_dir;
+    test::TempDir m_dir;
 };
 
 const std::vector<std::string> kPrelude { "font", "box0=empty", "box1=empty", "box2=empty", "command1",

@@ -1,6 +1,7 @@
-#include "../cli/testfont.h"
 #include "app/dotgrid.h"
 #include "glyph/fontfile.h"
+#include "tempfiles.h"
+#include "testfont.h"
 #include "ui/form1.h"
 #include "ui/previewpanel.h"
 

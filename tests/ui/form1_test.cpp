@@ -1,9 +1,10 @@
 // The main window on the offscreen platform: start-up, the generate command
 // on Enter and on the button, the copy buttons, the panel toggles and the
 // select-all-once of the input box.
-#include "../cli/testfont.h"
 #include "app/formlayout.h"
 #include "glyph/fontfile.h"
+#include "tempfiles.h"
+#include "testfont.h"
 #include "ui/commandline.h"
 #include "ui/form1.h"
 

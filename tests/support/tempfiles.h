@@ -1,22 +1,11 @@
 #pragma once
 
-#include "glyph/glyph.h"
-
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace quorvel::test {
-
-// Glyph 2,375 (汉, 0xBABA): the main diagonal, row r column r lit.
-Glyph diagonalGlyph();
-// Glyph 5,129 (字, 0xD7D6): the whole top row and the whole left column lit.
-Glyph cornerGlyph();
-
-// A whole font image: every glyph g a pattern of bytes derived from g (no two
-// glyphs alike), except that 汉 and 字 get the two glyphs above.
-std::vector<std::uint8_t> testFontBytes();
 
 // A fresh directory under the system's temporary directory, removed with its contents.
 class TempDir {
@@ -26,6 +15,9 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::filesystem::path& path() const { return m_path; }
+    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+    // Writes a file of that name in the directory and returns its path.
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
 
 private:
     std::filesystem::path m_path;
@@ -33,5 +25,8 @@ private:
 
 void writeFile(const std::filesystem::path& path, const std::string& bytes);
 void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes);
+
+// The whole file's bytes; empty when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
 
 } // namespace quorvel::test

@@ -1,8 +1,6 @@
 #include "testfont.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
+#include <algorithm>
 
 namespace quorvel::test {
 
@@ -39,33 +37,6 @@ std::vector<std::uint8_t> testFontBytes()
     std::copy(diagonal.begin(), diagonal.end(), bytes.begin() + 2375 * kGlyphBytes);
     std::copy(corner.begin(), corner.end(), bytes.begin() + 5129 * kGlyphBytes);
     return bytes;
-}
-
-TempDir::TempDir()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-test-XXXXXX").string();
-    if (!::mkdtemp(pattern.data()))
-        throw std::runtime_error("cannot make a temporary directory");
-    m_path = pattern;
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ec;
-    std::filesystem::remove_all(m_path, ec);
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out.flush())
-        throw std::runtime_error("cannot write " + path.string());
-}
-
-void writeFile(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes)
-{
-    writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 } // namespace quorvel::test

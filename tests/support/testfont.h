@@ -1,0 +1,19 @@
+#pragma once
+
+#include "glyph/glyph.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace quorvel::test {
+
+// Glyph 2,375 (汉, 0xBABA): the main diagonal, row r column r lit.
+Glyph diagonalGlyph();
+// Glyph 5,129 (字, 0xD7D6): the whole top row and the whole left column lit.
+Glyph cornerGlyph();
+
+// A whole font image: every glyph g a pattern of bytes derived from g (no two
+// glyphs alike), except that 汉 and 字 get the two glyphs above.
+std::vector<std::uint8_t> testFontBytes();
+
+} // namespace quorvel::test
