@@ -4,6 +4,7 @@
 #include "mkfont/hexfont.h"
 #include "mkfont/mkfontcli.h"
 
+#include "dotpattern.h"
 #include "glyph/glyphindex.h"
 #include "tempfiles.h"
 
@@ -29,12 +30,9 @@ constexpr int kHan = 2375; // glyph of 汉, GBK 0xBABA
 // A glyph drawn as 16 strings of '#' and '.', for readable expectations.
 Glyph picture(const std::vector<std::string>& rows)
 {
-    Glyph g {};
-    for (int r = 0; r < static_cast<int>(rows.size()); ++r)
-        for (int c = 0; c < static_cast<int>(rows[r].size()); ++c)
-            if (rows[r][c] == '#')
-                g[2 * r + c / 8] |= static_cast<std::uint8_t>(0x80 >> (c % 8));
-    return g;
+    return test::fromDots([&](int r, int c) {
+        return r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size()) && rows[r][c] == '#';
+    });
 }
 
 Glyph glyphAt(const std::vector<std::uint8_t>& bytes, int index)
