@@ -169,8 +169,9 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         const ChildResult r = runChild(kCli, c.args, c.in);
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.err.substr(0, c.err.size()), c.err) << r.err;
-        if (c.outEmpty)
+        if (c.outEmpty) {
             EXPECT_EQ(r.out, "");
+        }
     }
     EXPECT_EQ(runChild(kCli, { "--version" }).out, "quorvel-cli " QUORVEL_VERSION "\n");
     EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [--font FILE]", 0), 0u);
