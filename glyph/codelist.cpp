@@ -29,10 +29,8 @@ struct Gbk {
     static void text(Out& out, std::u16string_view s) { out += cp936::encode(s); }
     static void unit(Out& out, char16_t c)
     {
-        const auto code = static_cast<std::uint16_t>(cp936::code(c));
-        if (code > 0xFF)
-            out.push_back(static_cast<char>(code >> 8));
-        out.push_back(static_cast<char>(code & 0xFF));
+        char bytes[2];
+        out.append(bytes, static_cast<std::size_t>(cp936::writeUnit(bytes, c) - bytes));
     }
 };
 

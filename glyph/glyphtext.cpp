@@ -1,6 +1,7 @@
 #include "glyphtext.h"
 
 #include "platform/cp936.h"
+#include "textunits.h"
 
 #include <array>
 #include <cstring>
@@ -47,35 +48,11 @@ template <class CharT, class Label> Tail<CharT> tailOf(char16_t c, Label label)
     return t;
 }
 
-// The label forms: UTF-16 units, UTF-8 bytes, or code page 936 bytes.
+// The UTF-16 label; the UTF-8 and code page 936 ones are text::writeUnit and cp936::writeUnit.
 char16_t* utf16Label(char16_t* p, char16_t unit)
 {
     *p = unit;
     return p + 1;
-}
-char* utf8Label(char* p, char16_t unit)
-{
-    // A surrogate half on its own has no UTF-8 form: U+FFFD, as text::appendUnit writes it.
-    const unsigned u = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
-    if (u < 0x80) {
-        *p++ = static_cast<char>(u);
-    } else if (u < 0x800) {
-        *p++ = static_cast<char>(0xC0 | u >> 6);
-        *p++ = static_cast<char>(0x80 | (u & 0x3F));
-    } else {
-        *p++ = static_cast<char>(0xE0 | u >> 12);
-        *p++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
-        *p++ = static_cast<char>(0x80 | (u & 0x3F));
-    }
-    return p;
-}
-char* gbkLabel(char* p, char16_t unit)
-{
-    const auto c = static_cast<std::uint16_t>(cp936::code(unit));
-    if (c > 0xFF)
-        *p++ = static_cast<char>(c >> 8);
-    *p++ = static_cast<char>(c & 0xFF);
-    return p;
 }
 
 // Writes one line at p and returns its end; up to kTailRoom - 1 units past the
@@ -132,12 +109,12 @@ std::string glyphTextUtf8(std::u16string_view chars, std::span<const Glyph> glyp
 
 void appendGlyphTextUtf8(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs)
 {
-    append(out, chars, glyphs, [](char* p, char16_t c) { return utf8Label(p, c); });
+    append(out, chars, glyphs, [](char* p, char16_t c) { return text::writeUnit(p, c); });
 }
 
 void appendGlyphTextGbk(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs)
 {
-    append(out, chars, glyphs, [](char* p, char16_t c) { return gbkLabel(p, c); });
+    append(out, chars, glyphs, [](char* p, char16_t c) { return cp936::writeUnit(p, c); });
 }
 
 } // namespace quorvel

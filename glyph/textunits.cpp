@@ -4,18 +4,25 @@ namespace quorvel::text {
 
 void appendUnit(std::string& out, char16_t unit)
 {
+    char bytes[3];
+    out.append(bytes, static_cast<std::size_t>(writeUnit(bytes, unit) - bytes));
+}
+
+char* writeUnit(char* p, char16_t unit)
+{
     // A surrogate half on its own has no UTF-8 form; writing its bits would give invalid UTF-8.
     const unsigned u = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
     if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
+        *p++ = static_cast<char>(u);
     } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | u >> 6));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        *p++ = static_cast<char>(0xC0 | u >> 6);
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-        out.push_back(static_cast<char>(0xE0 | u >> 12));
-        out.push_back(static_cast<char>(0x80 | (u >> 6 & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        *p++ = static_cast<char>(0xE0 | u >> 12);
+        *p++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
     }
+    return p;
 }
 
 void appendText(std::u16string& out, std::u16string_view s)

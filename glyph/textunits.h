@@ -17,6 +17,9 @@ inline void appendUnit(std::u16string& out, char16_t unit)
 /// Appends one UTF-16 unit (a BMP character) to UTF-8 text; a lone surrogate becomes U+FFFD.
 void appendUnit(std::string& out, char16_t unit);
 
+/// Writes appendUnit's UTF-8 bytes (at most three) at p and returns their end.
+char* writeUnit(char* p, char16_t unit);
+
 /// Appends ASCII or UTF-16 literal text, converted to the output's form.
 void appendText(std::u16string& out, std::u16string_view s);
 /// Appends UTF-16 literal text as UTF-8.

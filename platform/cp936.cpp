@@ -57,15 +57,21 @@ char16_t character(std::uint16_t gbk)
 
 std::string encode(std::u16string_view text)
 {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char16_t unit : text) {
-        const auto c = static_cast<std::uint16_t>(code(unit));
-        if (c > 0xFF)
-            out.push_back(static_cast<char>(c >> 8));
-        out.push_back(static_cast<char>(c & 0xFF));
-    }
+    std::string out(text.size() * 2, '\0');
+    char* p = out.data();
+    for (char16_t unit : text)
+        p = writeUnit(p, unit);
+    out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
+}
+
+char* writeUnit(char* p, char16_t unit)
+{
+    const auto c = static_cast<std::uint16_t>(code(unit));
+    if (c > 0xFF)
+        *p++ = static_cast<char>(c >> 8);
+    *p++ = static_cast<char>(c & 0xFF);
+    return p;
 }
 
 } // namespace quorvel::cp936

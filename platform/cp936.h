@@ -33,4 +33,8 @@ int positionOrdinal(std::uint16_t gbk);
 /// The UTF-16 text written in code page 936 bytes; unmapped units become '?'.
 std::string encode(std::u16string_view text);
 
+/// Writes one unit's code page 936 bytes (two for a double-byte code, else one)
+/// at p and returns their end.
+char* writeUnit(char* p, char16_t unit);
+
 } // namespace quorvel::cp936
