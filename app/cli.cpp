@@ -6,6 +6,7 @@
 #include "glyph/textunits.h"
 #include "glyph/vertical.h"
 #include "platform/cp936.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <array>
@@ -180,14 +181,6 @@ std::size_t backslashTrails(std::u16string_view chars)
         [](char16_t c) { return (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\'; }));
 }
 
-// A path as UTF-8 for messages: Windows paths are wide, and their narrow
-// form is in the system's code page (or cannot be made at all).
-std::string utf8Path(const std::filesystem::path& path)
-{
-    const std::u8string u = path.u8string();
-    return std::string(u.begin(), u.end());
-}
-
 } // namespace
 
 Options parseOptions(std::span<const std::string> args)
@@ -308,7 +301,8 @@ Outcome execute(const Options& options, const Environment& env)
         = options.font ? env.pathFromArgument(*options.font) : env.defaultFont;
     const FontLoad font = env.loadFont(fontPath);
     if (!font.ok()) {
-        r.err = font.title() + terminalLines(font.text()) + "\n" + note("font file: " + utf8Path(fontPath));
+        r.err = font.title() + terminalLines(font.text()) + "\n"
+            + note("font file: " + process::utf8Path(fontPath));
         r.status = 1;
         return r;
     }

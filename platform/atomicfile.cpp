@@ -1,5 +1,7 @@
 #include "atomicfile.h"
 
+#include "process.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -26,16 +28,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The path as UTF-8 (Windows paths are wide; elsewhere the bytes as they are).
-std::string shown(const fs::path& path)
-{
-    const std::u8string u = path.u8string();
-    return std::string(u.begin(), u.end());
-}
-
 std::string failure(const fs::path& path, const std::string& reason)
 {
-    return "cannot write " + shown(path) + ": " + reason;
+    return "cannot write " + process::utf8Path(path) + ": " + reason;
 }
 
 std::string systemReason(int err)

@@ -242,6 +242,12 @@ std::filesystem::path pathFromArgument(const std::string& argument)
 #endif
 }
 
+std::string utf8Path(const std::filesystem::path& path)
+{
+    const std::u8string u = path.u8string();
+    return std::string(u.begin(), u.end());
+}
+
 IoResult readStandardInput()
 {
 #ifdef _WIN32

@@ -20,6 +20,10 @@ std::vector<std::string> arguments(int argc, char** argv);
 /// A path named by a command-line argument (UTF-8 on Windows, bytes elsewhere).
 std::filesystem::path pathFromArgument(const std::string& argument);
 
+/// A path as UTF-8 for messages: Windows paths are wide, and their narrow form
+/// is in the system's code page (or cannot be made at all); elsewhere the bytes.
+std::string utf8Path(const std::filesystem::path& path);
+
 /// The result of an I/O call: empty error when it succeeded.
 struct IoResult {
     std::string data; ///< the bytes read (for reads)
