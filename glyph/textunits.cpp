@@ -37,10 +37,15 @@ void appendText(std::string& out, std::u16string_view s)
 
 std::string grouped(std::uint64_t n)
 {
-    std::string digits = std::to_string(n);
-    for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3)
-        digits.insert(static_cast<std::size_t>(i), ",");
-    return digits;
+    // Built forwards rather than by inserting commas, which GCC 12 warns about (-Wrestrict).
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
 }
 
 std::string toUtf8(std::u16string_view s)
