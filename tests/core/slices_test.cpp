@@ -98,6 +98,17 @@ TEST(Slices, GeneratorSliceIsHData)
     EXPECT_THROW(gen.hDataSlice(41, std::span<Glyph>()), std::out_of_range);
 }
 
+// The command line on the numbered font, reading in as its standard input.
+cli::Environment environment(const std::string& in)
+{
+    cli::Environment env;
+    env.defaultFont = "HZK16.GBK";
+    env.loadFont = [](const std::filesystem::path&) { return FontLoad { numberedFont() }; };
+    env.readInput = [&in](std::string&) { return in; };
+    env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
+    return env;
+}
+
 // The command line with its output taken in pieces, as the process writes it.
 struct Streamed {
     std::vector<std::string> pieces;
@@ -105,11 +116,7 @@ struct Streamed {
 
     cli::Outcome run(std::vector<std::string> args, const std::string& in)
     {
-        cli::Environment env;
-        env.defaultFont = "HZK16.GBK";
-        env.loadFont = [](const std::filesystem::path&) { return FontLoad { numberedFont() }; };
-        env.readInput = [&in](std::string&) { return in; };
-        env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
+        cli::Environment env = environment(in);
         env.writeOutput = [this](std::string_view bytes, std::string& error) {
             if (pieces.size() == failAfter) {
                 error = "No space left on device";
@@ -131,12 +138,7 @@ struct Streamed {
 
 cli::Outcome collected(std::vector<std::string> args, const std::string& in)
 {
-    cli::Environment env;
-    env.defaultFont = "HZK16.GBK";
-    env.loadFont = [](const std::filesystem::path&) { return FontLoad { numberedFont() }; };
-    env.readInput = [&in](std::string&) { return in; };
-    env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
-    return cli::execute(cli::parseOptions(args), env);
+    return cli::execute(cli::parseOptions(args), environment(in));
 }
 
 TEST(Slices, StreamedOutputIsTheCollectedOutput)
