@@ -63,7 +63,5 @@ echo "peak memory, 21,791 characters:           $(peak_kb "$cli" "$(cat "$work/i
 echo "peak memory, 21,791 characters, gbk:      $(peak_kb "$cli" --encoding gbk "$(cat "$work/input.txt")") KB"
 # The largest input that is converted whole: 32,767 characters, from standard input.
 "$build/quorvel_allchars" 32767 >"$work/max.txt" 2>/dev/null
-max_kb=$(/usr/bin/time -v "$cli" <"$work/max.txt" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }')
-max_gbk_kb=$(/usr/bin/time -v "$cli" --encoding gbk <"$work/max.txt" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }')
-echo "peak memory, 32,767 characters:           $max_kb KB"
-echo "peak memory, 32,767 characters, gbk:      $max_gbk_kb KB"
+echo "peak memory, 32,767 characters:           $(peak_kb "$cli" <"$work/max.txt") KB"
+echo "peak memory, 32,767 characters, gbk:      $(peak_kb "$cli" --encoding gbk <"$work/max.txt") KB"
