@@ -8,14 +8,6 @@ TrayState::TrayState(TrayWindow& window, NotifyArea& area)
 {
 }
 
-std::u16string TrayState::startUpInfo(std::u16string_view caption)
-{
-    std::u16string info = u"软件[";
-    info += caption;
-    info += u"]已运行!";
-    return info;
-}
-
 std::u16string TrayState::aboutText(std::u16string_view caption)
 {
     std::u16string text(caption);
@@ -27,11 +19,6 @@ std::u16string TrayState::aboutText(std::u16string_view caption)
 void TrayState::trayShowInfo(std::u16string_view info)
 {
     m_record.trayShowInfo(m_area, m_window.windowHandle(), m_window.iconHandle(), m_window.caption(), info);
-}
-
-void TrayState::startUp()
-{
-    trayShowInfo(startUpInfo(m_window.caption()));
 }
 
 void TrayState::resize()

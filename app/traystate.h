@@ -49,8 +49,6 @@ public:
 
     // Adds the icon with a balloon showing info, or updates it once added.
     void trayShowInfo(std::u16string_view info);
-    // The last step of start-up: the icon with the start-up balloon.
-    void startUp();
     // The window's size or state changed (also when first shown).
     void resize();
     // A notification from the icon: the mouse event's number.
@@ -65,7 +63,6 @@ public:
     // window, because there is no icon to reach it from.
     bool menuFromWindow() const { return !m_area.available(); }
 
-    static std::u16string startUpInfo(std::u16string_view caption);
     static std::u16string aboutText(std::u16string_view caption);
 
     const TrayRecord& record() const { return m_record; }

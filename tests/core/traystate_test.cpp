@@ -1,5 +1,6 @@
 #include "app/traystate.h"
 
+#include "app/startup.h"
 #include "glyph/textunits.h"
 
 #include <gmock/gmock.h>
@@ -73,7 +74,7 @@ protected:
     // Start-up and the first showing of the window; the log starts empty.
     void start()
     {
-        state.startUp();
+        state.trayShowInfo(startupInfo(fake.caption()));
         state.resize();
         fake.log.clear();
     }
@@ -83,7 +84,7 @@ protected:
 
 TEST_F(TrayStateTest, StartUpAddsTheIconWithItsBalloonThenTheFirstShowingSetsTheCaption)
 {
-    state.startUp();
+    state.trayShowInfo(startupInfo(fake.caption()));
     state.resize();
     EXPECT_THAT(
         fake.log, ElementsAre("add 软件[Quorvel软件]已运行!", "caption \u3000最小化", "toggles shown"));
