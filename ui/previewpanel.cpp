@@ -2,6 +2,8 @@
 
 #include "previewwidget.h"
 
+#include "app/formlayout.h"
+
 #include <QEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -11,16 +13,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// The scroll bar under the grid, in twips in the preview frame.
-constexpr int kScrollLeft = 180;
-constexpr int kScrollTop = 1530;
-constexpr int kScrollWidth = 8880;
-constexpr int kScrollHeight = 240;
-
-} // namespace
-
 PreviewPanel::PreviewPanel(QWidget* frame, QScrollBar* hScroll1, QWidget* focusTarget, QObject* parent)
     : QObject(parent)
     , m_frame(frame)
@@ -29,9 +21,11 @@ PreviewPanel::PreviewPanel(QWidget* frame, QScrollBar* hScroll1, QWidget* focusT
 {
     m_widget = new PreviewWidget(m_preview.grid(), frame);
 
-    constexpr int px = PreviewWidget::kTwipsPerPixel;
+    // The scroll bar under the grid, placed as the window's design places it.
+    const form::Control bar = form::control("HScroll1").value();
     m_hScroll1->setOrientation(Qt::Horizontal);
-    m_hScroll1->setGeometry(kScrollLeft / px, kScrollTop / px, kScrollWidth / px, kScrollHeight / px);
+    m_hScroll1->setGeometry(
+        form::pixels(bar.left), form::pixels(bar.top), form::pixels(bar.width), form::pixels(bar.height));
     m_hScroll1->setSingleStep(1);
     m_hScroll1->setPageStep(1);
     // It takes the focus like any control, and hands it straight on.
@@ -50,7 +44,7 @@ void PreviewPanel::drawShape(std::int16_t chineseCount, const std::vector<Glyph>
 {
     // The frame keeps its designed width until it has been laid out.
     if (m_frame->width() > 0)
-        m_preview.setFrameWidth(static_cast<std::int16_t>(m_frame->width() * PreviewWidget::kTwipsPerPixel));
+        m_preview.setFrameWidth(static_cast<std::int16_t>(m_frame->width() * form::kTwipsPerPixel));
     m_preview.drawShape(chineseCount, hData);
     syncScrollBar();
     m_widget->update();
@@ -80,10 +74,10 @@ void PreviewPanel::syncScrollBar()
 
 void PreviewPanel::onScrollValue(int value)
 {
+    // The bar holds the same range as the scroll state, so the value it
+    // reports is always one the state takes as it is.
     if (m_preview.scrollTo(value))
         m_widget->update();
-    if (m_hScroll1->value() != m_preview.scroll().position())
-        syncScrollBar();
 }
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
@@ -103,7 +97,7 @@ bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
             return false;
         // Compared with the preview's dots as they come, whichever frame
         // was pressed.
-        const QPointF at = pos * PreviewWidget::kTwipsPerPixel;
+        const QPointF at = pos * form::kTwipsPerPixel;
         if (m_preview.press(static_cast<float>(at.x()), static_cast<float>(at.y())))
             m_widget->update();
     }

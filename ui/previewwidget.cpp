@@ -1,5 +1,7 @@
 #include "previewwidget.h"
 
+#include "app/formlayout.h"
+
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -12,7 +14,7 @@ namespace {
 
 int toPixels(float twips)
 {
-    return static_cast<int>(std::lround(twips / PreviewWidget::kTwipsPerPixel));
+    return static_cast<int>(std::lround(twips / form::kTwipsPerPixel));
 }
 
 } // namespace

@@ -14,8 +14,6 @@ class PreviewWidget : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int kTwipsPerPixel = 15;
-
     PreviewWidget(const DotGrid& grid, QWidget* frame);
 
     // A dot's rectangle in pixels of the frame.
