@@ -46,7 +46,6 @@ void DotGrid::drawShape(std::int16_t chineseCount)
     m_dots.resize(1);
 
     const int n = chineseCount > kMaxBlocks ? kMaxBlocks : (chineseCount < 0 ? 0 : chineseCount);
-    m_blocks = n;
     const auto w = static_cast<std::int16_t>(std::lrint(m_dots.front().width));
     const std::int16_t f = m_frameWidth;
 

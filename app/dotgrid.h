@@ -60,12 +60,9 @@ public:
     int hitTest(float x, float y);
 
     const std::vector<Dot>& dots() const { return m_dots; }
-    int blockCount() const { return m_blocks; }
+    // Only the template is left without blocks, so the dots tell the count.
+    int blockCount() const { return static_cast<int>(m_dots.size()) / kDotsPerBlock; }
     std::int16_t gridWidth() const { return m_gridWidth; }
-    std::int16_t frameWidth() const { return m_frameWidth; }
-    std::int16_t dotPitch() const { return m_dotPitch; }
-    std::int16_t halfPitch() const { return m_halfPitch; }
-    std::int16_t blockPitch() const { return m_blockPitch; }
 
 private:
     std::vector<Dot> m_dots;
@@ -74,7 +71,6 @@ private:
     std::int16_t m_dotPitch = 0;
     std::int16_t m_halfPitch = 0;
     std::int16_t m_blockPitch = 0;
-    int m_blocks = 0;
 };
 
 } // namespace quorvel
