@@ -19,11 +19,6 @@ std::vector<QIcon>& iconTable()
     return table;
 }
 
-QString qs(const std::u16string& s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-
 QSystemTrayIcon::MessageIcon balloonIcon(std::uint32_t infoFlags)
 {
     switch (infoFlags & 0x0F) {
@@ -148,7 +143,7 @@ void NotifyIcon::apply(Entry& entry, const TrayData& data)
     if (data.uFlags & NIF_ICON)
         entry.icon->setIcon(iconFromHandle(data.hIcon));
     if (data.uFlags & NIF_TIP)
-        entry.icon->setToolTip(qs(trayText(data.szTip)));
+        entry.icon->setToolTip(QString::fromStdU16String(trayText(data.szTip)));
 }
 
 void NotifyIcon::balloon(Entry& entry, const TrayData& data)
@@ -156,13 +151,14 @@ void NotifyIcon::balloon(Entry& entry, const TrayData& data)
     if (!(data.uFlags & NIF_INFO))
         return;
     // An empty text asks for no balloon.
-    const QString text = qs(trayText(data.szInfo));
+    const QString text = QString::fromStdU16String(trayText(data.szInfo));
     if (text.isEmpty())
         return;
     const int ms = data.uTimeout == 0
         ? kBalloonMs
         : static_cast<int>(std::clamp<std::uint32_t>(data.uTimeout, kBalloonMs, kBalloonMaxMs));
-    entry.icon->showMessage(qs(trayText(data.szInfoTitle)), text, balloonIcon(data.dwInfoFlags), ms);
+    entry.icon->showMessage(
+        QString::fromStdU16String(trayText(data.szInfoTitle)), text, balloonIcon(data.dwInfoFlags), ms);
 }
 
 void NotifyIcon::activated(const Entry& entry, QSystemTrayIcon::ActivationReason reason)

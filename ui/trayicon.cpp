@@ -12,11 +12,6 @@ namespace quorvel {
 
 namespace {
 
-QString qs(std::u16string_view s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-
 // Handles by which the records name their windows; only the
 // notification layer reads them back.
 std::uint32_t nextWindowHandle()
@@ -142,7 +137,7 @@ void WindowTray::showWindow()
 
 void WindowTray::setRestoreCaption(std::u16string_view caption)
 {
-    m_menu.restore->setText(qs(caption));
+    m_menu.restore->setText(QStringView(caption).toString());
 }
 
 void WindowTray::setTogglesVisible(bool visible)
@@ -159,7 +154,7 @@ void WindowTray::popupMenu()
 
 void WindowTray::informationBox(std::u16string_view text, std::u16string_view title)
 {
-    m_box(qs(text), qs(title));
+    m_box(QStringView(text).toString(), QStringView(title).toString());
 }
 
 void WindowTray::unload()
