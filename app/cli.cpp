@@ -1,6 +1,7 @@
 #include "cli.h"
 
 #include "app/generator.h"
+#include "app/startup.h"
 #include "glyph/codelist.h"
 #include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
@@ -18,11 +19,6 @@
 
 namespace quorvel::cli {
 namespace {
-
-// The captions of the window's panels, written above each text.
-constexpr std::u16string_view kCodesCaption = u"汉字内码列表";
-constexpr std::u16string_view kHorizontalCaption = u"240*128    JD240128-7 ";
-constexpr std::u16string_view kVerticalCaption = u"128* 64    JD12864C-1 ";
 
 std::string lower(std::string_view s)
 {
@@ -356,15 +352,15 @@ Outcome execute(const Options& options, const Environment& env)
         break;
     case Panel::All:
         // The order of the window's panels; a blank line after each text.
-        w.caption(kCodesCaption);
+        w.caption(panelCaption(1));
         if (!w.codes(chars))
             break;
         w.literal("\r\n\r\n");
-        w.caption(kHorizontalCaption);
+        w.caption(panelCaption(2));
         if (!w.glyphs(gen, false))
             break;
         w.literal("\r\n");
-        w.caption(kVerticalCaption);
+        w.caption(panelCaption(3));
         w.glyphs(gen, true);
         break;
     }
