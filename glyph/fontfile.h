@@ -51,7 +51,7 @@ struct FontLoad {
     std::shared_ptr<const FontData> font;
     FontError error = FontError::None;
     std::uint64_t length = 0; ///< the file's length, for WrongLength
-    std::string detail; ///< the system's reason, for Unreadable
+    std::string detail {}; ///< the system's reason, for Unreadable
 
     /// True when the font was loaded.
     bool ok() const { return error == FontError::None; }
