@@ -1,0 +1,75 @@
+#pragma once
+
+#include "layout.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class GlyphRun;
+class OutputSink;
+
+/// The window's four panels, top to bottom: the dot preview, then its three texts.
+enum class Panel { Preview, Codes, Horizontal, Vertical };
+
+/// What the output is.
+enum class Format {
+    Panels, ///< the window's three texts (code list, horizontal and vertical bytes)
+    C, ///< a complete C source: macros, the codes table and the glyph table
+    Header, ///< the C header that declares what Format::C defines
+    Binary, ///< the glyph bytes alone
+    Assembler, ///< 8051 assembler data
+    Text, ///< a dot picture for a terminal
+};
+
+/// The compiler or assembler the C and assembler output is for.
+enum class Target { Generic, Keil, Sdcc, Avr };
+
+/// The character encoding of text output.
+enum class TextEncoding { Utf8, Gbk };
+
+/// Everything a format writer needs besides the glyphs.
+struct FormatOptions {
+    Format format = Format::Panels;
+    std::optional<Panel> panel; ///< panels: only this text panel (never Panel::Preview)
+    TextEncoding encoding = TextEncoding::Utf8;
+    Layout layout;
+    Target target = Target::Generic;
+    std::string name = "hz"; ///< the C identifier of the tables
+};
+
+/// What a format is called and which choices it uses: one row per format,
+/// read by the command line, the export dialog and the page alike.
+struct FormatInfo {
+    Format format;
+    std::string_view name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text"
+    std::string_view suffix; ///< of a file that holds it: ".txt", ".c", ".h", ".bin", ".a51"/".asm", ".txt"
+    bool usesLayout; ///< --scan, --bit-order, --invert
+    bool usesTarget; ///< --target
+    bool usesName; ///< --name
+    bool usesPanel; ///< --panel
+    bool binary; ///< bytes, not text
+};
+
+/// The row of a format.
+const FormatInfo& formatInfo(Format format);
+/// The format of a command-line name, or nothing.
+std::optional<Format> formatNamed(std::string_view name);
+/// The target's name ("generic", "keil", "sdcc", "avr").
+std::string_view targetName(Target target);
+/// The target of a name, or nothing.
+std::optional<Target> targetNamed(std::string_view name);
+/// The panel's name ("codes", "horizontal", "vertical"; "preview").
+std::string_view panelName(Panel panel);
+/// The text panel of a name, or nothing.
+std::optional<Panel> panelNamed(std::string_view name);
+
+/// True when name is a C identifier (letter or '_' first, then letters, digits, '_'; not a keyword).
+bool isCIdentifier(std::string_view name);
+
+/// Writes the run in the chosen format to the sink; false when the sink failed.
+bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+
+} // namespace quorvel

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+
+namespace quorvel {
+
+/// A glyph's size in dots. In a font image a glyph is stored as height rows
+/// of rowBytes() bytes each, leftmost dot in bit 7, unused low bits 0.
+struct GlyphSize {
+    int width = 16;
+    int height = 16;
+
+    /// Bytes of one row in a font image.
+    constexpr int rowBytes() const { return (width + 7) / 8; }
+    /// Bytes of one glyph in a font image.
+    constexpr std::size_t imageBytes() const { return static_cast<std::size_t>(height) * rowBytes(); }
+    friend constexpr bool operator==(GlyphSize, GlyphSize) = default;
+};
+
+/// Heights (the N of an N-dot font) that glyphs may have.
+inline constexpr int kMinGlyphHeight = 8;
+inline constexpr int kMaxGlyphHeight = 64;
+
+/// A full-width glyph of an N-dot font: N x N.
+constexpr GlyphSize fullWidth(int n)
+{
+    return { n, n };
+}
+/// A half-width glyph of an N-dot font: ceil(N/2) x N.
+constexpr GlyphSize halfWidth(int n)
+{
+    return { (n + 1) / 2, n };
+}
+
+} // namespace quorvel

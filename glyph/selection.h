@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+/// Which characters of the input are converted, and in what order.
+struct SelectionRules {
+    /// Printable ASCII (0x20-0x7E) instead of the GBK double-byte characters.
+    bool halfWidth = false;
+    /// Each character once, at its first place.
+    bool unique = false;
+    /// In GBK code order (ASCII order for half-width); implies unique.
+    bool sorted = false;
+    /// At most this many characters; the rest are counted in Selection::dropped.
+    std::size_t limit = 32767;
+};
+
+/// The characters taken from an input.
+struct Selection {
+    std::u16string chars; ///< one UTF-16 unit each, in output order
+    std::size_t dropped = 0; ///< characters taken but beyond the limit
+    /// Characters of the input that are neither ASCII nor GBK double-byte
+    /// (emoji, other scripts), each once, in the order first seen.
+    std::vector<char32_t> unencodable;
+};
+
+/// The characters of the input that the rules take. Without any rule it is
+/// exactly the window's selection: every unit that code page 936 writes as two bytes.
+Selection selectCharacters(std::u16string_view input, const SelectionRules& rules);
+
+} // namespace quorvel
