@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes, as UTF-8, every character that GBK assigns a double-byte code to,
 // in glyph order: the input for timing quorvel-cli on the whole character set.
 // With a count, writes that many characters, starting over after the last.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times quorvel-cli on every character GBK assigns (21,791) against cat of the
 # program's own saved output, the I/O floor, both writing to a file and to
 # /dev/null; then the peak memory of the run, and of the largest input (32,767).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command as the command line runs it: selection, glyph lookup,
 // vertical bytes and the three texts, for inputs of several lengths.
 #include "app/cli.h"

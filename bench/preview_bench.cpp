@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's work for one generate command and for one scroll step; all
 // of it runs on the window's thread between two frames.
 #include "app/preview.h"

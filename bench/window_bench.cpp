@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enter in the input box to filled output boxes, offscreen, with the code
 // list panel hidden (as at start) and shown: the whole
 // generate command on the window (selection, preview, lookup, the three texts

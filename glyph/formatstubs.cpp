@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "writers.h"
 
 // Placeholder until the C writers land.

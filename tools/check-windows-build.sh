@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Developer check: cross-builds the plain C++ parts (platform, glyph, app and
 # quorvel-cli.exe) for 64-bit Windows with MinGW-w64. The window is not built
 # (no Qt for MinGW on Debian), nor quorvel-mkfont (no FreeType for MinGW).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts built a slice at a time, as quorvel-cli writes them: the slices must
 // join to exactly the whole text, in UTF-8 and in code page 936, and a failed
 // write must stop the output with an error.

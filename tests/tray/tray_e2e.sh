@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's notification-area icon under Xvfb, with openbox as the
 # window manager and trayer as the tray host, driven by xdotool:
 #   the icon appears; a click on it hides the window, a second click brings

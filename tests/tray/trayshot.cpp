@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saves a picture of the whole X screen as PNG: trayshot FILE.
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The notify-icon layer and the window's tray states on the offscreen
 // platform, with a plain window standing in for the main window.
 #include "ui/form1.h"

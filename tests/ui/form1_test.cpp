@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window on the offscreen platform: start-up, the generate command
 // on Enter and on the button, the copy buttons, the panel toggles and the
 // select-all-once of the input box.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program without its font file, on a virtual X server: the warning
 # box appears (and no main window), and once it is closed with Enter the
 # program ends with a non-zero status. Exit 77 (skipped) without Xvfb/xdotool.

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program's window on a virtual X server with openbox: the whole
 # window, title bar and borders included, is centred on the screen when first
 # shown, and the window manager offers neither resizing nor maximising.

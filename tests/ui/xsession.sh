@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the window's X tests: by the test script itself, and by its
 # drive script inside xvfb-run.
 #
