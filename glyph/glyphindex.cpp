@@ -2,43 +2,52 @@
 #include "glyphindex.h"
 
 namespace quorvel {
+namespace {
+
+constexpr GbkRegion kRegions[] = {
+    { 0, 0xA1, 0xFE, 0xA1, 0xFE },
+    { 8836, 0x81, 0xA0, 0xA1, 0xFE },
+    { 11844, 0x81, 0xA0, 0x40, 0xA0 },
+    { 14916, 0xA1, 0xFE, 0x40, 0xA0 },
+};
+
+static_assert(kRegions[1].first == kRegions[0].first + kRegions[0].count());
+static_assert(kRegions[2].first == kRegions[1].first + kRegions[1].count());
+static_assert(kRegions[3].first == kRegions[2].first + kRegions[2].count());
+static_assert(kRegions[3].first + kRegions[3].count() == 23940);
+
+} // namespace
+
+std::span<const GbkRegion> gbkRegions()
+{
+    return kRegions;
+}
 
 int glyphIndex(std::uint16_t gbk)
 {
     const int lead = gbk >> 8;
     const int trail = gbk & 0xFF;
-    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail == 0x7F || trail > 0xFE)
+    if (trail == 0x7F)
         return -1;
-    const int row = lead > 0xA0 ? lead - 161 : lead - 129;
-    const int column = trail > 0xA0 ? trail - 161 : trail > 0x7F ? trail - 65 : trail - 64;
-    const int rowWidth = trail > 0xA0 ? 94 : 96;
-    int first;
-    if (trail > 0xA0)
-        first = lead > 0xA0 ? 0 : 8836;
-    else
-        first = lead > 0xA0 ? 14916 : 11844;
-    return first + row * rowWidth + column;
+    for (const GbkRegion& r : kRegions) {
+        if (lead < r.leadFirst || lead > r.leadLast || trail < r.trailFirst || trail > r.trailLast)
+            continue;
+        const int column = trail - r.trailFirst - (r.skips7F() && trail > 0x7F ? 1 : 0);
+        return r.first + (lead - r.leadFirst) * r.width() + column;
+    }
+    return -1;
 }
 
 std::uint16_t gbkAtGlyph(int index)
 {
-    struct Region {
-        int first, count, leadFirst, width;
-        bool wideTrail; // trail 0x40-0xA0 without 0x7F, else 0xA1-0xFE
-    };
-    static constexpr Region kRegions[] = {
-        { 0, 8836, 0xA1, 94, false },
-        { 8836, 3008, 0x81, 94, false },
-        { 11844, 3072, 0x81, 96, true },
-        { 14916, 9024, 0xA1, 96, true },
-    };
-    for (const Region& r : kRegions) {
-        if (index < r.first || index >= r.first + r.count)
+    for (const GbkRegion& r : kRegions) {
+        if (index < r.first || index >= r.first + r.count())
             continue;
         const int offset = index - r.first;
-        const int lead = r.leadFirst + offset / r.width;
-        const int column = offset % r.width;
-        const int trail = r.wideTrail ? (column < 63 ? 0x40 + column : 0x41 + column) : 0xA1 + column;
+        const int lead = r.leadFirst + offset / r.width();
+        int trail = r.trailFirst + offset % r.width();
+        if (r.skips7F() && trail >= 0x7F)
+            ++trail;
         return static_cast<std::uint16_t>(lead << 8 | trail);
     }
     return 0;

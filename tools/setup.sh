@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  unifont fonts-arphic-uming
+  unifont fonts-arphic-uming sdcc
   xvfb xauth openbox trayer xdotool x11-utils time
 )
 
