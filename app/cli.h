@@ -2,6 +2,8 @@
 #pragma once
 
 #include "glyph/fontfile.h"
+#include "glyph/format.h"
+#include "glyph/selection.h"
 
 #include <filesystem>
 #include <functional>
@@ -16,14 +18,12 @@ namespace quorvel::cli {
 
 inline constexpr const char* kProgramName = "quorvel-cli";
 
-enum class Panel { All, Codes, Horizontal, Vertical };
-enum class Encoding { Utf8, Gbk };
 enum class Action { Run, Help, Version, BadUsage };
 
 struct Options {
     Action action = Action::Run;
-    Panel panel = Panel::All;
-    Encoding encoding = Encoding::Utf8;
+    FormatOptions format; // the format and its choices, each option's default filled in
+    SelectionRules selection;
     std::optional<std::string> font; // as given on the command line
     // The TEXT words joined by single blanks; empty when none was given, in
     // which case the input comes from standard input.

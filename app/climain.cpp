@@ -7,7 +7,7 @@ int main(int argc, char** argv)
     using namespace quorvel;
     const std::vector<std::string> args = process::arguments(argc, argv);
     const cli::Options options = cli::parseOptions(args);
-    if (options.encoding == cli::Encoding::Gbk)
+    if (options.format.encoding == TextEncoding::Gbk)
         process::setStandardOutputEncoding(process::OutputEncoding::Gbk);
 
     cli::Environment env;

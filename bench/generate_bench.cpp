@@ -98,13 +98,13 @@ void generateGbk(benchmark::State& state)
 // selection and the three texts made a slice at a time into one small buffer
 // and handed to a writer (here one that only counts). Its memory is reused
 // from one run to the next only as far as the allocator reuses it.
-void cliStreamed(benchmark::State& state, cli::Encoding encoding)
+void cliStreamed(benchmark::State& state, TextEncoding encoding)
 {
     const auto font = syntheticFont();
     const std::string text = text::toUtf8(input(static_cast<std::size_t>(state.range(0))));
     cli::Options options;
     options.text = text;
-    options.encoding = encoding;
+    options.format.encoding = encoding;
     std::size_t bytes = 0;
     cli::Environment env;
     env.loadFont = [&font](const std::filesystem::path&) { return FontLoad { font }; };
@@ -160,13 +160,13 @@ BENCHMARK(stageText<&Generator::getNeiMaUtf8>)
 BENCHMARK(generateUtf8)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(generateUtf16)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(generateGbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(cliStreamed, utf8, cli::Encoding::Utf8)
+BENCHMARK_CAPTURE(cliStreamed, utf8, TextEncoding::Utf8)
     ->Arg(1)
     ->Arg(7)
     ->Arg(1000)
     ->Arg(32767)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(cliStreamed, gbk, cli::Encoding::Gbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(cliStreamed, gbk, TextEncoding::Gbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -3,7 +3,10 @@
 
 #include "layout.h"
 
+#include <array>
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,6 +17,18 @@ class OutputSink;
 
 /// The window's four panels, top to bottom: the dot preview, then its three texts.
 enum class Panel { Preview, Codes, Horizontal, Vertical };
+
+/// The panels' captions, in Panel's order: the window's frames show them and
+/// the panels output heads each text with its caption.
+inline constexpr std::array<std::u16string_view, 4> kPanelCaptions { u"字体预览", u"汉字内码列表",
+    u"240*128    JD240128-7 ", u"128* 64    JD12864C-1 " };
+/// The caption of a panel.
+constexpr std::u16string_view panelCaption(Panel panel)
+{
+    return kPanelCaptions[static_cast<std::size_t>(panel)];
+}
+/// The three text panels, in the window's order.
+inline constexpr std::array<Panel, 3> kTextPanels { Panel::Codes, Panel::Horizontal, Panel::Vertical };
 
 /// What the output is.
 enum class Format {
@@ -47,21 +62,31 @@ struct FormatInfo {
     Format format;
     std::string_view name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text"
     std::string_view suffix; ///< of a file that holds it: ".txt", ".c", ".h", ".bin", ".a51"/".asm", ".txt"
-    bool usesLayout; ///< --scan, --bit-order, --invert
-    bool usesTarget; ///< --target
+    bool usesLayout; ///< --scan, --bit-order
+    bool usesInvert; ///< --invert
+    std::span<const Target> targets; ///< what --target may name, the default first; empty when unused
     bool usesName; ///< --name
     bool usesPanel; ///< --panel
-    bool binary; ///< bytes, not text
+    bool binary; ///< bytes, not text (so no --encoding)
+
+    /// True when the format takes --target.
+    bool usesTarget() const { return !targets.empty(); }
 };
 
 /// The row of a format.
 const FormatInfo& formatInfo(Format format);
+/// Every format's row, in the order of Format.
+std::span<const FormatInfo> formatTable();
 /// The format of a command-line name, or nothing.
 std::optional<Format> formatNamed(std::string_view name);
 /// The target's name ("generic", "keil", "sdcc", "avr").
 std::string_view targetName(Target target);
 /// The target of a name, or nothing.
 std::optional<Target> targetNamed(std::string_view name);
+/// The name of a text encoding ("utf-8", "gbk").
+std::string_view encodingName(TextEncoding encoding);
+/// The text encoding of a name ("utf-8", "utf8", "gbk", "cp936"), or nothing.
+std::optional<TextEncoding> encodingNamed(std::string_view name);
 /// The panel's name ("codes", "horizontal", "vertical"; "preview").
 std::string_view panelName(Panel panel);
 /// The text panel of a name, or nothing.

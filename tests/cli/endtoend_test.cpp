@@ -175,7 +175,7 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         }
     }
     EXPECT_EQ(runChild(kCli, { "--version" }).out, "quorvel-cli " QUORVEL_VERSION "\n");
-    EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [--font FILE]", 0), 0u);
+    EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [OPTION...] [TEXT...]", 0), 0u);
 }
 
 TEST_F(CliEndToEnd, FailedWriteIsAnError)

@@ -14,8 +14,8 @@ namespace {
 struct ParseCase {
     std::vector<std::string> args;
     Action action;
-    Panel panel = Panel::All;
-    Encoding encoding = Encoding::Utf8;
+    std::optional<Panel> panel = std::nullopt;
+    TextEncoding encoding = TextEncoding::Utf8;
     std::optional<std::string> font = std::nullopt;
     std::optional<std::string> text = std::nullopt;
     std::string error = {}; // part of the message, for BadUsage
@@ -25,45 +25,46 @@ TEST(CliOptions, Table)
 {
     using A = Action;
     using P = Panel;
-    using E = Encoding;
+    using E = TextEncoding;
     const auto none = std::nullopt;
+    const std::optional<Panel> All = std::nullopt;
     // clang-format off
     const std::vector<ParseCase> cases = {
-        {{},                                      A::Run,     P::All,        E::Utf8, none, none},
-        {{"汉", "字"},                            A::Run,     P::All,        E::Utf8, none, "汉 字"},
-        {{"汉  字", "b"},                         A::Run,     P::All,        E::Utf8, none, "汉  字 b"},
-        {{""},                                    A::Run,     P::All,        E::Utf8, none, ""},
-        {{"", ""},                                A::Run,     P::All,        E::Utf8, none, " "},
-        {{"-"},                                   A::Run,     P::All,        E::Utf8, none, "-"},
+        {{},                                      A::Run,     All,        E::Utf8, none, none},
+        {{"汉", "字"},                            A::Run,     All,        E::Utf8, none, "汉 字"},
+        {{"汉  字", "b"},                         A::Run,     All,        E::Utf8, none, "汉  字 b"},
+        {{""},                                    A::Run,     All,        E::Utf8, none, ""},
+        {{"", ""},                                A::Run,     All,        E::Utf8, none, " "},
+        {{"-"},                                   A::Run,     All,        E::Utf8, none, "-"},
         {{"--panel", "codes", "汉"},              A::Run,     P::Codes,      E::Utf8, none, "汉"},
         {{"--panel=horizontal"},                  A::Run,     P::Horizontal, E::Utf8, none, none},
         {{"--panel", "vertical"},                 A::Run,     P::Vertical,   E::Utf8, none, none},
         {{"--panel", "Vertical"},                 A::Run,     P::Vertical,   E::Utf8, none, none},
         {{"--panel", "codes", "--panel", "vertical"}, A::Run, P::Vertical,   E::Utf8, none, none},
-        {{"--encoding", "gbk"},                   A::Run,     P::All,        E::Gbk,  none, none},
-        {{"--encoding=cp936"},                    A::Run,     P::All,        E::Gbk,  none, none},
-        {{"--encoding", "UTF-8"},                 A::Run,     P::All,        E::Utf8, none, none},
-        {{"--encoding=utf8", "x"},                A::Run,     P::All,        E::Utf8, none, "x"},
-        {{"--font", "/fonts/a b.gbk", "汉"},      A::Run,     P::All,        E::Utf8, "/fonts/a b.gbk", "汉"},
-        {{"--font=f=g"},                          A::Run,     P::All,        E::Utf8, "f=g", none},
+        {{"--encoding", "gbk"},                   A::Run,     All,        E::Gbk,  none, none},
+        {{"--encoding=cp936"},                    A::Run,     All,        E::Gbk,  none, none},
+        {{"--encoding", "UTF-8"},                 A::Run,     All,        E::Utf8, none, none},
+        {{"--encoding=utf8", "x"},                A::Run,     All,        E::Utf8, none, "x"},
+        {{"--font", "/fonts/a b.gbk", "汉"},      A::Run,     All,        E::Utf8, "/fonts/a b.gbk", "汉"},
+        {{"--font=f=g"},                          A::Run,     All,        E::Utf8, "f=g", none},
         {{"汉", "--panel", "codes", "字"},        A::Run,     P::Codes,      E::Utf8, none, "汉 字"},
-        {{"--", "--panel", "-x"},                 A::Run,     P::All,        E::Utf8, none, "--panel -x"},
-        {{"汉", "--", "--"},                      A::Run,     P::All,        E::Utf8, none, "汉 --"},
+        {{"--", "--panel", "-x"},                 A::Run,     All,        E::Utf8, none, "--panel -x"},
+        {{"汉", "--", "--"},                      A::Run,     All,        E::Utf8, none, "汉 --"},
         {{"--help"},                              A::Help},
         {{"-h", "--bogus"},                       A::Help},
         {{"汉", "--version", "--panel"},          A::Version},
-        {{"--bogus"},                             A::BadUsage, P::All, E::Utf8, none, none, "unknown option '--bogus'"},
-        {{"-x", "汉"},                            A::BadUsage, P::All, E::Utf8, none, none, "unknown option '-x'"},
-        {{"--bogus", "--help"},                   A::BadUsage, P::All, E::Utf8, none, none, "unknown option"},
-        {{"--panels=codes"},                      A::BadUsage, P::All, E::Utf8, none, none, "unknown option '--panels=codes'"},
-        {{"--panel"},                             A::BadUsage, P::All, E::Utf8, none, none, "'--panel' needs a value"},
-        {{"--panel", "diagonal"},                 A::BadUsage, P::All, E::Utf8, none, none, "unknown panel 'diagonal'"},
-        {{"--panel="},                            A::BadUsage, P::All, E::Utf8, none, none, "unknown panel ''"},
-        {{"--encoding", "latin1"},                A::BadUsage, P::All, E::Utf8, none, none, "unknown encoding 'latin1'"},
-        {{"汉", "--font"},                        A::BadUsage, P::All, E::Utf8, none, none, "'--font' needs a value"},
-        {{"--font="},                             A::BadUsage, P::All, E::Utf8, none, none, "needs a file name"},
-        {{"--font", ""},                          A::BadUsage, P::All, E::Utf8, none, none, "needs a file name"},
-        {{"--help=1"},                            A::BadUsage, P::All, E::Utf8, none, none, "unknown option"},
+        {{"--bogus"},                             A::BadUsage, All, E::Utf8, none, none, "unknown option '--bogus'"},
+        {{"-x", "汉"},                            A::BadUsage, All, E::Utf8, none, none, "unknown option '-x'"},
+        {{"--bogus", "--help"},                   A::BadUsage, All, E::Utf8, none, none, "unknown option"},
+        {{"--panels=codes"},                      A::BadUsage, All, E::Utf8, none, none, "unknown option '--panels=codes'"},
+        {{"--panel"},                             A::BadUsage, All, E::Utf8, none, none, "'--panel' needs a value"},
+        {{"--panel", "diagonal"},                 A::BadUsage, All, E::Utf8, none, none, "unknown panel 'diagonal'"},
+        {{"--panel="},                            A::BadUsage, All, E::Utf8, none, none, "unknown panel ''"},
+        {{"--encoding", "latin1"},                A::BadUsage, All, E::Utf8, none, none, "unknown encoding 'latin1'"},
+        {{"汉", "--font"},                        A::BadUsage, All, E::Utf8, none, none, "'--font' needs a value"},
+        {{"--font="},                             A::BadUsage, All, E::Utf8, none, none, "needs a file name"},
+        {{"--font", ""},                          A::BadUsage, All, E::Utf8, none, none, "needs a file name"},
+        {{"--help=1"},                            A::BadUsage, All, E::Utf8, none, none, "unknown option"},
     };
     // clang-format on
     for (const ParseCase& c : cases) {
@@ -79,10 +80,82 @@ TEST(CliOptions, Table)
         }
         if (c.action != Action::Run)
             continue;
-        EXPECT_EQ(o.panel, c.panel);
-        EXPECT_EQ(o.encoding, c.encoding);
+        EXPECT_EQ(o.format.panel, c.panel);
+        EXPECT_EQ(o.format.encoding, c.encoding);
         EXPECT_EQ(o.font, c.font);
         EXPECT_EQ(o.text, c.text);
+    }
+}
+
+// The format, its layout and the selection: defaults per format and scan, and
+// options that the chosen format does not use refused by name.
+TEST(CliOptions, FormatsAndLayouts)
+{
+    struct Case {
+        std::vector<std::string> args;
+        Format format = Format::Panels;
+        Layout layout = {};
+        Target target = Target::Generic;
+        std::string name = "hz";
+        bool unique = false, sorted = false;
+        std::string error = {}; // part of the message when the usage is bad
+    };
+    using F = Format;
+    using S = Scan;
+    using B = BitOrder;
+    using T = Target;
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{}},
+        {{"--format", "bin"},                         F::Binary},
+        {{"--format=C", "--scan", "pages"},           F::C,         {S::Pages, B::Lsb}},
+        {{"--format", "h", "--scan", "columns", "--bit-order", "msb"}, F::Header, {S::Columns, B::Msb}},
+        {{"--format", "bin", "--scan", "bands"},      F::Binary,    {S::Bands, B::Msb}},
+        {{"--format", "bin", "--bit-order", "lsb", "--invert"}, F::Binary, {S::Rows, B::Lsb, true}},
+        {{"--format", "c", "--target", "avr", "--name", "font_16"}, F::C, {}, T::Avr, "font_16"},
+        {{"--format", "asm"},                         F::Assembler, {},                 T::Keil},
+        {{"--format", "asm", "--target", "sdcc", "--name", "_hz"}, F::Assembler, {}, T::Sdcc, "_hz"},
+        {{"--format", "text", "--invert"},            F::Text,      {S::Rows, B::Msb, true}},
+        {{"--unique", "汉"},                          F::Panels,    {}, T::Generic, "hz", true},
+        {{"--sort", "--format", "bin"},               F::Binary,    {}, T::Generic, "hz", false, true},
+        {{"--scan", "pages"},                         F::Panels, {}, T::Generic, "hz", false, false, "option '--scan' does not apply to --format panels"},
+        {{"--invert", "--panel", "codes"},            F::Panels, {}, T::Generic, "hz", false, false, "option '--invert' does not apply"},
+        {{"--format", "text", "--scan", "rows"},      F::Panels, {}, T::Generic, "hz", false, false, "option '--scan' does not apply to --format text"},
+        {{"--format", "bin", "--name", "x"},          F::Panels, {}, T::Generic, "hz", false, false, "option '--name' does not apply to --format bin"},
+        {{"--format", "bin", "--encoding", "gbk"},    F::Panels, {}, T::Generic, "hz", false, false, "option '--encoding' does not apply to --format bin"},
+        {{"--format", "c", "--panel", "codes"},       F::Panels, {}, T::Generic, "hz", false, false, "option '--panel' does not apply to --format c"},
+        {{"--target", "keil"},                        F::Panels, {}, T::Generic, "hz", false, false, "option '--target' does not apply"},
+        {{"--format", "asm", "--target", "avr"},      F::Panels, {}, T::Generic, "hz", false, false, "target 'avr' does not apply to --format asm (keil or sdcc)"},
+        {{"--format", "c", "--target", "iar"},        F::Panels, {}, T::Generic, "hz", false, false, "unknown target 'iar'"},
+        {{"--format", "png"},                         F::Panels, {}, T::Generic, "hz", false, false, "unknown format 'png' (panels, c, h, bin, asm or text)"},
+        {{"--format", "c", "--scan", "diagonal"},     F::Panels, {}, T::Generic, "hz", false, false, "unknown scan 'diagonal'"},
+        {{"--format", "c", "--bit-order", "big"},     F::Panels, {}, T::Generic, "hz", false, false, "unknown bit order 'big'"},
+        {{"--format", "c", "--invert=yes"},           F::Panels, {}, T::Generic, "hz", false, false, "option '--invert' takes no value"},
+        {{"--format", "c", "--name", "static"},       F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier, not 'static'"},
+        {{"--format", "c", "--name", "9lives"},       F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
+        {{"--format", "c", "--name", "a-b"},          F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
+        {{"--format", "c", "--name", ""},             F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
+        {{"--format", "c", "--name", "汉"},           F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const Options o = parseOptions(c.args);
+        if (!c.error.empty()) {
+            EXPECT_EQ(o.action, Action::BadUsage);
+            EXPECT_NE(o.error.find(c.error), std::string::npos) << o.error;
+            continue;
+        }
+        ASSERT_EQ(o.action, Action::Run) << o.error;
+        EXPECT_EQ(o.format.format, c.format);
+        EXPECT_EQ(o.format.layout, c.layout);
+        EXPECT_EQ(o.format.target, c.target);
+        EXPECT_EQ(o.format.name, c.name);
+        EXPECT_EQ(o.selection.unique, c.unique);
+        EXPECT_EQ(o.selection.sorted, c.sorted);
     }
 }
 

@@ -1,0 +1,172 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "format.h"
+
+#include "outputsink.h"
+#include "writers.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+constexpr Target kCTargets[] = { Target::Generic, Target::Keil, Target::Sdcc, Target::Avr };
+constexpr Target kAsmTargets[] = { Target::Keil, Target::Sdcc };
+
+// clang-format off
+constexpr FormatInfo kFormats[] = {
+    // format            name      suffix  layout invert targets      name   panel  binary
+    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false },
+    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false },
+    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false },
+    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true  },
+    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false },
+    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false },
+};
+// clang-format on
+
+constexpr std::pair<Target, std::string_view> kTargetNames[] = {
+    { Target::Generic, "generic" },
+    { Target::Keil, "keil" },
+    { Target::Sdcc, "sdcc" },
+    { Target::Avr, "avr" },
+};
+
+constexpr std::pair<TextEncoding, std::string_view> kEncodingNames[] = {
+    { TextEncoding::Utf8, "utf-8" },
+    { TextEncoding::Utf8, "utf8" },
+    { TextEncoding::Gbk, "gbk" },
+    { TextEncoding::Gbk, "cp936" },
+};
+
+constexpr std::pair<Panel, std::string_view> kPanelNames[] = {
+    { Panel::Preview, "preview" },
+    { Panel::Codes, "codes" },
+    { Panel::Horizontal, "horizontal" },
+    { Panel::Vertical, "vertical" },
+};
+
+// The keywords of C (C99, C11 and C23), which cannot name a table.
+constexpr std::string_view kKeywords[] = { "alignas", "alignof", "auto", "bool", "break", "case", "char",
+    "const", "constexpr", "continue", "default", "do", "double", "else", "enum", "extern", "false", "float",
+    "for", "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict", "return", "short",
+    "signed", "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true", "typedef",
+    "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof",
+    "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32", "_Decimal64", "_Generic",
+    "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local" };
+
+template <class Enum, std::size_t N>
+std::string_view nameIn(const std::pair<Enum, std::string_view> (&table)[N], Enum value)
+{
+    for (const auto& [v, n] : table)
+        if (v == value)
+            return n;
+    return {};
+}
+
+template <class Enum, std::size_t N>
+std::optional<Enum> valueIn(const std::pair<Enum, std::string_view> (&table)[N], std::string_view name)
+{
+    for (const auto& [v, n] : table)
+        if (n == name)
+            return v;
+    return std::nullopt;
+}
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+} // namespace
+
+const FormatInfo& formatInfo(Format format)
+{
+    for (const FormatInfo& f : kFormats)
+        if (f.format == format)
+            return f;
+    throw std::invalid_argument("formatInfo: not a format");
+}
+
+std::span<const FormatInfo> formatTable()
+{
+    return kFormats;
+}
+
+std::optional<Format> formatNamed(std::string_view name)
+{
+    for (const FormatInfo& f : kFormats)
+        if (f.name == name)
+            return f.format;
+    return std::nullopt;
+}
+
+std::string_view targetName(Target target)
+{
+    return nameIn(kTargetNames, target);
+}
+
+std::optional<Target> targetNamed(std::string_view name)
+{
+    return valueIn(kTargetNames, name);
+}
+
+std::string_view encodingName(TextEncoding encoding)
+{
+    return nameIn(kEncodingNames, encoding);
+}
+
+std::optional<TextEncoding> encodingNamed(std::string_view name)
+{
+    return valueIn(kEncodingNames, name);
+}
+
+std::string_view panelName(Panel panel)
+{
+    return nameIn(kPanelNames, panel);
+}
+
+std::optional<Panel> panelNamed(std::string_view name)
+{
+    const auto panel = valueIn(kPanelNames, name);
+    return panel == Panel::Preview ? std::nullopt : panel;
+}
+
+bool isCIdentifier(std::string_view name)
+{
+    if (name.empty() || !isAsciiLetter(name.front()))
+        return false;
+    if (!std::all_of(
+            name.begin(), name.end(), [](char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }))
+        return false;
+    return std::find(std::begin(kKeywords), std::end(kKeywords), name) == std::end(kKeywords);
+}
+
+bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    bool ok = false;
+    switch (options.format) {
+    case Format::Panels:
+        ok = writers::panels(run, options, sink);
+        break;
+    case Format::C:
+        ok = writers::cSource(run, options, sink);
+        break;
+    case Format::Header:
+        ok = writers::cHeader(run, options, sink);
+        break;
+    case Format::Binary:
+        ok = writers::binary(run, options, sink);
+        break;
+    case Format::Assembler:
+        ok = writers::assembler(run, options, sink);
+        break;
+    case Format::Text:
+        ok = writers::dotText(run, options, sink);
+        break;
+    }
+    return sink.flush(true) && ok;
+}
+
+} // namespace quorvel

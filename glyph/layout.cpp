@@ -1,0 +1,224 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "layout.h"
+
+#include <array>
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+// One row per name: the command line's words and the enums they stand for.
+struct ScanRow {
+    Scan scan;
+    std::string_view name;
+    BitOrder bitOrder; // the scan's own convention
+};
+constexpr std::array<ScanRow, 4> kScans { {
+    { Scan::Rows, "rows", BitOrder::Msb },
+    { Scan::Columns, "columns", BitOrder::Lsb },
+    { Scan::Pages, "pages", BitOrder::Lsb },
+    { Scan::Bands, "bands", BitOrder::Msb },
+} };
+constexpr std::array<std::pair<BitOrder, std::string_view>, 2> kBitOrders { {
+    { BitOrder::Msb, "msb" },
+    { BitOrder::Lsb, "lsb" },
+} };
+
+// Each byte with its bits in the opposite order.
+constexpr std::array<std::uint8_t, 256> kReversed = [] {
+    std::array<std::uint8_t, 256> t {};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if (v & (1u << b))
+                t[v] = static_cast<std::uint8_t>(t[v] | 0x80u >> b);
+    return t;
+}();
+
+// For a row byte v (leftmost dot in bit 7): a word whose byte b is 1 when the
+// dot of column b is lit. Shifted left by j it puts that dot at bit j of
+// column b's byte, so eight rows of a page are the OR of eight shifted words.
+constexpr std::array<std::uint64_t, 256> kSpread = [] {
+    std::array<std::uint64_t, 256> t {};
+    for (unsigned v = 0; v < 256; ++v)
+        for (unsigned b = 0; b < 8; ++b)
+            if (v & (0x80u >> b))
+                t[v] |= std::uint64_t(1) << (8 * b);
+    return t;
+}();
+
+// The bits of the first n dots of a byte, when the first dot is bit 7 / bit 0.
+constexpr std::uint8_t firstDotsHigh(int n)
+{
+    return static_cast<std::uint8_t>(0xFF00u >> n);
+}
+constexpr std::uint8_t firstDotsLow(int n)
+{
+    return static_cast<std::uint8_t>((1u << n) - 1);
+}
+
+int bands(int dots)
+{
+    return (dots + 7) / 8;
+}
+
+void checkSize(GlyphSize size)
+{
+    if (size.width < 1 || size.width > 64 || size.height < 1 || size.height > 64)
+        throw std::invalid_argument("glyph size must be 1..64 dots each way");
+}
+
+} // namespace
+
+BitOrder defaultBitOrder(Scan scan)
+{
+    for (const ScanRow& r : kScans)
+        if (r.scan == scan)
+            return r.bitOrder;
+    return BitOrder::Msb;
+}
+
+std::size_t encodedBytes(GlyphSize size, Scan scan)
+{
+    switch (scan) {
+    case Scan::Rows:
+    case Scan::Bands:
+        return static_cast<std::size_t>(size.height) * static_cast<std::size_t>(bands(size.width));
+    case Scan::Columns:
+    case Scan::Pages:
+        return static_cast<std::size_t>(size.width) * static_cast<std::size_t>(bands(size.height));
+    }
+    return 0;
+}
+
+void encodeGlyph(
+    std::span<const std::uint8_t> image, GlyphSize size, const Layout& layout, std::span<std::uint8_t> out)
+{
+    checkSize(size);
+    if (image.size() < size.imageBytes() || out.size() < encodedBytes(size, layout.scan))
+        throw std::invalid_argument("encodeGlyph: buffer smaller than the glyph");
+    const int width = size.width;
+    const int height = size.height;
+    const int rowBytes = size.rowBytes();
+    const std::uint8_t* in = image.data();
+    std::uint8_t* o = out.data();
+    const bool vertical = layout.scan == Scan::Columns || layout.scan == Scan::Pages;
+    // Bytes are made with their first dot in the scan's natural bit (bit 7 for
+    // rows and bands, bit 0 for columns and pages), then turned if need be.
+    const bool reverse = (layout.bitOrder == BitOrder::Lsb) != vertical;
+    const bool invert = layout.invert;
+
+    if (!vertical) {
+        // Rows and bands reorder the image's own bytes.
+        const std::ptrdiff_t step = layout.scan == Scan::Rows ? 1 : height; // between a row's bytes
+        const std::ptrdiff_t next = layout.scan == Scan::Rows ? rowBytes : 1; // between rows
+        for (int k = 0; k < rowBytes; ++k) {
+            const std::uint8_t inside = firstDotsHigh(std::min(8, width - 8 * k));
+            const std::uint8_t flip = invert ? inside : 0;
+            const std::uint8_t* src = in + k;
+            std::uint8_t* dst = o + k * step;
+            for (int y = 0; y < height; ++y, src += rowBytes, dst += next) {
+                const auto v = static_cast<std::uint8_t>((*src ^ flip) & inside);
+                *dst = reverse ? kReversed[v] : v;
+            }
+        }
+        return;
+    }
+
+    // Eight rows at a time: byte b of the word is the byte of column 8k + b.
+    const int pages = bands(height);
+    for (int p = 0; p < pages; ++p) {
+        const int rows = std::min(8, height - 8 * p);
+        const std::uint64_t flip = invert ? firstDotsLow(rows) * 0x0101010101010101u : 0;
+        for (int k = 0; k < rowBytes; ++k) {
+            const std::uint8_t* src = in + 8 * p * rowBytes + k;
+            std::uint64_t word = 0;
+            if (rows == 8) {
+                // The usual case, with a fixed count the compiler unrolls.
+                for (int j = 0; j < 8; ++j)
+                    word |= kSpread[src[j * rowBytes]] << j;
+            } else {
+                for (int j = 0; j < rows; ++j)
+                    word |= kSpread[src[j * rowBytes]] << j;
+            }
+            word ^= flip;
+            const int columns = std::min(8, width - 8 * k);
+            if (layout.scan == Scan::Pages && columns == 8 && !reverse) {
+                std::uint8_t* dst = o + p * width + 8 * k;
+                for (int b = 0; b < 8; ++b)
+                    dst[b] = static_cast<std::uint8_t>(word >> (8 * b));
+            } else if (layout.scan == Scan::Pages) {
+                std::uint8_t* dst = o + p * width + 8 * k;
+                for (int b = 0; b < columns; ++b) {
+                    const auto v = static_cast<std::uint8_t>(word >> (8 * b));
+                    dst[b] = reverse ? kReversed[v] : v;
+                }
+            } else {
+                std::uint8_t* dst = o + 8 * k * pages + p;
+                for (int b = 0; b < columns; ++b) {
+                    const auto v = static_cast<std::uint8_t>(word >> (8 * b));
+                    dst[b * pages] = reverse ? kReversed[v] : v;
+                }
+            }
+        }
+    }
+}
+
+bool encodedDot(std::span<const std::uint8_t> encoded, GlyphSize size, const Layout& layout, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= size.width || y >= size.height)
+        return false;
+    std::size_t at = 0;
+    int place = 0; // of the dot within its byte, 0 for the byte's first dot
+    switch (layout.scan) {
+    case Scan::Rows:
+        at = static_cast<std::size_t>(y * bands(size.width) + x / 8), place = x % 8;
+        break;
+    case Scan::Columns:
+        at = static_cast<std::size_t>(x * bands(size.height) + y / 8), place = y % 8;
+        break;
+    case Scan::Pages:
+        at = static_cast<std::size_t>((y / 8) * size.width + x), place = y % 8;
+        break;
+    case Scan::Bands:
+        at = static_cast<std::size_t>((x / 8) * size.height + y), place = x % 8;
+        break;
+    }
+    if (at >= encoded.size())
+        return false;
+    const int bit = layout.bitOrder == BitOrder::Msb ? 7 - place : place;
+    return ((encoded[at] >> bit & 1) != 0) != layout.invert;
+}
+
+std::string_view scanName(Scan scan)
+{
+    for (const ScanRow& r : kScans)
+        if (r.scan == scan)
+            return r.name;
+    return {};
+}
+
+std::optional<Scan> scanNamed(std::string_view name)
+{
+    for (const ScanRow& r : kScans)
+        if (r.name == name)
+            return r.scan;
+    return std::nullopt;
+}
+
+std::string_view bitOrderName(BitOrder order)
+{
+    for (const auto& [o, n] : kBitOrders)
+        if (o == order)
+            return n;
+    return {};
+}
+
+std::optional<BitOrder> bitOrderNamed(std::string_view name)
+{
+    for (const auto& [o, n] : kBitOrders)
+        if (n == name)
+            return o;
+    return std::nullopt;
+}
+
+} // namespace quorvel
