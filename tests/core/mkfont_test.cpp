@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "mkfont/cell.h"
 #include "mkfont/fontimage.h"
-#include "mkfont/freetypefont.h"
-#include "mkfont/hexfont.h"
 #include "mkfont/mkfontcli.h"
+
+#include "glyph/render/cell.h"
+#include "glyph/render/freetypefont.h"
+#include "glyph/render/hexfont.h"
 
 #include "dotpattern.h"
 #include "glyph/glyphindex.h"
 #include "tempfiles.h"
+#include "testbdf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -21,20 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 using namespace quorvel;
 using namespace quorvel::mkfont;
+using namespace quorvel::render;
 using quorvel::test::TempDir;
 using testing::HasSubstr;
 using testing::StartsWith;
 
 constexpr std::size_t kImageSize = 766080;
 constexpr int kHan = 2375; // glyph of 汉, GBK 0xBABA
-
-// A glyph drawn as 16 strings of '#' and '.', for readable expectations.
-Glyph picture(const std::vector<std::string>& rows)
-{
-    return test::fromDots([&](int r, int c) {
-        return r < static_cast<int>(rows.size()) && c < static_cast<int>(rows[r].size()) && rows[r][c] == '#';
-    });
-}
 
 Glyph glyphAt(const std::vector<std::uint8_t>& bytes, int index)
 {
@@ -49,229 +44,18 @@ std::vector<std::uint8_t> readBytes(const fs::path& p)
     return { bytes.begin(), bytes.end() };
 }
 
-HexFont parseHex(const std::string& text)
-{
-    std::istringstream in(text);
-    return HexFont::parse(in, "test.hex");
-}
-
-// --- Cell placement -------------------------------------------------------
-
-TEST(MkfontCell, FitSpanMovesInsideOrCentresWhenTooLarge)
-{
-    struct Case {
-        int start, length, expected;
-    } cases[] = {
-        { 0, 16, 0 },
-        { 3, 8, 3 },
-        { -2, 8, 0 },
-        { 12, 8, 8 },
-        { 20, 1, 15 },
-        { 5, 0, 5 },
-        { -5, 16, 0 },
-        { 4, 16, 0 },
-        { 0, 18, -1 },
-        { 7, 20, -2 },
-        { -9, 17, 0 },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fitSpan(c.start, c.length), c.expected) << c.start << "," << c.length;
-}
-
-TEST(MkfontCell, DrawsRowsTopFirstLeftByteFirstMsbLeftmost)
-{
-    Bitmap b(3, 2);
-    b.set(0, 0);
-    b.set(2, 1);
-    const Glyph g = drawInCell(b, 7, 14); // straddles the byte boundary, bottom rows
-    Glyph expected {};
-    expected[28] = 0x01; // row 14, column 7
-    expected[31] = 0x40; // row 15, column 9
-    EXPECT_EQ(g, expected);
-    EXPECT_TRUE(isBlank(drawInCell(b, 16, 0)));
-    EXPECT_TRUE(isBlank(drawInCell(b, -3, 0)));
-}
-
-// --- Unifont .hex ---------------------------------------------------------
-
-TEST(MkfontHex, NarrowGlyphsAreCentredWideOnesCopied)
-{
-    // 8x16: rows alternate 0x81 and 0x3C; 16x16: row r has bit r set, plus column 15.
-    std::string narrow, wide;
-    for (int r = 0; r < 16; ++r) {
-        narrow += r % 2 ? "3C" : "81";
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04X", (0x8000 >> r) | 1);
-        wide += buf;
-    }
-    HexFont font = parseHex("FF01:" + narrow + "\r\n\n6c49:" + wide + "\n10FFFD:" + narrow + "\n");
-    EXPECT_EQ(font.size(), 3u);
-
-    Glyph expectedNarrow {}, expectedWide {};
-    for (int r = 0; r < 16; ++r) {
-        const int row = (r % 2 ? 0x3C : 0x81) << 4; // columns 4..11
-        expectedNarrow[2 * r] = static_cast<std::uint8_t>(row >> 8);
-        expectedNarrow[2 * r + 1] = static_cast<std::uint8_t>(row);
-        const int w = (0x8000 >> r) | 1;
-        expectedWide[2 * r] = static_cast<std::uint8_t>(w >> 8);
-        expectedWide[2 * r + 1] = static_cast<std::uint8_t>(w);
-    }
-    EXPECT_EQ(font.glyph(U'\uFF01'), expectedNarrow);
-    EXPECT_EQ(font.glyph(U'\u6C49'), expectedWide);
-    EXPECT_EQ(font.glyph(U'\U0010FFFD'), expectedNarrow);
-    EXPECT_FALSE(font.glyph(U'\u4E00'));
-}
-
-TEST(MkfontHex, MalformedLinesNameFileAndLine)
-{
-    const std::string d32(32, '0'), d64(64, 'f');
-    struct Case {
-        std::string text;
-        const char* where;
-        const char* why;
-    } cases[] = {
-        { "4E00" + d32, "test.hex:1:", "CODE:DOTS" },
-        { "\n4E0:" + d32, "test.hex:2:", "4 to 6 hex digits" },
-        { "4E0G:" + d32, "test.hex:1:", "not hexadecimal" },
-        { ":" + d32, "test.hex:1:", "4 to 6" },
-        { "1234567:" + d32, "test.hex:1:", "4 to 6" },
-        { "110000:" + d32, "test.hex:1:", "beyond U+10FFFF" },
-        { "4E00:" + d32.substr(1), "test.hex:1:", "found 31" },
-        { "4E00:" + d64 + "0", "test.hex:1:", "found 65" },
-        { "4E00:" + d32 + " ", "test.hex:1:", "found 33" },
-        { "4E00:" + d64.substr(1) + "g", "test.hex:1:", "not a hex digit" },
-        { "4E00:" + d32 + "\n4E01:" + d32 + "\n4e00:" + d64, "test.hex:3:", "already defined on line 1" },
-    };
-    for (const Case& c : cases) {
-        try {
-            parseHex(c.text);
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const SourceError& e) {
-            EXPECT_THAT(e.what(), StartsWith(c.where)) << c.text;
-            EXPECT_THAT(e.what(), HasSubstr(c.why)) << c.text;
-        }
-    }
-}
-
-TEST(MkfontHex, MissingFileOrFolderIsAClearError)
-{
-    TempDir dir;
-    EXPECT_THROW(
-        {
-            try {
-                HexFont::load(dir / "none.hex");
-            } catch (const SourceError& e) {
-                EXPECT_THAT(e.what(), HasSubstr("no such file"));
-                throw;
-            }
-        },
-        SourceError);
-    EXPECT_THROW(HexFont::load(dir.path()), SourceError);
-}
-
-// --- FreeType: a BDF written by hand --------------------------------------
-
-// Ascent 14, descent 2: the baseline lies at row 14 of the cell.
-std::string tinyBdf()
-{
-    std::string hanRows;
-    for (int r = 0; r < 16; ++r) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%04X\n", (0x8000 >> r) | 1);
-        hanRows += buf;
-    }
-    return "STARTFONT 2.1\n"
-           "FONT -quorvel-test-medium-r-normal--16-160-75-75-c-160-iso10646-1\n"
-           "SIZE 16 75 75\n"
-           "FONTBOUNDINGBOX 16 16 0 -2\n"
-           "STARTPROPERTIES 5\n"
-           "PIXEL_SIZE 16\n"
-           "FONT_ASCENT 14\n"
-           "FONT_DESCENT 2\n"
-           "CHARSET_REGISTRY \"ISO10646\"\n"
-           "CHARSET_ENCODING \"1\"\n"
-           "ENDPROPERTIES\n"
-           "CHARS 4\n"
-           // 汉: the whole cell, from 2 below the baseline.
-           "STARTCHAR han\nENCODING 27721\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 16 0 -2\nBITMAP\n"
-        + hanRows
-        + "ENDCHAR\n"
-          // 一: a bar 10 wide, 3 from the pen, 5 above the baseline -> row 8, columns 3..12.
-          "STARTCHAR yi\nENCODING 19968\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 10 1 3 5\nBITMAP\nFFC0\nENDCHAR\n"
-          // ！: advance 8 (centred: pen at 4), a stroke 1 wide at 3 -> column 7, rows 4..13.
-          "STARTCHAR exclam\nENCODING 65281\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 10 3 0\nBITMAP\n"
-          "80\n80\n80\n80\n80\n80\n80\n80\n00\n80\nENDCHAR\n"
-          // 二: 4 rows from 13 above the baseline would start at row -3; moved to row 0.
-          "STARTCHAR er\nENCODING 20108\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 4 0 13\nBITMAP\n"
-          "FFFF\n0000\n0000\nFFFF\nENDCHAR\n"
-          "ENDFONT\n";
-}
-
-TEST(MkfontFreeType, BdfGlyphsStandOnTheBaselineAtTheirBearings)
-{
-    TempDir dir;
-    FreeTypeFont font(dir.write("tiny.bdf", tinyBdf()), 16);
-    EXPECT_THAT(font.description(), HasSubstr("bitmap strike of 16 px"));
-
-    Glyph han {};
-    for (int r = 0; r < 16; ++r) {
-        const int w = (0x8000 >> r) | 1;
-        han[2 * r] = static_cast<std::uint8_t>(w >> 8);
-        han[2 * r + 1] = static_cast<std::uint8_t>(w);
-    }
-    EXPECT_EQ(font.glyph(U'\u6C49'), han);
-
-    std::vector<std::string> yi(16, "................");
-    yi[8] = "...##########...";
-    EXPECT_EQ(font.glyph(U'\u4E00'), picture(yi));
-
-    std::vector<std::string> exclam(16, "................");
-    for (int r = 4; r <= 13; ++r)
-        exclam[r] = r == 12 ? "................" : ".......#........";
-    EXPECT_EQ(font.glyph(U'\uFF01'), picture(exclam));
-
-    std::vector<std::string> er(16, "................");
-    er[0] = er[3] = "################";
-    EXPECT_EQ(font.glyph(U'\u4E8C'), picture(er));
-
-    EXPECT_FALSE(font.glyph(U'\u5B57')); // 字 is not in the font
-}
-
-TEST(MkfontFreeType, UnreadableFontsAreClearErrors)
-{
-    TempDir dir;
-    struct Case {
-        fs::path path;
-        int face;
-        const char* why;
-    } cases[] = {
-        { dir / "none.ttf", 0, "no such file" },
-        { dir.path(), 0, "is a directory" },
-        { dir.write("junk.ttf", "not a font at all"), 0, "not a font file" },
-        { dir.write("tiny.bdf", tinyBdf()), 3, "face number 3" },
-    };
-    for (const Case& c : cases) {
-        try {
-            FreeTypeFont font(c.path, 16, c.face);
-            ADD_FAILURE() << "opened " << c.path;
-        } catch (const SourceError& e) {
-            EXPECT_THAT(e.what(), HasSubstr(c.why)) << c.path;
-        }
-    }
-}
-
 // --- The whole image ------------------------------------------------------
 
 class OnlyHan : public GlyphSource {
 public:
-    std::optional<Glyph> glyph(char32_t ch) override
+    GlyphSize cell() const override { return fullWidth(16); }
+    Drawn draw(char32_t ch, std::span<std::uint8_t> out) override
     {
         ++asked;
         if (ch != U'\u6C49')
-            return std::nullopt;
-        Glyph g;
-        g.fill(0xA5);
-        return g;
+            return Drawn::Missing;
+        std::fill(out.begin(), out.end(), 0xA5);
+        return Drawn::Glyph;
     }
     std::string description() const override { return "only 汉"; }
     int asked = 0;
@@ -370,8 +154,8 @@ TEST(MkfontCli, FailuresWriteNothing)
         std::string message;
     } cases[] = {
         { { bad.string(), out }, bad.string() + ":4: expected 32 hex digits" },
-        { { (dir / "none.hex").string(), out }, "no such file" },
-        { { (dir / "none.bdf").string(), out }, "no such file" },
+        { { (dir / "none.hex").string(), out }, "No such file or directory" },
+        { { (dir / "none.bdf").string(), out }, "No such file or directory" },
         { { latin.string(), out }, "has none of the characters" },
         { { "--force", hex.string(), (dir / "folder").string() }, "is a directory" },
         { { hex.string(), (dir / "no" / "such" / "out.gbk").string() }, "cannot write" },
@@ -394,7 +178,8 @@ TEST(MkfontCli, BadUsageExitsTwoWithUsageOnStderr)
         { "a", "b", "c" },
         { "--bogus", "a", "b" },
         { "--size", "0", "a", "b" },
-        { "--size=17", "a", "b" },
+        { "--size=65", "a", "b" },
+        { "--size", "7", "a", "b" },
         { "--size", "x", "a", "b" },
         { "a", "b", "--size" },
         { "--face", "-1", "a", "b" },
@@ -419,7 +204,11 @@ TEST(MkfontCli, ReadsBdfThroughFreeType)
 {
     TempDir dir;
     const fs::path out = dir / "HZK16.GBK";
-    const CliRun r = mkfont({ "--size=16", dir.write("tiny.bdf", tinyBdf()).string(), out.string() });
+    const CliRun r = mkfont({ "--size=16",
+        dir.write("tiny.bdf",
+               test::cellFillingBdf(fullWidth(16), { U'\u6C49', U'\u4E00', U'\uFF01', U'\u4E8C' }))
+            .string(),
+        out.string() });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, HasSubstr("the font has 4 of them"));
     EXPECT_EQ(readBytes(out).size(), kImageSize);
@@ -428,6 +217,14 @@ TEST(MkfontCli, ReadsBdfThroughFreeType)
 // --- The default font file the build makes from Debian's unifont ----------
 
 const fs::path kUnifontHex = "/usr/share/unifont/unifont.hex";
+
+std::uint64_t fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (std::uint8_t b : bytes)
+        h = (h ^ b) * 0x100000001b3u;
+    return h;
+}
 
 TEST(MkfontDefaultFont, BuiltFromUnifont)
 {
@@ -447,6 +244,12 @@ TEST(MkfontDefaultFont, BuiltFromUnifont)
     EXPECT_GE(image.assignedFound, 21000);
     EXPECT_LE(image.assignedFound, 21791);
     EXPECT_EQ(image.bytes, bytes);
+
+    // The file is the same, byte for byte, as the one the 16-dot-only builder
+    // made from this version of Debian's unifont.hex.
+    if (fnv1a(readBytes(kUnifontHex)) != 0x9b20b7d462083cc0u)
+        GTEST_SKIP() << kUnifontHex << " is not the version the reference checksum was taken from";
+    EXPECT_EQ(fnv1a(bytes), 0x76994ceb6ac9c4a7u);
 }
 
 // Unifont's OpenType outlines rendered at 16 px must give the same dots as its
@@ -456,7 +259,7 @@ TEST(MkfontDefaultFont, UnifontOutlinesMatchItsBitmaps)
     const fs::path otf = "/usr/share/fonts/opentype/unifont/unifont.otf";
     if (!fs::exists(otf) || !fs::exists(kUnifontHex))
         GTEST_SKIP() << "Unifont's .hex or .otf is not installed";
-    FreeTypeFont outlines(otf, 16);
+    FreeTypeFont outlines(otf, fullWidth(16));
     EXPECT_THAT(outlines.description(), HasSubstr("outlines rendered at 16 px"));
     HexFont bitmaps = HexFont::load(kUnifontHex);
     const FontImage a = buildFontImage(outlines);

@@ -2,12 +2,9 @@
 #include "mkfontcli.h"
 
 #include "fontimage.h"
-#include "freetypefont.h"
-#include "hexfont.h"
+#include "glyph/render/glyphsource.h"
 #include "platform/atomicfile.h"
 
-#include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <memory>
@@ -72,11 +69,20 @@ std::optional<int> parseNumber(const std::string& text, int low, int high)
     return value;
 }
 
-bool isHexFile(const fs::path& path)
+// The file a chain of symbolic links ends at (a name that does not exist yet
+// included); the path itself when it is no link.
+fs::path followLinks(fs::path path)
 {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext == ".hex";
+    for (int hop = 0; hop < 40; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(path, ec)))
+            break;
+        const fs::path target = fs::read_symlink(path, ec);
+        if (ec)
+            break;
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    return path;
 }
 
 } // namespace
@@ -128,9 +134,9 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
         } else if (name == "-s" || name == "--size") {
             if (!takeValue())
                 return usage("option " + name + " needs a pixel size");
-            const auto n = parseNumber(value, 1, 16);
+            const auto n = parseNumber(value, kMinGlyphHeight, kMaxGlyphHeight);
             if (!n)
-                return usage("the size must be a whole number of pixels from 1 to 16, not '" + value + "'");
+                return usage("the size must be a whole number of dots from 8 to 64, not '" + value + "'");
             opt.size = *n;
             opt.sizeGiven = true;
         } else if (name == "--face") {
@@ -148,7 +154,9 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
         return usage(opt.operands.size() < 2 ? "SOURCE and OUTPUT are needed" : "too many arguments");
 
     const fs::path source = opt.operands[0];
-    const fs::path output = opt.operands[1];
+    // Replacing a symbolic link's target keeps the link, as any program that
+    // writes a file through its name does.
+    const fs::path output = followLinks(opt.operands[1]);
     auto fail = [&](const std::string& message) {
         err << "quorvel-mkfont: " << message << "\n";
         return kExitFailure;
@@ -169,18 +177,11 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     FontImage image;
     std::string description;
     try {
-        std::unique_ptr<GlyphSource> font;
-        if (isHexFile(source)) {
-            if (opt.sizeGiven)
-                err << "quorvel-mkfont: note: --size has no effect on .hex fonts, whose glyphs are 16 dots "
-                       "high\n";
-            font = std::make_unique<HexFont>(HexFont::load(source));
-        } else {
-            font = std::make_unique<FreeTypeFont>(source, opt.size, opt.face);
-        }
+        const std::unique_ptr<render::GlyphSource> font
+            = render::openGlyphSource({ .path = source, .size = opt.size, .face = opt.face });
         description = font->description();
         image = buildFontImage(*font);
-    } catch (const SourceError& e) {
+    } catch (const render::RenderError& e) {
         return fail(e.what());
     } catch (const std::bad_alloc&) {
         return fail(source.string() + ": out of memory while reading the font");
@@ -191,14 +192,29 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
         << " of them\n";
     out << image.privateUse << " positions are private use; the font has " << image.privateUseFound
         << " of them\n";
+    if (image.failed > 0)
+        return fail(source.string() + ": FreeType could not load or render " + std::to_string(image.failed)
+            + " of the " + std::to_string(image.found() + image.failed)
+            + " glyphs the font claims for these positions (first " + image.firstFailure
+            + "); the font file looks damaged; nothing written");
     if (image.found() == 0)
         return fail(source.string() + " has none of the characters of code page 936; nothing written");
+    if (image.lit == 0)
+        return fail(source.string() + ": not one of the " + std::to_string(image.found())
+            + " glyphs the font has for these positions has a lit dot; the font file looks damaged; nothing "
+              "written");
+    // The report goes out before the file is written, so a report that
+    // cannot be written leaves the old file in place.
+    if (!out.flush())
+        return fail("cannot write the report to standard output; nothing written");
 
     const WriteResult written
         = writeFileAtomically(output, image.bytes, opt.force ? ExistingFile::Replace : ExistingFile::Keep);
     if (!written.ok())
         return fail(written.error);
     out << "Wrote " << output.string() << " (" << image.bytes.size() << " bytes)\n";
+    if (!out.flush())
+        return fail("cannot write the report to standard output");
     return kExitOk;
 }
 

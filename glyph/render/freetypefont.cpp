@@ -2,24 +2,22 @@
 #include "freetypefont.h"
 
 #include "cell.h"
+#include "fterrorwords.h"
+#include "sourcefile.h"
+
+#include "platform/process.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
-namespace quorvel::mkfont {
+namespace quorvel::render {
 
 namespace {
-
-std::string ftMessage(FT_Error error)
-{
-    if (const char* text = FT_Error_String(error))
-        return text;
-    return "FreeType error " + std::to_string(error);
-}
 
 int roundedPixels(FT_Pos value26_6)
 {
@@ -62,47 +60,54 @@ Bitmap toBitmap(FT_Library library, const FT_Bitmap& source)
     return out;
 }
 
+struct Library {
+    FT_Library library = nullptr;
+    Library()
+    {
+        if (FT_Error e = FT_Init_FreeType(&library))
+            throw RenderError("cannot start FreeType: " + freeTypeErrorWords(e));
+    }
+    ~Library() { FT_Done_FreeType(library); }
+    Library(const Library&) = delete;
+    Library& operator=(const Library&) = delete;
+};
+
 } // namespace
 
 struct FreeTypeFont::Face {
-    FT_Library library = nullptr;
+    Library lib;
     FT_Face face = nullptr;
+    GlyphSize cell;
     bool outlines = false;
     int pixels = 0; // size of the strike or of the rendering
     int baseline = 0; // row of the baseline in the cell, counted from the top
+    std::string failure; // why the last glyph failed
 
     ~Face()
     {
         if (face)
             FT_Done_Face(face);
-        if (library)
-            FT_Done_FreeType(library);
     }
 };
 
-FreeTypeFont::FreeTypeFont(const std::filesystem::path& path, int pixelSize, int faceIndex)
+FreeTypeFont::FreeTypeFont(const std::filesystem::path& path, GlyphSize cell, int faceIndex)
     : m_face(std::make_unique<Face>())
 {
-    const std::string name = path.string();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec))
-        throw SourceError(name + ": no such file");
-    if (std::filesystem::is_directory(path, ec))
-        throw SourceError(name + ": is a directory, not a font file");
-
+    checkSourceFile(path);
+    const std::string name = process::utf8Path(path);
     Face& f = *m_face;
-    if (FT_Error e = FT_Init_FreeType(&f.library))
-        throw SourceError("cannot start FreeType: " + ftMessage(e));
-    if (FT_Error e = FT_New_Face(f.library, name.c_str(), faceIndex, &f.face)) {
+    f.cell = cell;
+    const int pixelSize = cell.height;
+    if (FT_Error e = FT_New_Face(f.lib.library, path.string().c_str(), faceIndex, &f.face)) {
         f.face = nullptr;
         if (e == FT_Err_Unknown_File_Format)
-            throw SourceError(name + ": not a font file that FreeType can read");
+            throw RenderError(name + ": not a font file that FreeType can read, nor a Unifont .hex file");
         if (e == FT_Err_Invalid_Argument && faceIndex > 0)
-            throw SourceError(name + ": has no face number " + std::to_string(faceIndex));
-        throw SourceError(name + ": cannot open the font: " + ftMessage(e));
+            throw RenderError(name + ": has no face number " + std::to_string(faceIndex));
+        throw RenderError(name + ": cannot open the font: " + freeTypeErrorWords(e));
     }
     if (FT_Select_Charmap(f.face, FT_ENCODING_UNICODE) != 0)
-        throw SourceError(name + ": the font has no Unicode character map");
+        throw RenderError(name + ": the font has no Unicode character map");
 
     // An exact strike wins; then outlines; then the nearest strike, the
     // smaller one on a tie, since it fits the cell.
@@ -121,52 +126,70 @@ FreeTypeFont::FreeTypeFont(const std::filesystem::path& path, int pixelSize, int
     const bool exact = best >= 0 && strikePixels(f.face->available_sizes[best]) == pixelSize;
     if (best >= 0 && (exact || !FT_IS_SCALABLE(f.face))) {
         if (FT_Error e = FT_Select_Size(f.face, best))
-            throw SourceError(name + ": cannot select its bitmap strike: " + ftMessage(e));
+            throw RenderError(name + ": cannot select its bitmap strike: " + freeTypeErrorWords(e));
         f.pixels = strikePixels(f.face->available_sizes[best]);
     } else if (FT_IS_SCALABLE(f.face)) {
         if (FT_Error e = FT_Set_Pixel_Sizes(f.face, 0, static_cast<FT_UInt>(pixelSize)))
-            throw SourceError(
-                name + ": cannot scale the font to " + std::to_string(pixelSize) + " px: " + ftMessage(e));
+            throw RenderError(name + ": cannot scale the font to " + std::to_string(pixelSize)
+                + " px: " + freeTypeErrorWords(e));
         f.outlines = true;
         f.pixels = pixelSize;
     } else {
-        throw SourceError(name + ": the font has neither bitmaps nor outlines");
+        throw RenderError(name + ": the font has neither bitmaps nor outlines");
     }
 
     // The font's line (ascent above the baseline plus descent below it) is
-    // centred in the cell's 16 rows.
+    // centred in the cell's rows.
     int ascent = roundedPixels(f.face->size->metrics.ascender);
     int descent = -roundedPixels(f.face->size->metrics.descender);
     if (ascent <= 0 && descent <= 0) {
         ascent = f.pixels * 7 / 8;
         descent = f.pixels - ascent;
     }
-    f.baseline = (kCellSize - (ascent + descent)) / 2 + ascent;
+    f.baseline = (cell.height - (ascent + descent)) / 2 + ascent;
 }
 
 FreeTypeFont::~FreeTypeFont() = default;
 
-std::optional<Glyph> FreeTypeFont::glyph(char32_t character)
+GlyphSize FreeTypeFont::cell() const
+{
+    return m_face->cell;
+}
+
+Drawn FreeTypeFont::draw(char32_t character, std::span<std::uint8_t> out)
 {
     Face& f = *m_face;
+    std::fill(out.begin(), out.end(), std::uint8_t { 0 });
     const FT_UInt index = FT_Get_Char_Index(f.face, character);
     if (index == 0)
-        return std::nullopt;
+        return Drawn::Missing;
     FT_Int32 flags = FT_LOAD_RENDER;
     if (f.outlines)
         flags |= FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME;
-    if (FT_Load_Glyph(f.face, index, flags) != 0)
-        return std::nullopt;
+    if (FT_Error e = FT_Load_Glyph(f.face, index, flags)) {
+        f.failure = "cannot load its glyph: " + freeTypeErrorWords(e);
+        return Drawn::Failed;
+    }
     const FT_GlyphSlot slot = f.face->glyph;
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0)
-        return std::nullopt;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP) {
+        if (FT_Error e = FT_Render_Glyph(slot, FT_RENDER_MODE_MONO)) {
+            f.failure = "cannot render its glyph: " + freeTypeErrorWords(e);
+            return Drawn::Failed;
+        }
+    }
 
-    const Bitmap bitmap = toBitmap(f.library, slot->bitmap);
+    const Bitmap bitmap = toBitmap(f.lib.library, slot->bitmap);
     // An advance narrower than the cell is centred; the dots then stand at
     // their bearings from the pen and from the baseline.
     const int advance = roundedPixels(slot->advance.x);
-    const int pen = advance > 0 && advance < kCellSize ? (kCellSize - advance) / 2 : 0;
-    return placeInCell(bitmap, pen + slot->bitmap_left, f.baseline - slot->bitmap_top);
+    const int pen = advance > 0 && advance < f.cell.width ? (f.cell.width - advance) / 2 : 0;
+    placeInCell(bitmap, pen + slot->bitmap_left, f.baseline - slot->bitmap_top, f.cell, out);
+    return Drawn::Glyph;
+}
+
+std::string FreeTypeFont::failure() const
+{
+    return m_face->failure;
 }
 
 std::string FreeTypeFont::description() const
@@ -180,4 +203,21 @@ std::string FreeTypeFont::description() const
     return what + ", bitmap strike of " + std::to_string(f.pixels) + " px";
 }
 
-} // namespace quorvel::mkfont
+bool freeTypeOpens(const std::filesystem::path& path)
+{
+    if (readFileStart(path, 1).empty())
+        return false;
+    try {
+        Library lib;
+        FT_Face face = nullptr;
+        // Face index -1 only tests whether a driver recognises the format.
+        if (FT_New_Face(lib.library, path.string().c_str(), -1, &face) != 0)
+            return false;
+        FT_Done_Face(face);
+        return true;
+    } catch (const RenderError&) {
+        return false;
+    }
+}
+
+} // namespace quorvel::render

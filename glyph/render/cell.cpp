@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "cell.h"
+
+#include <algorithm>
+
+namespace quorvel::render {
+
+Bitmap::Bitmap(int w, int h)
+    : width(w)
+    , height(h)
+    , dots(static_cast<std::size_t>(w) * h, 0)
+{
+}
+
+int fitSpan(int start, int length, int cellLength)
+{
+    if (length > cellLength)
+        return (cellLength - length) / 2;
+    return std::clamp(start, 0, cellLength - length);
+}
+
+void drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out)
+{
+    std::fill(out.begin(), out.end(), std::uint8_t { 0 });
+    const int rowBytes = cell.rowBytes();
+    for (int y = 0; y < bitmap.height; ++y) {
+        const int row = top + y;
+        if (row < 0 || row >= cell.height)
+            continue;
+        for (int x = 0; x < bitmap.width; ++x) {
+            const int column = left + x;
+            if (column < 0 || column >= cell.width || !bitmap.at(x, y))
+                continue;
+            out[static_cast<std::size_t>(row) * rowBytes + column / 8]
+                |= static_cast<std::uint8_t>(0x80 >> (column % 8));
+        }
+    }
+}
+
+void placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out)
+{
+    drawInCell(
+        bitmap, fitSpan(left, bitmap.width, cell.width), fitSpan(top, bitmap.height, cell.height), cell, out);
+}
+
+bool isBlank(std::span<const std::uint8_t> glyph)
+{
+    return std::all_of(glyph.begin(), glyph.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+} // namespace quorvel::render

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/glyphsize.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A font's bitmap for one character, and where it goes in the glyph's cell
+// (N x N for full-width glyphs, ceil(N/2) x N for half-width ones).
+//
+// Placement rule, the same for every kind of source and each axis:
+// - A bitmap that fits the cell but would stick out of it at its natural
+//   place is moved just far enough to lie inside it; so no dot of a glyph
+//   that fits the cell is ever lost.
+// - A bitmap wider (or higher) than the cell is centred on it and clipped
+//   equally on both sides.
+// Where the natural place is comes from the source: Unifont's glyphs are
+// centred in the cell; FreeType bitmaps stand on a baseline placed so that
+// the font's line (ascent plus descent) is centred in the rows, each at its
+// own bearings, and an advance narrower than the cell is centred.
+namespace quorvel::render {
+
+/// A monochrome bitmap, one byte per dot (0 blank, anything else set), rows top first.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> dots;
+
+    Bitmap() = default;
+    /// A blank bitmap of the given size.
+    Bitmap(int w, int h);
+    /// True when the dot at column x, row y is set.
+    bool at(int x, int y) const { return dots[static_cast<std::size_t>(y) * width + x] != 0; }
+    /// Sets the dot at column x, row y.
+    void set(int x, int y) { dots[static_cast<std::size_t>(y) * width + x] = 1; }
+};
+
+/// The start of a span of the given length in a cell of cellLength after the
+/// placement rule, given its natural start.
+int fitSpan(int start, int length, int cellLength);
+
+/// Draws the bitmap into out (cell.imageBytes() bytes, font-image rows, cleared
+/// first) with its top-left dot at (left, top); dots outside the cell are dropped.
+void drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
+
+/// Draws the bitmap placed by the rule above from its natural top-left corner.
+void placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
+
+/// True when no dot of the glyph is set.
+bool isBlank(std::span<const std::uint8_t> glyph);
+
+} // namespace quorvel::render
