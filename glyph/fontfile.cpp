@@ -82,7 +82,7 @@ std::string FontLoad::text() const
     return t;
 }
 
-FontLoad loadFont(const std::filesystem::path& path)
+FontLoad openFontFile(const std::filesystem::path& path, std::ifstream& in)
 {
     FontLoad r;
     std::error_code ec;
@@ -98,7 +98,7 @@ FontLoad loadFont(const std::filesystem::path& path)
         r.error = FontError::NotAFile;
         return r;
     }
-    std::ifstream in(path, std::ios::binary);
+    in.open(path, std::ios::binary);
     if (!in) {
         r.error = FontError::Unreadable;
         r.detail = std::strerror(errno);
@@ -113,23 +113,20 @@ FontLoad loadFont(const std::filesystem::path& path)
         return r;
     }
     r.length = static_cast<std::uint64_t>(length);
-    if (r.length == 0) {
+    if (r.length == 0)
         r.error = FontError::Missing;
-        return r;
-    }
-    if (r.length != FontData::kFileSize) {
-        r.error = FontError::WrongLength;
-        return r;
-    }
     in.seekg(0);
-    // Not zero-filled first: every byte is read from the file or the load fails.
-    FontData::Buffer bytes = fontBuffer();
-    constexpr auto kSize = static_cast<std::streamsize>(FontData::kFileSize);
-    in.read(reinterpret_cast<char*>(bytes.get()), kSize);
-    if (in.gcount() != kSize) {
+    return r;
+}
+
+bool readFontBytes(std::ifstream& in, std::span<std::uint8_t> out, FontLoad& r)
+{
+    const auto size = static_cast<std::streamsize>(out.size());
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    if (in.gcount() != size) {
         r.error = FontError::Unreadable;
         r.detail = "the file ended early while it was read";
-        return r;
+        return false;
     }
     // A file that grew while it was read is not the font that was measured.
     if (in.peek() != std::char_traits<char>::eof()) {
@@ -137,8 +134,25 @@ FontLoad loadFont(const std::filesystem::path& path)
         in.clear();
         in.seekg(0, std::ios::end);
         r.length = static_cast<std::uint64_t>(in.tellg());
+        return false;
+    }
+    return true;
+}
+
+FontLoad loadFont(const std::filesystem::path& path)
+{
+    std::ifstream in;
+    FontLoad r = openFontFile(path, in);
+    if (!r.ok())
+        return r;
+    if (r.length != FontData::kFileSize) {
+        r.error = FontError::WrongLength;
         return r;
     }
+    // Not zero-filled first: every byte is read from the file or the load fails.
+    FontData::Buffer bytes = fontBuffer();
+    if (!readFontBytes(in, { bytes.get(), FontData::kFileSize }, r))
+        return r;
     r.font = std::shared_ptr<const FontData>(new FontData(std::move(bytes)));
     return r;
 }

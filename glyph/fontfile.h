@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -67,5 +68,14 @@ inline constexpr const char* kFontFileName = "HZK16.GBK";
 
 /// Loads a font file whole after checking its length; never reads a file of another length.
 FontLoad loadFont(const std::filesystem::path& path);
+
+/// Opens a font file for reading and takes its length from the open file: the
+/// first step of every font image's load. An error (Missing for an empty file)
+/// when it cannot be read; the stream stands at the start otherwise.
+FontLoad openFontFile(const std::filesystem::path& path, std::ifstream& in);
+
+/// Reads exactly out.size() bytes, the file's whole measured length; false,
+/// with the error in r, when the file ended early or has grown meanwhile.
+bool readFontBytes(std::ifstream& in, std::span<std::uint8_t> out, FontLoad& r);
 
 } // namespace quorvel

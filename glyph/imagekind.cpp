@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagekind.h"
 
+#include "glyph.h"
 #include "glyphindex.h"
 #include "textunits.h"
 
@@ -10,7 +11,6 @@
 namespace quorvel {
 namespace {
 
-constexpr std::uint32_t kGbkGlyphs = 23940;
 constexpr std::uint32_t kAsciiGlyphs = 256;
 
 // A GB2312 image is the first GBK region alone.
@@ -18,8 +18,6 @@ const GbkRegion& gb2312Region()
 {
     return gbkRegions().front();
 }
-
-constexpr ImageKind kKinds[] = { ImageKind::Gbk, ImageKind::Gb2312, ImageKind::Ascii };
 
 std::string hex(int byte)
 {
@@ -51,7 +49,9 @@ std::string regionReturn(const GbkRegion& r, const std::string& bytesMacro)
         + std::to_string(r.width()) + "UL + " + column + ") * " + bytesMacro + ";\n";
 }
 
-std::string kindText(ImageKind kind)
+} // namespace
+
+std::string_view imageKindName(ImageKind kind)
 {
     switch (kind) {
     case ImageKind::Gbk:
@@ -64,7 +64,10 @@ std::string kindText(ImageKind kind)
     return {};
 }
 
-} // namespace
+std::string shapeName(const ImageShape& shape)
+{
+    return std::to_string(shape.size) + "-dot " + std::string(imageKindName(shape.kind)) + " image";
+}
 
 GlyphSize ImageShape::glyphSize() const
 {
@@ -75,7 +78,7 @@ std::uint32_t ImageShape::glyphCount() const
 {
     switch (kind) {
     case ImageKind::Gbk:
-        return kGbkGlyphs;
+        return kGlyphCount;
     case ImageKind::Gb2312:
         return static_cast<std::uint32_t>(gb2312Region().count());
     case ImageKind::Ascii:
@@ -114,7 +117,7 @@ std::uint16_t ImageShape::codeAt(std::uint32_t index) const
 std::vector<ImageShape> shapesOfLength(std::uint64_t length)
 {
     std::vector<ImageShape> shapes;
-    for (ImageKind kind : kKinds) {
+    for (ImageKind kind : kImageKinds) {
         for (int n = kMinGlyphHeight; n <= kMaxGlyphHeight; ++n) {
             const ImageShape shape { kind, n };
             if (shape.fileBytes() == length) {
@@ -133,11 +136,11 @@ std::string addressHeader(const ImageShape& shape, std::string_view name)
     const GlyphSize size = shape.glyphSize();
     const std::string bytesMacro = macro + "_BYTES";
 
-    std::string h = "/* " + id + ": where each glyph lies in a " + std::to_string(shape.size) + "-dot "
-        + kindText(shape.kind) + " font image of " + text::grouped(shape.fileBytes()) + " bytes:\n   "
-        + text::grouped(shape.glyphCount()) + " glyphs of " + std::to_string(size.width) + " x "
-        + std::to_string(size.height) + " dots, each " + std::to_string(size.height) + " rows of "
-        + std::to_string(size.rowBytes()) + (size.rowBytes() == 1 ? " byte" : " bytes")
+    std::string h = "/* " + id + ": where each glyph lies in a " + shapeName(shape) + " of "
+        + text::grouped(shape.fileBytes()) + " bytes:\n   " + text::grouped(shape.glyphCount())
+        + " glyphs of " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, each "
+        + std::to_string(size.height) + " rows of " + std::to_string(size.rowBytes())
+        + (size.rowBytes() == 1 ? " byte" : " bytes")
         + ", the leftmost dot in bit 7. */\n"
           "#ifndef "
         + macro + "_IMAGE_H\n#define " + macro + "_IMAGE_H\n\n";

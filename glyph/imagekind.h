@@ -19,6 +19,9 @@ enum class ImageKind {
     Ascii, ///< 256 ceil(N/2) x N glyphs indexed by the byte value
 };
 
+/// Every kind, in the order shapes are listed.
+inline constexpr ImageKind kImageKinds[] = { ImageKind::Gbk, ImageKind::Gb2312, ImageKind::Ascii };
+
 /// An image's kind and its N.
 struct ImageShape {
     ImageKind kind = ImageKind::Gbk;
@@ -36,6 +39,11 @@ struct ImageShape {
     std::uint16_t codeAt(std::uint32_t index) const;
     friend bool operator==(const ImageShape&, const ImageShape&) = default;
 };
+
+/// The kind's name: "GBK", "GB2312" or "ASCII".
+std::string_view imageKindName(ImageKind kind);
+/// A shape in words: "24-dot GBK image".
+std::string shapeName(const ImageShape& shape);
 
 /// The shapes, N from 8 to 64, whose file length is exactly length (at most
 /// one per kind; none when the length fits nothing).

@@ -91,8 +91,9 @@ TEST(ImageKind, IndexesAndCodes)
     for (const Case& c : cases) {
         const ImageShape shape { c.kind, 16 };
         EXPECT_EQ(shape.indexOf(c.code), c.index) << kindName(c.kind) << ' ' << std::hex << c.code;
-        if (c.index)
+        if (c.index) {
             EXPECT_EQ(shape.codeAt(*c.index), c.code) << kindName(c.kind) << ' ' << *c.index;
+        }
     }
     for (ImageKind kind : { ImageKind::Gbk, ImageKind::Gb2312, ImageKind::Ascii }) {
         const ImageShape shape { kind, 24 };

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "imagefont.h"
+
+#include "platform/cp936.h"
+#include "platform/process.h"
+#include "textunits.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+std::string lengthOf(const ImageShape& shape)
+{
+    return text::grouped(shape.fileBytes()) + " bytes (" + shapeName(shape) + ")";
+}
+
+} // namespace
+
+ImageFont::ImageFont(ImageShape shape, std::vector<std::uint8_t> bytes, std::string description)
+    : m_shape(shape)
+    , m_bytes(std::move(bytes))
+    , m_description(std::move(description))
+{
+    if (m_bytes.size() != m_shape.fileBytes())
+        throw std::invalid_argument("a font image must be as long as its shape says");
+}
+
+GlyphSize ImageFont::glyphSize() const
+{
+    return m_shape.glyphSize();
+}
+
+bool ImageFont::glyph(char16_t character, std::span<std::uint8_t> out) const
+{
+    const std::size_t bytes = m_shape.glyphSize().imageBytes();
+    std::optional<std::uint32_t> index;
+    if (m_shape.kind == ImageKind::Ascii) {
+        if (character < 0x80)
+            index = character;
+    } else if (const std::int16_t code = cp936::code(character); cp936::isDoubleByte(code)) {
+        index = m_shape.indexOf(static_cast<std::uint16_t>(code));
+    }
+    const auto glyphBytes = out.first(bytes);
+    if (!index) {
+        std::fill(glyphBytes.begin(), glyphBytes.end(), std::uint8_t { 0 });
+        return false;
+    }
+    std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(*index * bytes), bytes, glyphBytes.begin());
+    return true;
+}
+
+std::string ImageFont::description() const
+{
+    return m_description;
+}
+
+std::vector<ImageShape> imageShapesFor(std::uint64_t length, std::optional<int> size)
+{
+    std::vector<ImageShape> shapes = shapesOfLength(length);
+    if (size)
+        std::erase_if(shapes, [&](const ImageShape& s) { return s.size != *size; });
+    return shapes;
+}
+
+std::string ImageLoad::lengthNote() const
+{
+    if (status.error != FontError::WrongLength)
+        return {};
+    const std::string length = text::grouped(status.length) + " bytes";
+    if (const auto fits = shapesOfLength(status.length); !fits.empty()) {
+        std::string note = "its " + length + " make a " + shapeName(fits.front());
+        if (size)
+            note += ", not one of " + std::to_string(*size) + " dots";
+        return note;
+    }
+    // The nearest right lengths on either side, among the sizes allowed.
+    std::optional<ImageShape> below, above;
+    for (ImageKind kind : kImageKinds) {
+        for (int n = size.value_or(kMinGlyphHeight); n <= size.value_or(kMaxGlyphHeight); ++n) {
+            const ImageShape shape { kind, n };
+            if (shape.fileBytes() < status.length && (!below || shape.fileBytes() > below->fileBytes()))
+                below = shape;
+            if (shape.fileBytes() > status.length && (!above || shape.fileBytes() < above->fileBytes()))
+                above = shape;
+        }
+    }
+    std::string note = "its " + length + " fit no font image";
+    if (size)
+        note += " of " + std::to_string(*size) + " dots";
+    note += " (GBK: 23,940 glyphs of N x N dots, GB2312: 8,836, ASCII: 256 of ceil(N/2) x N, N from "
+        + std::to_string(kMinGlyphHeight) + " to " + std::to_string(kMaxGlyphHeight) + "); nearest: ";
+    if (below)
+        note += lengthOf(*below) + (above ? " and " : "");
+    if (above)
+        note += lengthOf(*above);
+    return note;
+}
+
+ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size)
+{
+    ImageLoad r;
+    r.size = size;
+    std::ifstream in;
+    r.status = openFontFile(path, in);
+    if (!r.status.ok())
+        return r;
+    const std::vector<ImageShape> shapes = imageShapesFor(r.status.length, size);
+    if (shapes.empty()) {
+        r.status.error = FontError::WrongLength;
+        return r;
+    }
+    std::vector<std::uint8_t> bytes(shapes.front().fileBytes());
+    if (!readFontBytes(in, bytes, r.status))
+        return r;
+    r.font
+        = std::make_unique<ImageFont>(shapes.front(), std::move(bytes), process::utf8Path(path.filename()));
+    return r;
+}
+
+} // namespace quorvel
