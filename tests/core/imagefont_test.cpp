@@ -89,7 +89,7 @@ TEST(ImageFont, LengthsThatFitNoImage)
         { 766079, {},
             "its 766,079 bytes fit no font image (GBK: 23,940 glyphs of N x N dots, GB2312: 8,836, ASCII: "
             "256 "
-            "of ceil(N/2) x N, N from 8 to 64); nearest: 742,368 bytes (29-dot GB2312 image) and 766,080 "
+            "of ceil(N/2) x N, N from 8 to 64); nearest: 718,200 bytes (15-dot GBK image) and 766,080 "
             "bytes "
             "(16-dot GBK image)" },
         { 1723680, 16, "its 1,723,680 bytes make a 24-dot GBK image, not one of 16 dots" },
