@@ -67,10 +67,13 @@ std::vector<ImageShape> imageShapesFor(std::uint64_t length, std::optional<int> 
 
 std::string ImageLoad::lengthNote() const
 {
-    if (status.error != FontError::WrongLength)
-        return {};
-    const std::string length = text::grouped(status.length) + " bytes";
-    if (const auto fits = shapesOfLength(status.length); !fits.empty()) {
+    return status.error == FontError::WrongLength ? imageLengthNote(status.length, size) : std::string();
+}
+
+std::string imageLengthNote(std::uint64_t fileLength, std::optional<int> size)
+{
+    const std::string length = text::grouped(fileLength) + " bytes";
+    if (const auto fits = shapesOfLength(fileLength); !fits.empty()) {
         std::string note = "its " + length + " make a " + shapeName(fits.front());
         if (size)
             note += ", not one of " + std::to_string(*size) + " dots";
@@ -81,16 +84,18 @@ std::string ImageLoad::lengthNote() const
     for (ImageKind kind : kImageKinds) {
         for (int n = size.value_or(kMinGlyphHeight); n <= size.value_or(kMaxGlyphHeight); ++n) {
             const ImageShape shape { kind, n };
-            if (shape.fileBytes() < status.length && (!below || shape.fileBytes() > below->fileBytes()))
+            if (shape.fileBytes() < fileLength && (!below || shape.fileBytes() > below->fileBytes()))
                 below = shape;
-            if (shape.fileBytes() > status.length && (!above || shape.fileBytes() < above->fileBytes()))
+            if (shape.fileBytes() > fileLength && (!above || shape.fileBytes() < above->fileBytes()))
                 above = shape;
         }
     }
     std::string note = "its " + length + " fit no font image";
     if (size)
         note += " of " + std::to_string(*size) + " dots";
-    note += " (GBK: 23,940 glyphs of N x N dots, GB2312: 8,836, ASCII: 256 of ceil(N/2) x N, N from "
+    const auto count = [](ImageKind kind) { return text::grouped(ImageShape { kind }.glyphCount()); };
+    note += " (GBK: " + count(ImageKind::Gbk) + " glyphs of N x N dots, GB2312: " + count(ImageKind::Gb2312)
+        + ", ASCII: " + count(ImageKind::Ascii) + " of ceil(N/2) x N, N from "
         + std::to_string(kMinGlyphHeight) + " to " + std::to_string(kMaxGlyphHeight) + "); nearest: ";
     if (below)
         note += lengthOf(*below) + (above ? " and " : "");

@@ -59,6 +59,10 @@ struct ImageLoad {
 /// another length. The font's description is the file's name.
 ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size = std::nullopt);
 
+/// For a length that fits no image (of the given size, when there is one):
+/// the shapes it would fit, or the nearest right lengths (UTF-8, one line).
+std::string imageLengthNote(std::uint64_t length, std::optional<int> size);
+
 /// The image shapes whose length is exactly length, of the given size only
 /// when there is one.
 std::vector<ImageShape> imageShapesFor(std::uint64_t length, std::optional<int> size);
