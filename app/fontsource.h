@@ -8,32 +8,19 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 
-// Opening whatever font file the user names: a font image, a Unifont .hex
-// file or any font FreeType reads, told apart by content and length.
 namespace quorvel {
 
-/// How a font file's glyphs are got.
-enum class FontSourceKind {
-    Image, ///< a font image, read whole
-    Hex, ///< GNU Unifont .hex lines, rendered
-    FreeType, ///< anything else, rendered by FreeType
-};
-
-/// The kind of a file of that length whose first bytes are head (a few
-/// hundred suffice). A font format's signature or a first .hex line, which no
-/// image begins with, outweighs the length, so that a small font exactly as
-/// long as an image is still read as a font; then an image's exact length (of
-/// the size asked for, when there is one); anything else is for FreeType.
-FontSourceKind fontSourceKind(
-    std::span<const std::uint8_t> head, std::uint64_t length, std::optional<int> size);
+namespace render {
+struct RenderCounts;
+class RenderedFont;
+} // namespace render
 
 /// What to open and at which size.
 struct FontRequest {
     std::filesystem::path path;
-    std::optional<int> size; ///< N; an image's own, or 16 for a rendered font, when not given
+    std::optional<int> size; ///< N; when not given, an image's own, or 16 for a rendered font
     int face = 0; ///< in a font collection
     bool halfWidth = false; ///< ceil(N/2) x N glyphs of the ASCII characters
 };
@@ -41,17 +28,27 @@ struct FontRequest {
 /// The opened font, or why there is none.
 struct FontOpen {
     std::unique_ptr<GlyphFont> font;
-    /// Set when the file is no font at all (missing, not a file, unreadable,
-    /// or of no image's length and no format FreeType reads): the window's
-    /// font-file error.
+    /// The font again when it is drawn on demand, for its counts of failed
+    /// and blank glyphs; null for an image.
+    const render::RenderedFont* rendered = nullptr;
+    /// The window's font-file error, when the file is no font at all: missing,
+    /// not a file, unreadable, or of no image's length and no font's format.
     FontLoad status;
-    /// Why it failed, one line (UTF-8): alone, or a note to status's error.
+    /// Why it failed (UTF-8, lines joined by '\n'): alone, or the details of
+    /// status's error.
     std::string message;
 
     bool ok() const { return font != nullptr; }
 };
 
-/// Opens the font the request names, as its content and length say.
+/// Opens the font file the request names. What kind of font it is comes from
+/// its content, then its length, never its name: a Unifont .hex file or a
+/// format FreeType reads is drawn on demand; any other file of exactly an
+/// image's length (of the size asked for, when there is one) is a font image.
+/// Content goes first so that a small font as long as an image stays a font.
 FontOpen openGlyphFont(const FontRequest& request);
+
+/// True when this build can draw fonts (it has FreeType), not just read images.
+bool canRenderFonts();
 
 } // namespace quorvel

@@ -2,95 +2,84 @@
 #include "app/fontsource.h"
 
 #include "tempfiles.h"
+#include "testbdf.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace quorvel::test {
 namespace {
 
-std::vector<std::uint8_t> bytesOf(const std::string& s)
+// The font padded with a comment after its first line to exactly length bytes.
+std::string paddedBdf(const std::string& bdf, std::size_t length)
 {
-    return { s.begin(), s.end() };
+    const std::size_t firstLine = bdf.find('\n') + 1;
+    const std::string comment = "COMMENT ";
+    const std::size_t fill = length - bdf.size() - comment.size() - 1;
+    return bdf.substr(0, firstLine) + comment + std::string(fill, 'x') + "\n" + bdf.substr(firstLine);
 }
 
+constexpr GlyphSize kNoFont { 0, 0 };
+
+// Which kind each file is read as, from content and length, whatever its name.
 TEST(FontSource, KindFromContentAndLength)
 {
-    const std::string hexLine = "4E00:" + std::string(28, '0') + "7FFE" + std::string(32, '0') + "\n";
-    const std::string asciiHex = "0041:0000000018242442427E424242420000\r\n";
-    const std::string sfnt = std::string("\0\1\0\0\0\x10\1\0\0\4\0\0", 12); // 16 tables
-    struct Case {
-        const char* what;
-        std::string head;
-        std::uint64_t length;
-        std::optional<int> size;
-        FontSourceKind kind;
-    };
-    const Case cases[] = {
-        { "blank first glyph, image length", std::string(512, '\0'), 766080, {}, FontSourceKind::Image },
-        { "image length of the size asked", std::string(512, '\0'), 1723680, 24, FontSourceKind::Image },
-        { "image length of another size", std::string(512, '\0'), 1723680, 16, FontSourceKind::FreeType },
-        { "no image length", std::string(512, '\x55'), 766079, {}, FontSourceKind::FreeType },
-        { "TrueType as long as an image", sfnt + std::string(500, '\0'), 766080, {},
-            FontSourceKind::FreeType },
-        { "sfnt tag, wrong search range",
-            std::string("\0\1\0\0\0\x10\0\x80\0\4\0\0", 12) + std::string(500, '\0'), 766080, {},
-            FontSourceKind::Image },
-        { "collection", std::string("ttcf\0\1\0\0", 8) + std::string(504, '\0'), 4096, {},
-            FontSourceKind::FreeType },
-        { "BDF as long as an ASCII image", "STARTFONT 2.1\nFONT x\n", 4096, {}, FontSourceKind::FreeType },
-        { "PCF", std::string("\1fcp\x0b\0\0\0", 8), 3072, {}, FontSourceKind::FreeType },
-        { "gzip", std::string("\x1f\x8b\x08\0", 4), 282752, {}, FontSourceKind::FreeType },
-        { "hex", hexLine + hexLine, 500000, {}, FontSourceKind::Hex },
-        { "hex, CR LF, as long as an ASCII image", asciiHex, 4096, {}, FontSourceKind::Hex },
-        { "hex digits without dots", "4E00:\n", 6, {}, FontSourceKind::FreeType },
-        { "odd dots", "4E00:0000000000000000000000000000000\n", 37, {}, FontSourceKind::FreeType },
-        { "seven-digit code", "10FFFFF:00000000000000000000000000000000\n", 41, {},
-            FontSourceKind::FreeType },
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(fontSourceKind(bytesOf(c.head), c.length, c.size), c.kind) << c.what;
-}
-
-TEST(FontSource, ImagesAndFilesThatAreNoFont)
-{
     TempDir dir;
-    const auto gbk = dir.write("hz24.bin", std::string(1723680, '\0'));
-    const auto ascii = dir.write("asc", std::string(4096, '\0'));
-    const auto odd = dir.write("odd", std::string(766079, '\0'));
+    const std::string bdf = cellFillingBdf(fullWidth(16), { U'汉', U'A' });
+    ASSERT_LT(bdf.size(), 4000u);
+    std::string hex;
+    for (char c = 'A'; c <= 'Z'; ++c)
+        hex += "00" + std::to_string(c - 'A' + 41) + ":0000000018242442427E424242420000\n";
+    hex.resize(3072, '\n'); // an ASCII 12 image's length
+    ::mkfifo((dir / "fifo").c_str(), 0600);
     struct Case {
         std::filesystem::path path;
         std::optional<int> size;
         bool halfWidth;
-        bool ok;
+        GlyphSize glyphs; ///< kNoFont: none
+        bool rendered;
         FontError error;
         std::string message; ///< its start
     };
     const Case cases[] = {
-        { gbk, {}, false, true, FontError::None, "" },
-        { gbk, 24, false, true, FontError::None, "" },
-        { ascii, {}, true, true, FontError::None, "" },
-        { gbk, {}, true, false, FontError::None,
-            "hz24.bin is a 24-dot GBK image, which holds no half-width" },
-        { ascii, {}, false, false, FontError::None,
+        { dir.write("hz24.bin", std::string(1723680, '\0')), {}, false, { 24, 24 }, false, FontError::None,
+            "" },
+        { dir / "hz24.bin", 24, false, { 24, 24 }, false, FontError::None, "" },
+        { dir.write("font.ttf", std::string(282752, '\0')), 16, false, { 16, 16 }, false, FontError::None,
+            "" },
+        { dir.write("asc", std::string(4096, '\0')), {}, true, { 8, 16 }, false, FontError::None, "" },
+        // A font as long as an ASCII image, and a .hex file as long as another.
+        { dir.write("bdf.img", paddedBdf(bdf, 4096)), {}, false, { 16, 16 }, true, FontError::None, "" },
+        { dir / "bdf.img", 24, true, { 12, 24 }, true, FontError::None, "" },
+        { dir.write("hex.img", hex), {}, true, { 8, 16 }, true, FontError::None, "" },
+        { dir / "hz24.bin", {}, true, kNoFont, false, FontError::None,
+            "hz24.bin is a 24-dot GBK image, which holds no half-width glyphs" },
+        { dir / "asc", {}, false, kNoFont, false, FontError::None,
             "asc is a 16-dot ASCII image, which holds half-width glyphs only" },
-        { odd, {}, false, false, FontError::WrongLength, "its 766,079 bytes fit no font image" },
-        { dir / "none", {}, false, false, FontError::Missing, "" },
-        { dir.path(), {}, false, false, FontError::NotAFile, "" },
+        { dir / "hz24.bin", 16, false, kNoFont, false, FontError::WrongLength,
+            "its 1,723,680 bytes make a 24-dot GBK image, not one of 16 dots\n" },
+        { dir.write("odd", std::string(766079, '\0')), {}, false, kNoFont, false, FontError::WrongLength,
+            "its 766,079 bytes fit no font image" },
+        { dir / "none", {}, false, kNoFont, false, FontError::Missing, "" },
+        { dir.write("empty", ""), {}, false, kNoFont, false, FontError::Missing, "" },
+        { dir.path(), {}, false, kNoFont, false, FontError::NotAFile, "" },
+        { dir / "fifo", {}, false, kNoFont, false, FontError::NotAFile, "" },
     };
     for (const Case& c : cases) {
         const FontOpen open = openGlyphFont({ c.path, c.size, 0, c.halfWidth });
-        SCOPED_TRACE(c.path.filename().string());
-        EXPECT_EQ(open.ok(), c.ok);
+        SCOPED_TRACE(c.path.filename().string() + (c.halfWidth ? " half-width" : ""));
+        EXPECT_EQ(open.ok(), c.glyphs.width > 0) << open.message;
+        if (open.ok()) {
+            EXPECT_EQ(open.font->glyphSize(), c.glyphs);
+        }
+        EXPECT_EQ(open.rendered != nullptr, c.rendered);
         EXPECT_EQ(open.status.error, c.error);
         EXPECT_EQ(open.message.substr(0, c.message.size()), c.message) << open.message;
     }
-    const FontOpen image = openGlyphFont({ gbk, {}, 0, false });
-    ASSERT_TRUE(image.ok());
-    EXPECT_EQ(image.font->glyphSize(), (GlyphSize { 24, 24 }));
 }
 
 } // namespace
