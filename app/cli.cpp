@@ -20,7 +20,7 @@ struct OptionRow {
 };
 // clang-format off
 constexpr OptionRow kOptions[] = {
-    { "--font",      "FILE", "the font file (default: HZK16.GBK beside this program)" },
+    { "--font",      "FILE", "the font file (default: HZK16.GBK beside this program, else in ../share/quorvel from its folder)" },
     { "--format",    "NAME", "panels (the default: the window's three texts), c, h, bin, asm or text" },
     { "--panel",     "NAME", "panels: write only that panel's text, exactly: codes, horizontal or vertical" },
     { "--encoding",  "NAME", "write text as utf-8 (the default) or gbk (code page 936)" },

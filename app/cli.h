@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // quorvel-cli: the generate command for scripts and build systems. Parsing and
 // running are kept apart from the process so that both can be tested directly.
@@ -48,6 +49,9 @@ struct Outcome {
 // What running needs from the process around it.
 struct Environment {
     std::filesystem::path defaultFont;
+    // Every place the default font was looked for, defaultFont among them:
+    // the report of a missing font names them all.
+    std::vector<std::filesystem::path> fontPlaces;
     std::function<FontLoad(const std::filesystem::path&)> loadFont;
     // Standard input, read whole; called only when no TEXT was given.
     std::function<std::string(std::string& error)> readInput;

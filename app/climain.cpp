@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli.h"
+#include "app/dataplaces.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv)
@@ -11,7 +12,8 @@ int main(int argc, char** argv)
         process::setStandardOutputEncoding(process::OutputEncoding::Gbk);
 
     cli::Environment env;
-    env.defaultFont = process::executableDirectory() / kFontFileName;
+    env.fontPlaces = dataFilePlaces(process::executableDirectory(), kFontFileName);
+    env.defaultFont = chooseDataFile(env.fontPlaces);
     env.loadFont = [](const std::filesystem::path& p) { return loadFont(p); };
     env.pathFromArgument = process::pathFromArgument;
     env.readInput = [](std::string& error) {

@@ -3,6 +3,7 @@
 // output pipeline (selection, glyph lookup, layout, format writer).
 #include "cli.h"
 
+#include "app/dataplaces.h"
 #include "glyph/glyphrun.h"
 #include "glyph/hzk16font.h"
 #include "glyph/outputsink.h"
@@ -66,8 +67,11 @@ Outcome execute(const Options& options, const Environment& env)
         = options.font ? env.pathFromArgument(*options.font) : env.defaultFont;
     const FontLoad load = env.loadFont(fontPath);
     if (!load.ok()) {
-        r.err = load.title() + terminalLines(load.text()) + "\n"
-            + note("font file: " + process::utf8Path(fontPath));
+        r.err = load.title() + terminalLines(load.text()) + "\n";
+        if (!options.font && load.error == FontError::Missing && !env.fontPlaces.empty())
+            r.err += note(missingDataFileNote("font file", env.fontPlaces) + "; name one with --font FILE");
+        else
+            r.err += note("font file: " + process::utf8Path(fontPath));
         r.status = 1;
         return r;
     }

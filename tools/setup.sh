@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libgl-dev
   unifont fonts-arphic-uming sdcc
   xvfb xauth openbox trayer xdotool x11-utils time
+  help2man desktop-file-utils appstream man-db zsh
 )
 
 # One dpkg-query for the whole list: this runs before every ./run and ./test.

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/dataplaces.h"
 #include "commandline.h"
 #include "form1.h"
 #include "glyph/fontfile.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <filesystem>
+#include <system_error>
 
 int main(int argc, char** argv)
 {
@@ -16,13 +19,23 @@ int main(int argc, char** argv)
     QApplication app(toolkitArgc, argv);
     app.setApplicationName(QStringLiteral("Quorvel"));
 
-    const std::filesystem::path fontPath
-        = std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String())
-        / quorvel::kFontFileName;
+    const std::vector<std::filesystem::path> fontPlaces = quorvel::dataFilePlaces(
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()),
+        quorvel::kFontFileName);
+    const std::filesystem::path fontPath = quorvel::chooseDataFile(fontPlaces);
 
     quorvel::Form1 form;
-    if (!form.load(fontPath, arguments))
+    if (!form.load(fontPath, arguments)) {
+        // The warning box keeps its fixed text; where the program looked goes
+        // to standard error, for a terminal or the session's log.
+        std::error_code ec;
+        if (!std::filesystem::exists(fontPath, ec)) {
+            const std::string note
+                = "quorvel: " + quorvel::missingDataFileNote("font file", fontPlaces) + "\n";
+            std::fputs(note.c_str(), stderr);
+        }
         return 1;
+    }
     form.show();
     return app.exec();
 }

@@ -109,21 +109,42 @@ TEST_F(CliEndToEnd, StandardInputAndJoinedWords)
     EXPECT_EQ(cli({ "--panel", "codes" }, "汉 字").out, joined.out);
 }
 
-TEST_F(CliEndToEnd, DefaultFontBesideTheExecutable)
+// The default font beside the program first, then in ../share/quorvel from
+// its folder, as in an installed tree; a missing one names both places.
+TEST_F(CliEndToEnd, DefaultFontBesideTheExecutableThenInstalled)
 {
     TempDir dir;
-    const fs::path exe = dir.path() / "quorvel-cli";
+    fs::create_directories(dir.path() / "bin");
+    fs::create_directories(dir.path() / "share" / "quorvel");
+    const fs::path exe = dir.path() / "bin" / "quorvel-cli";
     fs::copy_file(kCli, exe);
+    const fs::path beside = dir.path() / "bin" / "HZK16.GBK";
+    const fs::path installed = dir.path() / "share" / "quorvel" / "HZK16.GBK";
+
     const ChildResult missing = runChild(exe.string(), { "汉字" });
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.out, "");
-    EXPECT_EQ(
-        missing.err, kFontWarning + "quorvel-cli: font file: " + (dir.path() / "HZK16.GBK").string() + "\n");
+    EXPECT_EQ(missing.err,
+        kFontWarning + "quorvel-cli: no font file at " + beside.string() + " or " + installed.string()
+            + "; name one with --font FILE\n");
 
-    fs::copy_file(s_font, dir.path() / "HZK16.GBK");
+    fs::copy_file(s_font, installed);
     const ChildResult found = runChild(exe.string(), { "汉字" });
     EXPECT_EQ(found.status, 0);
     EXPECT_EQ(found.out, kAll);
+
+    // A broken file beside the program is reported, not passed over.
+    writeFile(beside, std::string(100, '\0'));
+    const ChildResult broken = runChild(exe.string(), { "汉字" });
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.out, "");
+    EXPECT_NE(broken.err.find("现有文件的长度是 100 字节"), std::string::npos) << broken.err;
+    EXPECT_NE(broken.err.find("quorvel-cli: font file: " + beside.string() + "\n"), std::string::npos);
+
+    fs::remove(beside);
+    fs::copy_file(s_font, beside);
+    fs::remove(installed);
+    EXPECT_EQ(runChild(exe.string(), { "汉字" }).out, kAll);
 }
 
 TEST_F(CliEndToEnd, ExitStatusAndMessages)

@@ -1,0 +1,168 @@
+#!/bin/sh
+# SPDX-License-Identifier: GPL-3.0-or-later
+# The installed tree: `cmake --install` into a temporary prefix, which is then
+# moved elsewhere, so that nothing may lean on the build folder or on the
+# first prefix. Checks the layout, runs the installed programs from there,
+# opens the installed window, validates the desktop entry, the metainfo, the manual pages and the shell
+# completion, and builds a project against the tree through
+# find_package(Quorvel) with Ninja and with Unix Makefiles.
+#   install_test.sh BUILD_DIR SOURCE_DIR
+set -u
+build=$1
+source_dir=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+status=0
+fail() {
+    echo "FAIL: $*"
+    status=1
+}
+
+cmake --install "$build" --prefix "$tmp/first" >"$tmp/install.log" 2>&1 || {
+    cat "$tmp/install.log"
+    echo "FAIL: cmake --install"
+    exit 1
+}
+mv "$tmp/first" "$tmp/tree"
+p=$tmp/tree
+
+# Layout.
+for f in bin/quorvel bin/quorvel-cli bin/quorvel-mkfont; do
+    [ -x "$p/$f" ] || fail "no program $f"
+done
+for f in share/quorvel/HZK16.GBK \
+    share/applications/quorvel.desktop \
+    share/metainfo/org.quorvel.quorvel.metainfo.xml \
+    share/icons/hicolor/scalable/apps/quorvel.svg \
+    share/man/man1/quorvel.1.gz share/man/man1/quorvel-cli.1.gz share/man/man1/quorvel-mkfont.1.gz \
+    share/bash-completion/completions/quorvel-cli share/bash-completion/completions/quorvel-mkfont \
+    share/zsh/vendor-completions/_quorvel-cli share/zsh/vendor-completions/_quorvel-mkfont \
+    share/doc/quorvel/changelog.gz; do
+    [ -f "$p/$f" ] || fail "no file $f"
+done
+config=$(find "$p" -name QuorvelConfig.cmake)
+[ -n "$config" ] || fail "no QuorvelConfig.cmake"
+# Each PNG icon is as large as its folder says (width and height from the
+# PNG header, big-endian at bytes 16 and 20).
+for size in 16 24 32 48 64 128 256; do
+    png=$p/share/icons/hicolor/${size}x${size}/apps/quorvel.png
+    if [ -f "$png" ]; then
+        dims=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $3*256+$4 "x" $7*256+$8}')
+        [ "$dims" = "${size}x${size}" ] || fail "$png is $dims"
+    else
+        fail "no icon of $size"
+    fi
+done
+
+# Nothing installed names the build, the sources or the first prefix; the
+# programs carry no search path for libraries.
+if found=$(grep -rlF -e "$build" -e "$source_dir" -e "$tmp/first" "$p" --exclude-dir=bin); then
+    fail "files that name the build or the first prefix: $found"
+fi
+for f in "$p"/bin/*; do
+    if readelf -d "$f" | grep -qE 'RPATH|RUNPATH'; then
+        fail "$f has a library search path"
+    fi
+done
+
+# The installed quorvel-cli away from the build: the font found through
+# share/quorvel.
+expected=$(printf 'DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n;     汉        字        ;汉字字符')
+got=$(cd "$tmp" && env -i PATH=/usr/bin:/bin "$p/bin/quorvel-cli" --panel codes 汉字) || fail "installed quorvel-cli failed"
+[ "$got" = "$expected" ] || fail "installed quorvel-cli wrote: $got"
+# Without the font, the message names both places it looked.
+mv "$p/share/quorvel/HZK16.GBK" "$tmp/font"
+err=$(cd "$tmp" && "$p/bin/quorvel-cli" 汉字 2>&1 >/dev/null)
+case "$err" in
+*"no font file at $p/bin/HZK16.GBK or $p/share/quorvel/HZK16.GBK"*) ;;
+*) fail "missing-font message: $err" ;;
+esac
+mv "$tmp/font" "$p/share/quorvel/HZK16.GBK"
+
+# The installed window finds its font the same way: its main window opens
+# (without the font only the warning box would).
+cat >"$tmp/window.sh" <<'DRIVE'
+#!/bin/sh
+openbox >/dev/null 2>&1 &
+sleep 0.5
+cd /
+"$1/bin/quorvel" 汉字 >"$2/window.log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+    if xdotool search --onlyvisible --name '^Quorvel软件$' >/dev/null 2>&1; then
+        kill $pid
+        exit 0
+    fi
+    sleep 0.1
+done
+kill $pid
+exit 1
+DRIVE
+QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" sh "$tmp/window.sh" "$p" "$tmp" ||
+    fail "the installed window did not open: $(cat "$tmp/window.log")"
+
+# Desktop entry, metainfo.
+desktop-file-validate "$p/share/applications/quorvel.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net --pedantic "$p/share/metainfo/org.quorvel.quorvel.metainfo.xml" >"$tmp/as.log" 2>&1 ||
+    { cat "$tmp/as.log"; fail "appstreamcli validate"; }
+
+# Manual pages: rendered without a warning, and each command-line program's
+# page holds every option its --help lists.
+for page in "$p"/share/man/man1/*.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$tmp/page.txt")
+    [ -z "$warnings" ] || fail "man warnings in $page: $warnings"
+    name=$(basename "$page" .1.gz)
+    [ "$name" = quorvel ] && continue
+    for opt in $("$p/bin/$name" --help | grep -oE '^ +(-[A-Za-z0-9], +)?--[a-z][-a-z0-9]*' | grep -oE -- '--[a-z][-a-z0-9]*'); do
+        grep -qF -- "$opt" "$tmp/page.txt" || fail "$name(1) lacks $opt"
+    done
+done
+
+# Bash completion: the options, an option's values, and files for a file option.
+complete_words() { # PROGRAM WORD... : the completions of the last word
+    bash -c '
+        . "$1"; shift
+        COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
+        fn=$(complete -p "$1" | sed "s/.*-F \([^ ]*\) .*/\1/")
+        "$fn"
+        printf "%s\n" "${COMPREPLY[@]}"
+    ' sh "$p/share/bash-completion/completions/$1" "$@"
+}
+mkdir "$tmp/files" && touch "$tmp/files/font.gbk"
+check_completion() { # EXPECTED PROGRAM WORD...
+    want=$1
+    shift
+    got=$(cd "$tmp/files" && complete_words "$@" | sort | tr '\n' ' ')
+    [ "$got" = "$want " ] || fail "completion of [$*]: [$got], not [$want ]"
+}
+check_completion "--panel" quorvel-cli --pan
+check_completion "codes horizontal vertical" quorvel-cli --panel ""
+check_completion "horizontal" quorvel-cli --panel = ho
+check_completion "gbk utf-8" quorvel-cli 汉 --encoding ""
+check_completion "font.gbk" quorvel-cli --font f
+check_completion "--force" quorvel-mkfont --fo
+check_completion "font.gbk" quorvel-mkfont --force f
+if command -v zsh >/dev/null; then
+    for f in "$p"/share/zsh/vendor-completions/_*; do
+        zsh -n "$f" || fail "zsh cannot read $f"
+    done
+fi
+
+# A project built against the tree with both generators.
+for generator in Ninja "Unix Makefiles"; do
+    dir=$tmp/project-$(echo "$generator" | tr -d ' ')
+    if ! cmake -S "$source_dir/tests/install/project" -B "$dir" -G "$generator" \
+        -DCMAKE_PREFIX_PATH="$p" >"$dir.log" 2>&1 ||
+        ! cmake --build "$dir" >>"$dir.log" 2>&1; then
+        cat "$dir.log"
+        fail "project with $generator"
+        continue
+    fi
+    shown=$("$dir/show")
+    case "$shown" in
+    "64 bytes, sum "*) ;; # two glyphs of 32 bytes
+    *) fail "project with $generator printed: $shown" ;;
+    esac
+done
+
+exit $status
