@@ -8,8 +8,8 @@ program's own --help, so that it offers exactly the options the program has.
 From the help text it takes every option line ("  -s, --size PX  text",
 "      --force  text"), the option's value placeholder, and the values an
 option takes where the text lists them: "--panel codes|horizontal|vertical"
-in the usage line or the option's line, or "...: codes, horizontal or
-vertical" in its description. A FILE, SOURCE, OUTPUT or PATH value completes
+in the usage line or the option's line, or a list such as "codes,
+horizontal or vertical" in its description. A FILE, SOURCE, OUTPUT or PATH value completes
 file names, DIR folder names; other values (numbers, names) complete nothing.
 """
 
@@ -29,7 +29,9 @@ OPTION_LINE = re.compile(
 SHORT_ONLY_LINE = re.compile(r"^\s+(-[A-Za-z0-9])(?: ([^\s,]+))?(?:\s{2,}(.*))?$")
 WORD = r"[a-z0-9][-a-z0-9.+_]*"
 PIPE_LIST = re.compile(rf"^{WORD}(?:\|{WORD})+$")
-COLON_LIST = re.compile(rf":\s*({WORD}(?:,\s*{WORD})*,?\s+or\s+{WORD})\b")
+# "rows, columns, pages or bands", once the remarks in brackets are taken out.
+WORD_LIST = re.compile(rf"(?<![-\w'])({WORD}(?:, {WORD})*,? or {WORD})(?![-\w'])")
+NOT_VALUES = {"a", "an", "the", "one", "any", "it", "is", "as", "to", "of", "and", "in"}
 
 
 class Option:
@@ -93,9 +95,14 @@ def parse_help(text):
         if m:
             opt.choices = m.group(1).split("|")
             continue
-        m = COLON_LIST.search(opt.text)
-        if m and opt.kind() == "other":
-            opt.choices = [w for w in re.split(r",\s*|\s+or\s+", m.group(1).rstrip(",")) if w]
+        if opt.kind() != "other":
+            continue
+        plain = re.sub(r"\s*\([^()]*\)", "", opt.text)
+        for m in WORD_LIST.finditer(plain):
+            words = [w for w in re.split(r",? or |, ", m.group(1)) if w]
+            if any(w in NOT_VALUES for w in words):
+                continue
+            opt.choices += [w for w in words if w not in opt.choices]
     return [options[n] for n in order]
 
 

@@ -139,6 +139,7 @@ check_completion "--panel" quorvel-cli --pan
 check_completion "codes horizontal vertical" quorvel-cli --panel ""
 check_completion "horizontal" quorvel-cli --panel = ho
 check_completion "gbk utf-8" quorvel-cli 汉 --encoding ""
+check_completion "pages" quorvel-cli --scan=p
 check_completion "font.gbk" quorvel-cli --font f
 check_completion "--force" quorvel-mkfont --fo
 check_completion "font.gbk" quorvel-mkfont --force f
