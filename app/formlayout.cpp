@@ -11,11 +11,11 @@ std::optional<Control> control(std::string_view name)
     return std::nullopt;
 }
 
-std::string_view panelName(int i)
+std::string_view panelName(Panel panel)
 {
     static constexpr std::array<std::string_view, 4> names { "Frame3(0)", "Frame3(1)", "Frame3(2)",
         "Frame3(3)" };
-    return i >= 0 && i < 4 ? names[static_cast<std::size_t>(i)] : std::string_view {};
+    return names.at(panelIndex(panel));
 }
 
 } // namespace quorvel::form

@@ -2,22 +2,22 @@
 #pragma once
 
 #include "glyph/fontfile.h"
+#include "glyph/format.h"
 #include "glyph/glyph.h"
+#include "glyph/hzk16font.h"
 
 #include <cstdint>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quorvel {
 
-// The generate command's shared state and stages: character selection, the
-// glyph lookup into HData, the vertical bytes in VHData and the three texts.
-// The window runs the stages one by one (its preview is built between them);
-// the command line selects, then looks glyphs up a slice at a time as it
-// writes (hDataSlice), so that it never holds HData and VHData whole.
+// The window's generate command in stages, on the one output pipeline:
+// selection, glyph lookup into HData, the vertical bytes in VHData and the
+// three texts from the panels writer. The window runs the stages one by one,
+// building its preview between them.
 class Generator {
 public:
     // ChineseCount is a 16-bit signed number; input beyond this many
@@ -33,16 +33,11 @@ public:
     void chinese2HData();
     // H2VH: HData in vertical bytes.
     void h2vh();
-    // What Chinese2HData puts in HData(first) .. HData(first + out.size() - 1),
-    // written to out instead; the range must lie within the selection.
-    void hDataSlice(std::size_t first, std::span<Glyph> out) const;
 
-    std::u16string printHData() const;
-    std::u16string printVH() const;
-    std::u16string getNeiMa() const;
-    std::string printHDataUtf8() const;
-    std::string printVHUtf8() const;
-    std::string getNeiMaUtf8() const;
+    // The panels' texts for ChineseList, as UTF-8.
+    std::string printHData() const;
+    std::string printVH() const;
+    std::string getNeiMa() const;
 
     // The whole command: saveChinese, then the lookup and the conversion.
     // Returns false when no character was selected; HData and VHData then
@@ -56,12 +51,12 @@ public:
     std::size_t droppedCount() const { return m_dropped; }
     const std::vector<Glyph>& hData() const { return m_hData; }
     const std::vector<Glyph>& vhData() const { return m_vhData; }
-    const FontData& font() const { return *m_font; }
+    const FontData& font() const { return m_font.data(); }
 
 private:
-    Glyph glyphOf(char16_t unit) const;
+    std::string panelText(Panel panel) const;
 
-    std::shared_ptr<const FontData> m_font;
+    Hzk16Font m_font;
     std::u16string m_list;
     std::size_t m_dropped = 0;
     std::vector<Glyph> m_hData;

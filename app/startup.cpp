@@ -7,11 +7,6 @@
 
 namespace quorvel {
 
-std::u16string_view panelCaption(int panel)
-{
-    return form::control(form::panelName(panel)).value().caption;
-}
-
 std::u16string startupInfo(std::u16string_view caption)
 {
     std::u16string info(u"软件[");
@@ -29,11 +24,11 @@ bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16stri
     }
     view.useFont(std::move(load.font));
 
-    for (int box = 0; box < 3; ++box)
-        view.setOutputText(box, {});
+    for (Panel panel : kTextPanels)
+        view.setOutputText(panel, {});
     view.setGenerateCaption(form::kGenerateCaption);
-    for (int panel = 0; panel < WindowState::kPanelCount; ++panel)
-        view.setPanelCaption(panel, panelCaption(panel));
+    for (Panel panel : kPanels)
+        view.setPanelCaption(panel, form::control(form::panelName(panel)).value().caption);
 
     if (!arguments.empty()) {
         view.setInputText(arguments);
@@ -57,17 +52,17 @@ void generateCommand(Generator& generator, FormView& view)
     if (generator.chineseCount() != 0) {
         view.drawShape(generator);
         generator.chinese2HData();
-        view.setOutputText(1, generator.printHData());
+        view.setOutputText(Panel::Horizontal, generator.printHData());
         view.colourPreview(generator);
         generator.h2vh();
-        view.setOutputText(2, generator.printVH());
-        view.setOutputText(0, generator.getNeiMa());
+        view.setOutputText(Panel::Vertical, generator.printVH());
+        view.setOutputText(Panel::Codes, generator.getNeiMa());
         if (generator.droppedCount() != 0)
             view.showWarning(text::toUtf8(view.caption()), droppedNotice(generator.droppedCount()));
         return;
     }
-    view.setOutputText(1, {});
-    view.setOutputText(2, {});
+    view.setOutputText(Panel::Horizontal, {});
+    view.setOutputText(Panel::Vertical, {});
     if (emptySelectionAction(input) == EmptySelection::ClearInput)
         view.setInputText({});
     else

@@ -3,6 +3,7 @@
 
 #include "app/generator.h"
 #include "glyph/fontfile.h"
+#include "glyph/format.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,13 +16,13 @@ namespace quorvel {
 // implements it with its widgets; tests implement it with a recording fake.
 class FormView {
 public:
-    // Output boxes: 0 the code list, 1 horizontal bytes, 2 vertical bytes.
-    virtual void setOutputText(int box, std::u16string text) = 0;
+    // The output box of a text panel; the text in UTF-8.
+    virtual void setOutputText(Panel panel, std::string text) = 0;
     virtual std::u16string inputText() const = 0;
     virtual void setInputText(std::u16string_view text) = 0;
     virtual void focusInput() = 0;
     virtual void setGenerateCaption(std::u16string_view caption) = 0;
-    virtual void setPanelCaption(int panel, std::u16string_view caption) = 0;
+    virtual void setPanelCaption(Panel panel, std::u16string_view caption) = 0;
     virtual std::u16string caption() const = 0;
 
     // A modal warning (exclamation icon, OK); texts in UTF-8.
@@ -39,9 +40,6 @@ public:
 protected:
     ~FormView() = default;
 };
-
-// The panels' captions as start-up sets them: those of the design table.
-std::u16string_view panelCaption(int panel);
 
 // The start-up text for the notification balloon: "软件[" caption "]已运行!".
 std::u16string startupInfo(std::u16string_view caption);

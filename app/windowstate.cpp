@@ -6,8 +6,8 @@
 namespace quorvel {
 namespace {
 
-constexpr std::array<std::u16string_view, WindowState::kPanelCount> kLabels { u"预　览", u"内　码",
-    u"240X128", u"128X64" };
+constexpr std::array<std::u16string_view, kPanels.size()> kLabels { u"预　览", u"内　码", u"240X128",
+    u"128X64" };
 
 // Sums of twips are held in 16 bits, as the window's layout figures are.
 std::int16_t sum16(int a, int b, int c = 0)
@@ -19,29 +19,29 @@ std::int16_t sum16(int a, int b, int c = 0)
 
 WindowState::WindowState()
 {
-    for (int i = 0; i < kPanelCount; ++i) {
-        const auto c = form::control(form::panelName(i));
-        const auto k = static_cast<std::size_t>(i);
+    for (Panel p : kPanels) {
+        const auto c = form::control(form::panelName(p));
+        const auto k = panelIndex(p);
         m_shown[k] = c->shownAtStart;
         m_top[k] = static_cast<std::int16_t>(c->top);
     }
 }
 
-std::u16string_view WindowState::label(int panel)
+std::u16string_view WindowState::label(Panel panel)
 {
-    return kLabels.at(static_cast<std::size_t>(panel));
+    return kLabels.at(panelIndex(panel));
 }
 
-std::u16string WindowState::toggleCaption(int panel) const
+std::u16string WindowState::toggleCaption(Panel panel) const
 {
     std::u16string caption(panelShown(panel) ? u"√" : u"\u3000");
     caption += label(panel);
     return caption;
 }
 
-void WindowState::toggle(int panel)
+void WindowState::toggle(Panel panel)
 {
-    auto& shown = m_shown.at(static_cast<std::size_t>(panel));
+    auto& shown = m_shown.at(panelIndex(panel));
     shown = !shown;
     adjust();
 }
@@ -50,12 +50,12 @@ void WindowState::adjust()
 {
     const auto input = form::control("Frame2");
     std::int16_t y = sum16(input->top, input->height, kGap);
-    for (int i = 0; i < kPanelCount; ++i) {
-        const auto k = static_cast<std::size_t>(i);
+    for (Panel p : kPanels) {
+        const auto k = panelIndex(p);
         if (!m_shown[k])
             continue;
         m_top[k] = y;
-        y = sum16(m_top[k], form::control(form::panelName(i))->height, kGap);
+        y = sum16(m_top[k], form::control(form::panelName(p))->height, kGap);
     }
     m_outerHeight = sum16(y, kOuterAllowance);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "glyph/format.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -14,7 +16,6 @@ namespace quorvel {
 // restack, the toggle captions and the input box's select-all-once flag.
 class WindowState {
 public:
-    static constexpr int kPanelCount = 4;
     // The window's outer height is the bottom of the last shown panel plus
     // this margin (45) and the title bar and borders (405).
     static constexpr int kOuterAllowance = 405;
@@ -22,18 +23,18 @@ public:
 
     WindowState();
 
-    bool panelShown(int panel) const { return m_shown.at(static_cast<std::size_t>(panel)); }
-    std::int16_t panelTop(int panel) const { return m_top.at(static_cast<std::size_t>(panel)); }
+    bool panelShown(Panel panel) const { return m_shown.at(panelIndex(panel)); }
+    std::int16_t panelTop(Panel panel) const { return m_top.at(panelIndex(panel)); }
     // Twips; std::nullopt until the first restack (the window keeps its
     // designed client height until then).
     std::optional<std::int16_t> outerHeight() const { return m_outerHeight; }
 
     // The toggle item's label and caption: "√" or U+3000, then the label.
-    static std::u16string_view label(int panel);
-    std::u16string toggleCaption(int panel) const;
+    static std::u16string_view label(Panel panel);
+    std::u16string toggleCaption(Panel panel) const;
 
     // A panel toggle: flips the panel, then restacks (Adjust).
-    void toggle(int panel);
+    void toggle(Panel panel);
     // Adjust: the shown panels under the input frame, 45 apart, and the
     // outer height fitted to the last of them.
     void adjust();
@@ -45,8 +46,8 @@ public:
     bool inputSelected() const { return m_inputSelected; }
 
 private:
-    std::array<bool, kPanelCount> m_shown {};
-    std::array<std::int16_t, kPanelCount> m_top {};
+    std::array<bool, kPanels.size()> m_shown {};
+    std::array<std::int16_t, kPanels.size()> m_top {};
     std::optional<std::int16_t> m_outerHeight;
     bool m_inputSelected = false;
 };

@@ -48,50 +48,14 @@ void generateUtf8(benchmark::State& state)
     std::size_t bytes = 0;
     for (auto _ : state) {
         gen.run(text);
-        const std::string codes = gen.getNeiMaUtf8();
-        const std::string h = gen.printHDataUtf8();
-        const std::string v = gen.printVHUtf8();
+        const std::string codes = gen.getNeiMa();
+        const std::string h = gen.printHData();
+        const std::string v = gen.printVH();
         bytes = codes.size() + h.size() + v.size();
         benchmark::DoNotOptimize(bytes);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-}
-
-// The window's form: the texts as UTF-16, as its boxes hold them.
-void generateUtf16(benchmark::State& state)
-{
-    const auto font = syntheticFont();
-    const std::u16string text = input(static_cast<std::size_t>(state.range(0)));
-    Generator gen(font);
-    for (auto _ : state) {
-        gen.run(text);
-        const std::u16string codes = gen.getNeiMa();
-        const std::u16string h = gen.printHData();
-        const std::u16string v = gen.printVH();
-        benchmark::DoNotOptimize(codes.data());
-        benchmark::DoNotOptimize(h.data());
-        benchmark::DoNotOptimize(v.data());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-// --encoding gbk: the UTF-16 texts written in code page 936.
-void generateGbk(benchmark::State& state)
-{
-    const auto font = syntheticFont();
-    const std::u16string text = input(static_cast<std::size_t>(state.range(0)));
-    Generator gen(font);
-    for (auto _ : state) {
-        gen.run(text);
-        const std::string codes = cp936::encode(gen.getNeiMa());
-        const std::string h = cp936::encode(gen.printHData());
-        const std::string v = cp936::encode(gen.printVH());
-        benchmark::DoNotOptimize(codes.data());
-        benchmark::DoNotOptimize(h.data());
-        benchmark::DoNotOptimize(v.data());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 // What quorvel-cli does between reading its input and exiting: decoding,
@@ -145,21 +109,16 @@ template <std::string (Generator::*Text)() const> void stageText(benchmark::Stat
 }
 
 BENCHMARK(stageRun)->Arg(32767)->Unit(benchmark::kMicrosecond);
-BENCHMARK(stageText<&Generator::printHDataUtf8>)
+BENCHMARK(stageText<&Generator::printHData>)
     ->Name("stageHorizontalText")
     ->Arg(32767)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(stageText<&Generator::printVHUtf8>)
+BENCHMARK(stageText<&Generator::printVH>)
     ->Name("stageVerticalText")
     ->Arg(32767)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(stageText<&Generator::getNeiMaUtf8>)
-    ->Name("stageCodeList")
-    ->Arg(32767)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(stageText<&Generator::getNeiMa>)->Name("stageCodeList")->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK(generateUtf8)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
-BENCHMARK(generateUtf16)->Arg(1)->Arg(7)->Arg(1000)->Arg(32767)->Unit(benchmark::kMicrosecond);
-BENCHMARK(generateGbk)->Arg(32767)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(cliStreamed, utf8, TextEncoding::Utf8)
     ->Arg(1)
     ->Arg(7)

@@ -51,7 +51,7 @@ void BM_EnterToFilled(benchmark::State& state)
         return;
     }
     if (state.range(1))
-        form.togglePanel(1); // the code list too
+        form.togglePanel(quorvel::Panel::Codes); // the code list too
     form.show();
     QApplication::processEvents();
     auto* text1 = form.findChild<QLineEdit*>("Text1");
@@ -66,7 +66,7 @@ void BM_EnterToFilled(benchmark::State& state)
             state.SkipWithError("boxes not filled");
         state.ResumeTiming();
     }
-    state.counters["chars_in_box"] = static_cast<double>(form.outputText(1).size());
+    state.counters["chars_in_box"] = static_cast<double>(form.outputText(quorvel::Panel::Horizontal).size());
 }
 BENCHMARK(BM_EnterToFilled)
     ->ArgNames({ "chars", "codelist" })

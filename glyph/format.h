@@ -27,6 +27,14 @@ constexpr std::u16string_view panelCaption(Panel panel)
 {
     return kPanelCaptions[static_cast<std::size_t>(panel)];
 }
+/// The four panels, in the window's order.
+inline constexpr std::array<Panel, 4> kPanels { Panel::Preview, Panel::Codes, Panel::Horizontal,
+    Panel::Vertical };
+/// The panel's place in the window's order, 0 for the preview.
+constexpr std::size_t panelIndex(Panel panel)
+{
+    return static_cast<std::size_t>(panel);
+}
 /// The three text panels, in the window's order.
 inline constexpr std::array<Panel, 3> kTextPanels { Panel::Codes, Panel::Horizontal, Panel::Vertical };
 

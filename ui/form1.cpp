@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,8 +169,8 @@ void Form1::buildControls()
     m_text1 = static_cast<QLineEdit*>(widgets.at("Text1"));
     m_command1 = static_cast<QPushButton*>(widgets.at("Command1"));
     m_hScroll1 = static_cast<QScrollBar*>(widgets.at("HScroll1"));
-    for (int i = 0; i < 4; ++i)
-        m_frame3[static_cast<std::size_t>(i)] = static_cast<QGroupBox*>(widgets.at(form::panelName(i)));
+    for (Panel p : kPanels)
+        m_frame3[panelIndex(p)] = static_cast<QGroupBox*>(widgets.at(form::panelName(p)));
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
         m_text2[i] = static_cast<QPlainTextEdit*>(widgets.at("Text2(" + n + ")"));
@@ -196,9 +197,10 @@ void Form1::buildControls()
     connect(m_text1, &QLineEdit::returnPressed, this, &Form1::generate);
     m_command1->setDefault(true);
     connect(m_command1, &QPushButton::clicked, this, &Form1::generate);
-    for (std::size_t i = 0; i < 3; ++i) {
+    for (std::size_t i = 0; i < kTextPanels.size(); ++i) {
         m_command2[i]->setAutoDefault(true);
-        connect(m_command2[i], &QPushButton::clicked, this, [this, i] { copyBox(static_cast<int>(i)); });
+        const Panel panel = kTextPanels[i];
+        connect(m_command2[i], &QPushButton::clicked, this, [this, panel] { copyBox(panel); });
     }
     m_text1->setFocus();
 }
@@ -209,11 +211,11 @@ void Form1::buildMenu()
     m_mnuTray->setObjectName("mnuTray");
     static constexpr std::array<const char*, 4> names { "mnuTrayPreView", "mnuTrayNeiMa", "mnuTray240128",
         "MnuTray12864" };
-    for (int i = 0; i < 4; ++i) {
-        QAction* a = m_mnuTray->addAction(qs(m_state.toggleCaption(i)));
-        a->setObjectName(names[static_cast<std::size_t>(i)]);
-        connect(a, &QAction::triggered, this, [this, i] { togglePanel(i); });
-        m_mnuTrayToggle[static_cast<std::size_t>(i)] = a;
+    for (Panel p : kPanels) {
+        QAction* a = m_mnuTray->addAction(qs(m_state.toggleCaption(p)));
+        a->setObjectName(names[panelIndex(p)]);
+        connect(a, &QAction::triggered, this, [this, p] { togglePanel(p); });
+        m_mnuTrayToggle[panelIndex(p)] = a;
     }
     m_mnuTrayRestore = m_mnuTray->addAction(QStringLiteral("\u3000恢  复"));
     m_mnuTrayRestore->setObjectName("mnuTrayRestore");
@@ -241,19 +243,19 @@ void Form1::generate()
         box->finish();
 }
 
-void Form1::togglePanel(int panel)
+void Form1::togglePanel(Panel panel)
 {
     m_state.toggle(panel);
-    m_mnuTrayToggle.at(static_cast<std::size_t>(panel))->setText(qs(m_state.toggleCaption(panel)));
+    m_mnuTrayToggle.at(panelIndex(panel))->setText(qs(m_state.toggleCaption(panel)));
     applyLayout();
 }
 
 void Form1::applyLayout()
 {
-    for (int i = 0; i < WindowState::kPanelCount; ++i) {
-        QGroupBox* frame = m_frame3[static_cast<std::size_t>(i)];
-        frame->move(frame->x(), form::pixels(m_state.panelTop(i)));
-        frame->setVisible(m_state.panelShown(i));
+    for (Panel p : kPanels) {
+        QGroupBox* frame = m_frame3[panelIndex(p)];
+        frame->move(frame->x(), form::pixels(m_state.panelTop(p)));
+        frame->setVisible(m_state.panelShown(p));
     }
     if (const auto outer = m_state.outerHeight())
         setOuterHeight(*outer);
@@ -270,14 +272,22 @@ void Form1::setOuterHeight(int twips)
     setFixedSize(width(), std::max(1, form::pixels(twips) - decoration));
 }
 
-void Form1::copyBox(int box)
+void Form1::copyBox(Panel panel)
 {
-    m_services.copyText(outputText(box));
+    m_services.copyText(outputText(panel));
 }
 
-QString Form1::outputText(int box) const
+QString Form1::outputText(Panel panel) const
 {
-    return m_output.at(static_cast<std::size_t>(box))->text();
+    return box(panel).text();
+}
+
+OutputBox& Form1::box(Panel panel) const
+{
+    // Text2(0) is the code list's box, the first after the preview.
+    if (panel == Panel::Preview)
+        throw std::invalid_argument("the preview has no text box");
+    return *m_output.at(panelIndex(panel) - 1);
 }
 
 // --- events -----------------------------------------------------------------
@@ -348,9 +358,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 // --- FormView ---------------------------------------------------------------
 
-void Form1::setOutputText(int box, std::u16string text)
+void Form1::setOutputText(Panel panel, std::string text)
 {
-    m_output.at(static_cast<std::size_t>(box))->setText(qs(text));
+    box(panel).setText(QString::fromStdString(text));
 }
 
 std::u16string Form1::inputText() const
@@ -370,9 +380,9 @@ void Form1::setGenerateCaption(std::u16string_view caption)
     m_command1->setText(qs(caption));
 }
 
-void Form1::setPanelCaption(int panel, std::u16string_view caption)
+void Form1::setPanelCaption(Panel panel, std::u16string_view caption)
 {
-    m_frame3.at(static_cast<std::size_t>(panel))->setTitle(qs(caption));
+    m_frame3.at(panelIndex(panel))->setTitle(qs(caption));
 }
 
 std::u16string Form1::caption() const

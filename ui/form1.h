@@ -56,12 +56,12 @@ public:
     // The generate command (Command1, Enter in Text1).
     void generate() override;
     // A panel toggle of the pop-up menu.
-    void togglePanel(int panel);
-    // Copy button i: the whole text of Text2(i) on the clipboard.
-    void copyBox(int box);
+    void togglePanel(Panel panel);
+    // A text panel's copy button: the whole text of its box on the clipboard.
+    void copyBox(Panel panel);
 
-    // The box's whole current text, line ends as CR LF.
-    QString outputText(int box) const;
+    // The text panel's box's whole current text, line ends as CR LF.
+    QString outputText(Panel panel) const;
     const WindowState& state() const { return m_state; }
     QMenu* trayMenu() const { return m_mnuTray; }
     WindowTray* tray() const { return m_tray; }
@@ -85,12 +85,12 @@ protected:
 
 private:
     // FormView
-    void setOutputText(int box, std::u16string text) override;
+    void setOutputText(Panel panel, std::string text) override;
     std::u16string inputText() const override;
     void setInputText(std::u16string_view text) override;
     void focusInput() override;
     void setGenerateCaption(std::u16string_view caption) override;
-    void setPanelCaption(int panel, std::u16string_view caption) override;
+    void setPanelCaption(Panel panel, std::u16string_view caption) override;
     std::u16string caption() const override;
     void showWarning(const std::string& title, const std::string& text) override;
     void useFont(std::shared_ptr<const FontData> font) override;
@@ -121,8 +121,9 @@ private:
     QScrollBar* m_hScroll1 = nullptr;
     // The dot grid over Frame3(0), with HScroll1 and presses on the panels.
     PreviewPanel* m_preview = nullptr;
-    // The texts of Text2(0..2).
+    // The texts of Text2(0..2), the boxes of the three text panels.
     std::array<std::unique_ptr<OutputBox>, 3> m_output;
+    OutputBox& box(Panel panel) const;
 
     QMenu* m_mnuTray = nullptr;
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli.h"
 #include "app/generator.h"
+#include "glyph/codelist.h"
+#include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
@@ -294,20 +296,22 @@ TEST_F(CliRun, AllPanelsUnderTheirCaptions)
 {
     Generator gen(fontResult.font);
     ASSERT_TRUE(gen.run(u"a汉b字"));
-    const std::string expected = "汉字内码列表\r\n" + gen.getNeiMaUtf8() + "\r\n\r\n"
-        + "240*128    JD240128-7 \r\n" + gen.printHDataUtf8() + "\r\n" + "128* 64    JD12864C-1 \r\n"
-        + gen.printVHUtf8();
+    const std::string expected = "汉字内码列表\r\n" + gen.getNeiMa() + "\r\n\r\n"
+        + "240*128    JD240128-7 \r\n" + gen.printHData() + "\r\n" + "128* 64    JD12864C-1 \r\n"
+        + gen.printVH();
     EXPECT_EQ(run({ "a汉b字" }).out, expected);
 
-    const std::string gbk
-        = cp936::encode(u"汉字内码列表\r\n" + gen.getNeiMa() + u"\r\n\r\n240*128    JD240128-7 \r\n"
-            + gen.printHData() + u"\r\n128* 64    JD12864C-1 \r\n" + gen.printVH());
+    // In GBK: the builders' UTF-16 texts written in code page 936.
+    const std::u16string h = glyphText(u"汉字", gen.hData());
+    const std::u16string v = glyphText(u"汉字", gen.vhData());
+    const std::string gbk = cp936::encode(u"汉字内码列表\r\n" + codeList(u"汉字")
+        + u"\r\n\r\n240*128    JD240128-7 \r\n" + h + u"\r\n128* 64    JD12864C-1 \r\n" + v);
     const Outcome r = run({ "--encoding", "gbk", "a汉b字" });
     EXPECT_EQ(r.out, gbk);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(
-        run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, cp936::encode(gen.printHData()));
-    EXPECT_EQ(run({ "--panel", "vertical", "汉字" }).out, gen.printVHUtf8());
+        run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, cp936::encode(h));
+    EXPECT_EQ(run({ "--panel", "vertical", "汉字" }).out, gen.printVH());
 }
 
 TEST_F(CliRun, BeyondTheCountTheRestIsDroppedWithANotice)

@@ -98,16 +98,13 @@ TEST_F(GeneratorTest, WorkedExample)
     EXPECT_EQ(m_gen.vhData()[0], toVertical(m_gen.hData()[0]));
     EXPECT_EQ(m_gen.vhData()[1], toVertical(m_gen.hData()[1]));
 
-    EXPECT_EQ(m_gen.printHData(), glyphText(u"汉字", m_gen.hData()));
-    EXPECT_EQ(m_gen.printVH(), glyphText(u"汉字", m_gen.vhData()));
+    EXPECT_EQ(m_gen.printHData(), text::toUtf8(glyphText(u"汉字", m_gen.hData())));
+    EXPECT_EQ(m_gen.printVH(), text::toUtf8(glyphText(u"汉字", m_gen.vhData())));
     EXPECT_EQ(m_gen.getNeiMa(),
-        u"DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n"
-        u";     汉        字        ;汉字字符");
-    EXPECT_EQ(m_gen.printHDataUtf8(), text::toUtf8(m_gen.printHData()));
-    EXPECT_EQ(m_gen.printVHUtf8(), text::toUtf8(m_gen.printVH()));
-    EXPECT_EQ(m_gen.getNeiMaUtf8(), text::toUtf8(m_gen.getNeiMa()));
+        "DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n"
+        ";     汉        字        ;汉字字符");
     // Glyph 2,375 is 0x0947 at its start.
-    EXPECT_EQ(m_gen.printHData().substr(0, 10), u"{0x09,0x47");
+    EXPECT_EQ(m_gen.printHData().substr(0, 10), "{0x09,0x47");
 }
 
 TEST_F(GeneratorTest, OneCharacterFromEachRegion)
@@ -149,8 +146,8 @@ TEST_F(GeneratorTest, NothingSelectedKeepsTheLastTables)
         EXPECT_EQ(m_gen.chineseList(), u"");
         EXPECT_EQ(m_gen.hData(), hData);
         EXPECT_EQ(m_gen.vhData(), vhData);
-        EXPECT_EQ(m_gen.printHData(), u"");
-        EXPECT_EQ(m_gen.printVH(), u"");
+        EXPECT_EQ(m_gen.printHData(), "");
+        EXPECT_EQ(m_gen.printVH(), "");
     }
 }
 

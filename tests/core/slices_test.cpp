@@ -87,18 +87,6 @@ TEST(Slices, AppendKeepsWhatIsThere)
     EXPECT_EQ(out, "head" + glyphTextUtf8(chars, glyphs));
 }
 
-TEST(Slices, GeneratorSliceIsHData)
-{
-    Generator gen(numberedFont());
-    gen.run(sampleChars(40));
-    std::vector<Glyph> part(15);
-    gen.hDataSlice(20, part);
-    EXPECT_TRUE(std::equal(part.begin(), part.end(), gen.hData().begin() + 20));
-    gen.hDataSlice(40, std::span<Glyph>());
-    EXPECT_THROW(gen.hDataSlice(30, part), std::out_of_range);
-    EXPECT_THROW(gen.hDataSlice(41, std::span<Glyph>()), std::out_of_range);
-}
-
 // The command line on the numbered font, reading in as its standard input.
 cli::Environment environment(const std::string& in)
 {

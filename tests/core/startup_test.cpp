@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
+#include "glyph/codelist.h"
 #include "glyph/fontfile.h"
+#include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
+#include "glyph/vertical.h"
 #include "tempfiles.h"
 #include "testfont.h"
 
@@ -21,7 +24,7 @@ class RecordingView : public FormView {
 public:
     std::vector<std::string> calls;
     std::u16string input;
-    std::u16string boxes[3] = { u"placeholder 0", u"placeholder 1", u"placeholder 2" };
+    std::string boxes[3] = { "placeholder 0", "placeholder 1", "placeholder 2" }; // Text2(0..2)
     std::u16string panels[4];
     std::u16string generateCaption;
     std::string warningTitle, warningText;
@@ -30,8 +33,9 @@ public:
     std::unique_ptr<Generator> generator;
     int previewCount = -1;
 
-    void setOutputText(int box, std::u16string text) override
+    void setOutputText(Panel panel, std::string text) override
     {
+        const std::size_t box = panelIndex(panel) - 1;
         calls.push_back("box" + std::to_string(box) + (text.empty() ? "=empty" : "=text"));
         boxes[box] = std::move(text);
     }
@@ -47,10 +51,10 @@ public:
         calls.push_back("command1");
         generateCaption = caption;
     }
-    void setPanelCaption(int panel, std::u16string_view caption) override
+    void setPanelCaption(Panel panel, std::u16string_view caption) override
     {
-        calls.push_back("panel" + std::to_string(panel));
-        panels[panel] = caption;
+        calls.push_back("panel" + std::to_string(panelIndex(panel)));
+        panels[panelIndex(panel)] = caption;
     }
     std::u16string caption() const override { return u"Quorvel软件"; }
     void showWarning(const std::string& title, const std::string& text) override
@@ -127,7 +131,7 @@ TEST_F(StartUp, MissingOrWrongFontWarnsAndStopsThere)
             view.warningText.rfind("\r\n请将汉字库文件HZK16.GBK (748 KB (766,080 字节))放入当前目录中!", 0),
             0u)
             << view.warningText;
-        EXPECT_EQ(view.boxes[0], u"placeholder 0") << "nothing after the warning runs";
+        EXPECT_EQ(view.boxes[0], "placeholder 0") << "nothing after the warning runs";
     }
 }
 
@@ -157,11 +161,14 @@ TEST_F(StartUp, ArgumentTextIsTheInputAndIsConvertedBeforeTheBalloon)
                 "tray" }));
     EXPECT_EQ(view.previewCount, 2);
 
-    Generator expected(view.font);
-    ASSERT_TRUE(expected.run(u"汉字"));
-    EXPECT_EQ(view.boxes[1], expected.printHData());
-    EXPECT_EQ(view.boxes[2], expected.printVH());
-    EXPECT_EQ(view.boxes[0], expected.getNeiMa());
+    // The builders' texts of the font's own glyphs: 汉 the diagonal, 字 the corner.
+    const std::vector<Glyph> h { test::diagonalGlyph(), test::cornerGlyph() };
+    const std::vector<Glyph> v { toVertical(h[0]), toVertical(h[1]) };
+    EXPECT_EQ(view.boxes[1], glyphTextUtf8(u"汉字", h));
+    EXPECT_EQ(view.boxes[2], glyphTextUtf8(u"汉字", v));
+    EXPECT_EQ(view.boxes[0], codeListUtf8(u"汉字"));
+    EXPECT_EQ(view.generator->hData(), h);
+    EXPECT_EQ(view.generator->vhData(), v);
 }
 
 TEST_F(StartUp, ArgumentWithoutChineseEmptiesTheInputAndStillShowsTheBalloon)
@@ -177,7 +184,7 @@ TEST_F(StartUp, EmptySelectionKeepsTheCodeListAndFocusesAnEmptyInput)
 {
     RecordingView view;
     ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u"汉字"));
-    const std::u16string codeList = view.boxes[0];
+    const std::string codeList = view.boxes[0];
     ASSERT_FALSE(codeList.empty());
 
     for (const std::u16string input : { u"abc 123", u"", u"😀" }) {

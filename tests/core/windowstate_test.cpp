@@ -11,7 +11,8 @@
 namespace quorvel {
 namespace {
 
-enum Panel { Preview = 0, CodeList = 1, Horizontal = 2, Vertical = 3 };
+constexpr Panel Preview = Panel::Preview, CodeList = Panel::Codes, Horizontal = Panel::Horizontal,
+                Vertical = Panel::Vertical;
 
 struct Tops {
     std::vector<int> top; // every panel's Top, shown or not
@@ -21,8 +22,8 @@ struct Tops {
 Tops tops(const WindowState& s)
 {
     Tops t { {}, s.outerHeight().value_or(-1) };
-    for (int i = 0; i < WindowState::kPanelCount; ++i)
-        t.top.push_back(s.panelTop(i));
+    for (Panel p : kPanels)
+        t.top.push_back(s.panelTop(p));
     return t;
 }
 
@@ -42,7 +43,7 @@ TEST(WindowState, AdjustStacksTheShownPanelsAndFitsTheHeight)
 {
     struct Case {
         const char* what;
-        std::vector<int> toggles;
+        std::vector<Panel> toggles;
         std::vector<int> top;
         int outer;
     };
@@ -61,7 +62,7 @@ TEST(WindowState, AdjustStacksTheShownPanelsAndFitsTheHeight)
     // clang-format on
     for (const Case& c : cases) {
         WindowState s;
-        for (int panel : c.toggles)
+        for (Panel panel : c.toggles)
             s.toggle(panel);
         const Tops t = tops(s);
         EXPECT_EQ(t.top, c.top) << c.what;
@@ -92,11 +93,11 @@ TEST(WindowState, ToggleCaptionsFollowThePanels)
     s.toggle(Preview);
     EXPECT_EQ(s.toggleCaption(Preview), std::u16string(u"\u3000") + u"预　览");
 
-    for (int panel : { CodeList, Horizontal, Vertical })
+    for (Panel panel : kTextPanels)
         s.toggle(panel);
-    for (int panel = 0; panel < WindowState::kPanelCount; ++panel) {
+    for (Panel panel : kPanels) {
         EXPECT_FALSE(s.panelShown(panel));
-        EXPECT_EQ(s.toggleCaption(panel).front(), u'\u3000') << panel;
+        EXPECT_EQ(s.toggleCaption(panel).front(), u'\u3000') << panelName(panel);
     }
 }
 
@@ -160,8 +161,8 @@ TEST(FormLayout, DesignedPanelsMatchTheRestackOfTheDesignedSet)
     WindowState s;
     s.toggle(Preview);
     s.toggle(Preview);
-    for (int i = 0; i < WindowState::kPanelCount; ++i)
-        EXPECT_EQ(s.panelTop(i), form::control(form::panelName(i))->top) << i;
+    for (Panel p : kPanels)
+        EXPECT_EQ(s.panelTop(p), form::control(form::panelName(p))->top) << form::panelName(p);
     EXPECT_EQ(form::pixels(form::kClientWidth), 626);
     EXPECT_EQ(form::pixels(form::kClientHeight), 547);
     EXPECT_EQ(form::pixels(7), 0);

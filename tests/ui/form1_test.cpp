@@ -69,7 +69,8 @@ private:
     {
         Generator g(m_fontData);
         g.run(input);
-        return { qs(g.getNeiMa()), qs(g.printHData()), qs(g.printVH()) };
+        return { QString::fromStdString(g.getNeiMa()), QString::fromStdString(g.printHData()),
+            QString::fromStdString(g.printVH()) };
     }
 
     static QPlainTextEdit* box(Form1& f, int i)
@@ -105,7 +106,8 @@ private slots:
         QCOMPARE(input(*form)->text(), QStringLiteral("a汉 字"));
         const auto want = expected(u"汉字");
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(form->outputText(i), want[static_cast<std::size_t>(i)]);
+            QCOMPARE(form->outputText(kTextPanels[static_cast<std::size_t>(i)]),
+                want[static_cast<std::size_t>(i)]);
         QVERIFY(want[1].contains(QStringLiteral("\r\n")));
         QCOMPARE(tray.count(), 1);
         QCOMPARE(tray.at(0).at(0).toString(), QStringLiteral("软件[Quorvel软件]已运行!"));
@@ -151,7 +153,7 @@ private slots:
         QCOMPARE(m_boxes.size(), std::size_t { 1 });
         QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel软件"));
         QCOMPARE(m_boxes[0].text, QStringLiteral("只转换了前 32,767 个汉字,其余 7,233 个没有转换。"));
-        QCOMPARE(form->outputText(0), expected(std::u16string(32767, u'汉'))[0]);
+        QCOMPARE(form->outputText(Panel::Codes), expected(std::u16string(32767, u'汉'))[0]);
     }
 
     void startUpWithoutArgumentsLeavesTheBoxesEmpty()
@@ -326,7 +328,8 @@ private slots:
             for (int i = 0; i < 3; ++i) {
                 QCOMPARE(
                     box(*form, i)->toPlainText().replace('\n', "\r\n"), want[static_cast<std::size_t>(i)]);
-                QCOMPARE(form->outputText(i), want[static_cast<std::size_t>(i)]);
+                QCOMPARE(form->outputText(kTextPanels[static_cast<std::size_t>(i)]),
+                    want[static_cast<std::size_t>(i)]);
             }
             text.resize(2000);
         }
@@ -340,12 +343,12 @@ private slots:
         box(*form, 1)->setFocus();
         box(*form, 1)->moveCursor(QTextCursor::Start);
         QTest::keyClicks(box(*form, 1), "x");
-        QCOMPARE(form->outputText(1), "x" + expected(text)[1]);
+        QCOMPARE(form->outputText(Panel::Horizontal), "x" + expected(text)[1]);
 
         input(*form)->setText("abc");
         form->generate();
         QVERIFY(box(*form, 1)->toPlainText().isEmpty());
-        QCOMPARE(form->outputText(0), expected(text)[0]);
+        QCOMPARE(form->outputText(Panel::Codes), expected(text)[0]);
     }
 
     // A code list long enough to be built aside has two lines of hundreds of
@@ -356,7 +359,7 @@ private slots:
     {
         auto form = makeForm();
         QVERIFY(form->load(m_font, QString()));
-        form->togglePanel(1);
+        form->togglePanel(Panel::Codes);
         showActive(*form);
         const std::u16string text(12000, u'码');
         input(*form)->setText(qs(text));
@@ -368,7 +371,7 @@ private slots:
         QVERIFY(!doc->isModified());
         QVERIFY(!doc->isUndoAvailable());
         QCOMPARE(doc->toPlainText().replace('\n', "\r\n"), want);
-        QCOMPARE(form->outputText(0), want);
+        QCOMPARE(form->outputText(Panel::Codes), want);
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             for (auto it = block.begin(); !it.atEnd(); ++it)
                 QCOMPARE(it.fragment().charFormat().font(), codes->font());
@@ -376,7 +379,7 @@ private slots:
         codes->setFocus();
         codes->moveCursor(QTextCursor::End);
         QTest::keyClicks(codes, "x");
-        QCOMPARE(form->outputText(0), want + "x");
+        QCOMPARE(form->outputText(Panel::Codes), want + "x");
     }
 
     void panelTogglesRestackAndRecaption()
