@@ -6,6 +6,7 @@
 
 #include "tempfiles.h"
 #include "testbdf.h"
+#include "testttf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -279,6 +280,34 @@ TEST(RenderFreeType, CellFillingBdfIsDrawnAsItIs)
         for (char32_t c : chars)
             EXPECT_EQ(drawn(font, c), test::cellPatternGlyph(c, cell))
                 << name << " U+" << std::hex << static_cast<unsigned>(c);
+    }
+}
+
+// Outlines rendered at the cell's size: a rectangle of font units stands on the
+// baseline (ascent 896 and descent 128 of 1,024 fill the rows exactly).
+TEST(RenderFreeType, OutlinesAreScaledToTheCell)
+{
+    TempDir dir;
+    const fs::path ttf = dir.write("rect.ttf",
+        test::syntheticTtf({ { U'\u5B57', 256, 0, 768, 512 }, { U'\u6C49', 0, -128, 1024, 896 } }));
+    struct Case {
+        GlyphSize cell;
+        int left, right, top, bottom; // the rectangle's dots, inclusive
+    } cases[] = {
+        { fullWidth(16), 4, 11, 6, 13 },
+        { fullWidth(32), 8, 23, 12, 27 },
+        { fullWidth(64), 16, 47, 24, 55 },
+    };
+    for (const Case& c : cases) {
+        FreeTypeFont font(ttf, c.cell);
+        EXPECT_THAT(
+            font.description(), HasSubstr("outlines rendered at " + std::to_string(c.cell.height) + " px"));
+        std::vector<std::string> rows(c.cell.height, std::string(c.cell.width, '.'));
+        for (int y = c.top; y <= c.bottom; ++y)
+            for (int x = c.left; x <= c.right; ++x)
+                rows[y][x] = '#';
+        EXPECT_EQ(drawn(font, U'\u5B57'), picture(c.cell, rows)) << c.cell.height;
+        EXPECT_EQ(drawn(font, U'\u6C49'), Bytes(c.cell.imageBytes(), 0xFF)) << c.cell.height;
     }
 }
 

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fontimage.h"
 
-#include "glyph/glyph.h"
-#include "glyph/glyphindex.h"
 #include "glyph/render/cell.h"
 #include "platform/cp936.h"
 
@@ -11,21 +9,26 @@
 
 namespace quorvel::mkfont {
 
-FontImage buildFontImage(render::GlyphSource& source)
+char16_t characterAt(const ImageShape& shape, std::uint32_t index)
 {
-    const std::size_t glyphBytes = source.cell().imageBytes();
+    const std::uint16_t code = shape.codeAt(index);
+    if (shape.kind == ImageKind::Ascii)
+        return code >= 0x20 && code <= 0x7E ? static_cast<char16_t>(code) : u'\0';
+    return cp936::character(code);
+}
+
+FontImage buildFontImage(render::GlyphSource& source, const ImageShape& shape)
+{
+    const std::size_t glyphBytes = shape.glyphSize().imageBytes();
     FontImage image;
-    image.bytes.assign(static_cast<std::size_t>(kGlyphCount) * glyphBytes, 0);
-    for (int index = 0; index < kGlyphCount; ++index) {
-        const char16_t ch = cp936::character(gbkAtGlyph(index));
+    image.bytes.assign(shape.fileBytes(), 0);
+    for (std::uint32_t index = 0; index < shape.glyphCount(); ++index) {
+        const char16_t ch = characterAt(shape, index);
         if (ch == 0)
             continue;
-        // Code page 936 gives the positions that GBK leaves unassigned to
-        // private-use characters; a font with user-defined glyphs fills them.
         const bool privateUse = ch >= 0xE000 && ch <= 0xF8FF;
         ++(privateUse ? image.privateUse : image.assigned);
-        const std::span<std::uint8_t> out(
-            image.bytes.data() + static_cast<std::size_t>(index) * glyphBytes, glyphBytes);
+        const std::span<std::uint8_t> out(image.bytes.data() + index * glyphBytes, glyphBytes);
         switch (source.draw(ch, out)) {
         case render::Drawn::Missing:
             break;
@@ -43,6 +46,18 @@ FontImage buildFontImage(render::GlyphSource& source)
         }
     }
     return image;
+}
+
+std::vector<std::uint8_t> encodeImage(
+    const std::vector<std::uint8_t>& image, const ImageShape& shape, const Layout& layout)
+{
+    const GlyphSize size = shape.glyphSize();
+    const std::size_t from = size.imageBytes(), to = encodedBytes(size, layout.scan);
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(shape.glyphCount()) * to);
+    for (std::size_t g = 0; g < shape.glyphCount(); ++g)
+        encodeGlyph(
+            std::span(image).subspan(g * from, from), size, layout, std::span(out).subspan(g * to, to));
+    return out;
 }
 
 } // namespace quorvel::mkfont

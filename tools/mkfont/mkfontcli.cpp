@@ -2,13 +2,18 @@
 #include "mkfontcli.h"
 
 #include "fontimage.h"
+#include "glyph/format.h"
+#include "glyph/imagekind.h"
+#include "glyph/layout.h"
 #include "glyph/render/glyphsource.h"
 #include "platform/atomicfile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "unknown"
@@ -19,43 +24,97 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kUsage = "Usage: quorvel-mkfont [--force] [--size PX] [--face N] SOURCE OUTPUT\n";
+constexpr const char* kUsage = "Usage: quorvel-mkfont [OPTION...] SOURCE OUTPUT\n";
 
-constexpr const char* kHelp = R"(Builds a 16x16 GBK glyph file (HZK16.GBK, 766,080 bytes) from a font.
+constexpr const char* kAbout = R"(Builds a font image (by default HZK16.GBK: 23,940 GBK glyphs of 16x16 dots,
+766,080 bytes, no header) from a font.
 
 SOURCE is a GNU Unifont .hex file, or any font FreeType opens: BDF, PCF
-(also .pcf.gz), TrueType, OpenType or a collection of them. Each of the
-23,940 GBK double-byte positions is turned into its character through code
-page 936 and drawn from SOURCE; a position without a character, or whose
-character SOURCE lacks, gets an empty glyph. OUTPUT is written whole through
-a temporary file and a rename, so it is never left half-written.
+(also .pcf.gz), TrueType, OpenType or a collection of them; which one is
+told by the file's content, not its name. Each position of the image is
+turned into its character through code page 936 and drawn from SOURCE; a
+position without a character, or whose character SOURCE lacks, gets an
+empty glyph. OUTPUT is written whole through a temporary file and a rename,
+so it is never left half-written.
+)";
 
-Options:
-  -f, --force     replace OUTPUT when it exists
-  -s, --size PX   pixel size for FreeType fonts, 1 to 16 (default 16): the
-                  bitmap strike of exactly PX is used, else the outlines are
-                  rendered at PX in black and white, else (bitmap-only fonts)
-                  the strike nearest PX
-      --face N    face number in a font collection such as .ttc (default 0)
-  -h, --help      show this help and exit
-  -V, --version   show the version and exit
+// Every option, one a line in --help.
+struct OptionRow {
+    std::string_view names;
+    std::string_view help;
+};
+// clang-format off
+constexpr OptionRow kOptions[] = {
+    { "-f, --force",          "replace OUTPUT (through a link, the file it points to)" },
+    { "-s, --size N",         "glyph height in dots, 8 to 64 (default 16): N x N cells" },
+    { "    --face N",         "face number in a collection such as .ttc (default 0)" },
+    { "    --charset NAME",   "gbk (default: 23,940 glyphs) or gb2312 (8,836 glyphs)" },
+    { "    --half-width",     "an ASCII image: 256 glyphs of ceil(N/2) x N dots" },
+    { "    --scan NAME",      "byte layout: rows (default), columns, pages or bands" },
+    { "    --bit-order NAME", "msb or lsb first (default msb for rows and bands)" },
+    { "    --invert",         "lit dots as 0 bits, clear dots as 1" },
+    { "    --header FILE",    "also write a C89 header with the image's NAME_offset" },
+    { "    --name NAME",      "the header's C identifier (default hzk16, gb2312_24...)" },
+    { "-h, --help",           "show this help and exit" },
+    { "-V, --version",        "show the version and exit" },
+};
+// clang-format on
 
-Placement in the 16x16 cell:
-  Unifont's 8-wide glyphs are centred (columns 4 to 11). A FreeType glyph
-  stands on a baseline placed so that the font's ascent plus descent is
-  centred in the 16 rows, at its own bearings; an advance narrower than 16
-  dots is centred. A glyph that would stick out of the cell but is at most
-  16 dots wide (high) is moved just inside it; a larger one is centred and
+constexpr const char* kDetails = R"(
+Images: gbk holds the GBK double-byte codes in the order of HZK16.GBK (four
+regions, lead then trail byte); gb2312 holds 94 x 94 glyphs for lead and
+trail bytes 0xA1-0xFE, glyph (lead - 0xA1) * 94 + (trail - 0xA1); the ASCII
+image is indexed by the byte value and draws 0x20-0x7E. Each glyph is N rows
+of ceil(W/8) bytes, the leftmost dot in bit 7, unused low bits 0.
+
+Only that default layout (rows, msb first, not inverted) can be read back as
+a font by quorvel and quorvel-cli; --scan, --bit-order and --invert write the
+image for font chips and drivers that want another one. --header needs the
+default layout.
+
+Sizes: a FreeType font uses its bitmap strike of exactly N pixels, else its
+outlines rendered at N pixels in black and white, else (bitmap-only fonts)
+the strike nearest N. Unifont .hex glyphs are 16 dots high at every size.
+
+Placement in the cell:
+  Unifont's glyphs are centred (its 8-wide ones at columns 4 to 11 of 16).
+  A FreeType glyph stands on a baseline placed so that the font's ascent
+  plus descent is centred in the N rows, at its own bearings; an advance
+  narrower than the cell is centred. A glyph that would stick out of the
+  cell but fits it is moved just inside it; a larger one is centred and
   clipped equally on both sides.
+
+A font that FreeType cannot load a glyph of, or whose glyphs come out
+without a single dot, is refused as damaged; nothing is written.
+
+A font file built from another font carries that font's licence terms:
+check them before you give the image away.
 
 Exit status: 0 written, 1 failure (nothing written), 2 bad usage.
 )";
+
+std::string helpText()
+{
+    std::string s = std::string(kUsage) + "\n" + kAbout + "\nOptions:\n";
+    for (const OptionRow& r : kOptions) {
+        std::string names(r.names);
+        names.resize(std::max<std::size_t>(names.size() + 2, 22), ' ');
+        s += "  " + names + std::string(r.help) + "\n";
+    }
+    return s + kDetails;
+}
 
 struct Options {
     bool force = false;
     int size = 16;
     int face = 0;
-    bool sizeGiven = false;
+    std::optional<ImageKind> charset;
+    bool halfWidth = false;
+    std::optional<Scan> scan;
+    std::optional<BitOrder> bitOrder;
+    bool invert = false;
+    std::optional<fs::path> header;
+    std::optional<std::string> name;
     std::vector<std::string> operands;
 };
 
@@ -83,6 +142,39 @@ fs::path followLinks(fs::path path)
         path = target.is_absolute() ? target : path.parent_path() / target;
     }
     return path;
+}
+
+std::string defaultName(const ImageShape& shape)
+{
+    const std::string n = std::to_string(shape.size);
+    switch (shape.kind) {
+    case ImageKind::Gbk:
+        return "hzk" + n;
+    case ImageKind::Gb2312:
+        return "gb2312_" + n;
+    case ImageKind::Ascii:
+        break;
+    }
+    return "asc" + n;
+}
+
+std::string kindName(ImageKind kind)
+{
+    switch (kind) {
+    case ImageKind::Gbk:
+        return "GBK";
+    case ImageKind::Gb2312:
+        return "GB2312";
+    case ImageKind::Ascii:
+        break;
+    }
+    return "ASCII";
+}
+
+std::string layoutText(const Layout& layout)
+{
+    return std::string(scanName(layout.scan)) + ", " + std::string(bitOrderName(layout.bitOrder)) + " first"
+        + (layout.invert ? ", inverted" : "");
 }
 
 } // namespace
@@ -121,24 +213,31 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
             value = args[++i];
             return true;
         };
+        const bool isSwitch = name == "-f" || name == "--force" || name == "--half-width"
+            || name == "--invert" || name == "-h" || name == "--help" || name == "-V" || name == "--version";
+        if (isSwitch && hasValue)
+            return usage("option " + name + " takes no value");
         if (name == "-h" || name == "--help") {
-            out << kUsage << "\n" << kHelp;
+            out << helpText();
             return kExitOk;
         }
         if (name == "-V" || name == "--version") {
             out << "quorvel-mkfont " << QUORVEL_VERSION << "\n";
             return kExitOk;
         }
-        if ((name == "-f" || name == "--force") && !hasValue) {
+        if (name == "-f" || name == "--force") {
             opt.force = true;
+        } else if (name == "--half-width") {
+            opt.halfWidth = true;
+        } else if (name == "--invert") {
+            opt.invert = true;
         } else if (name == "-s" || name == "--size") {
             if (!takeValue())
-                return usage("option " + name + " needs a pixel size");
+                return usage("option " + name + " needs a size in dots");
             const auto n = parseNumber(value, kMinGlyphHeight, kMaxGlyphHeight);
             if (!n)
                 return usage("the size must be a whole number of dots from 8 to 64, not '" + value + "'");
             opt.size = *n;
-            opt.sizeGiven = true;
         } else if (name == "--face") {
             if (!takeValue())
                 return usage("option --face needs a face number");
@@ -146,41 +245,97 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
             if (!n)
                 return usage("the face number must be a whole number from 0, not '" + value + "'");
             opt.face = *n;
+        } else if (name == "--charset") {
+            if (!takeValue())
+                return usage("option --charset needs gbk or gb2312");
+            if (value == "gbk")
+                opt.charset = ImageKind::Gbk;
+            else if (value == "gb2312")
+                opt.charset = ImageKind::Gb2312;
+            else
+                return usage("the character set must be gbk or gb2312, not '" + value + "'");
+        } else if (name == "--scan") {
+            if (!takeValue())
+                return usage("option --scan needs rows, columns, pages or bands");
+            opt.scan = scanNamed(value);
+            if (!opt.scan)
+                return usage("the scan must be rows, columns, pages or bands, not '" + value + "'");
+        } else if (name == "--bit-order") {
+            if (!takeValue())
+                return usage("option --bit-order needs msb or lsb");
+            opt.bitOrder = bitOrderNamed(value);
+            if (!opt.bitOrder)
+                return usage("the bit order must be msb or lsb, not '" + value + "'");
+        } else if (name == "--header") {
+            if (!takeValue() || value.empty())
+                return usage("option --header needs a file name");
+            opt.header = value;
+        } else if (name == "--name") {
+            if (!takeValue())
+                return usage("option --name needs a C identifier");
+            if (!isCIdentifier(value))
+                return usage(
+                    "the name must be a C identifier (a letter or '_', then letters, digits or '_'), not '"
+                    + value + "'");
+            opt.name = value;
         } else {
             return usage("unknown option '" + a + "'");
         }
     }
     if (opt.operands.size() != 2)
         return usage(opt.operands.size() < 2 ? "SOURCE and OUTPUT are needed" : "too many arguments");
+    if (opt.halfWidth && opt.charset)
+        return usage("--half-width writes an ASCII image; --charset does not apply to it");
+    if (opt.name && !opt.header)
+        return usage("--name names the header's code: give --header FILE too");
+
+    const ImageShape shape { opt.halfWidth ? ImageKind::Ascii : opt.charset.value_or(ImageKind::Gbk),
+        opt.size };
+    Layout layout;
+    layout.scan = opt.scan.value_or(Scan::Rows);
+    layout.bitOrder = opt.bitOrder.value_or(defaultBitOrder(layout.scan));
+    layout.invert = opt.invert;
+    if (opt.header && layout != kImageLayout)
+        return usage("the header's address code is for the default layout (rows, msb first, not inverted); "
+                     "drop --header or the layout options");
 
     const fs::path source = opt.operands[0];
     // Replacing a symbolic link's target keeps the link, as any program that
     // writes a file through its name does.
     const fs::path output = followLinks(opt.operands[1]);
+    const std::optional<fs::path> header
+        = opt.header ? std::optional(followLinks(*opt.header)) : std::nullopt;
     auto fail = [&](const std::string& message) {
         err << "quorvel-mkfont: " << message << "\n";
         return kExitFailure;
     };
 
     // Checked before the font is read, so a refusal costs nothing.
-    std::error_code ec;
-    const fs::file_status target = fs::status(output, ec);
-    if (fs::is_directory(target))
-        return fail(output.string() + " is a directory; give the file name to write");
-    if (fs::exists(target)) {
-        if (!opt.force)
-            return fail(output.string() + " exists; use --force to replace it");
-        if (fs::equivalent(source, output, ec))
-            return fail(output.string() + " is the source font itself; choose another output");
+    std::vector<fs::path> targets { output };
+    if (header)
+        targets.push_back(*header);
+    for (const fs::path& t : targets) {
+        std::error_code ec;
+        const fs::file_status status = fs::status(t, ec);
+        if (fs::is_directory(status))
+            return fail(t.string() + " is a directory; give the file name to write");
+        if (fs::exists(status)) {
+            if (!opt.force)
+                return fail(t.string() + " exists; use --force to replace it");
+            if (fs::equivalent(source, t, ec))
+                return fail(t.string() + " is the source font itself; choose another output");
+        }
     }
+    if (std::error_code ec; header && (*header == output || fs::equivalent(*header, output, ec)))
+        return fail("the header and the image would be the same file; give the header another name");
 
     FontImage image;
     std::string description;
     try {
-        const std::unique_ptr<render::GlyphSource> font
-            = render::openGlyphSource({ .path = source, .size = opt.size, .face = opt.face });
+        const std::unique_ptr<render::GlyphSource> font = render::openGlyphSource(
+            { .path = source, .size = opt.size, .face = opt.face, .halfWidth = opt.halfWidth });
         description = font->description();
-        image = buildFontImage(*font);
+        image = buildFontImage(*font, shape);
     } catch (const render::RenderError& e) {
         return fail(e.what());
     } catch (const std::bad_alloc&) {
@@ -190,29 +345,47 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     out << "Read " << source.string() << ": " << description << "\n";
     out << image.assigned << " positions have characters; the font has " << image.assignedFound
         << " of them\n";
-    out << image.privateUse << " positions are private use; the font has " << image.privateUseFound
-        << " of them\n";
+    if (shape.kind != ImageKind::Ascii)
+        out << image.privateUse << " positions are private use; the font has " << image.privateUseFound
+            << " of them\n";
     if (image.failed > 0)
         return fail(source.string() + ": FreeType could not load or render " + std::to_string(image.failed)
             + " of the " + std::to_string(image.found() + image.failed)
             + " glyphs the font claims for these positions (first " + image.firstFailure
             + "); the font file looks damaged; nothing written");
     if (image.found() == 0)
-        return fail(source.string() + " has none of the characters of code page 936; nothing written");
+        return fail(source.string() + " has none of the "
+            + (shape.kind == ImageKind::Ascii ? "printable ASCII characters" : "characters of code page 936")
+            + " this image holds; nothing written");
     if (image.lit == 0)
         return fail(source.string() + ": not one of the " + std::to_string(image.found())
             + " glyphs the font has for these positions has a lit dot; the font file looks damaged; nothing "
               "written");
-    // The report goes out before the file is written, so a report that
-    // cannot be written leaves the old file in place.
+
+    const GlyphSize size = shape.glyphSize();
+    const std::vector<std::uint8_t> bytes
+        = layout == kImageLayout ? std::move(image.bytes) : encodeImage(image.bytes, shape, layout);
+    out << "Image: " << kindName(shape.kind) << ", " << shape.glyphCount() << " glyphs of " << size.width
+        << "x" << size.height << " dots, " << bytes.size() / shape.glyphCount() << " bytes each, "
+        << layoutText(layout) << "\n";
+    // The report goes out before anything is written, so a report that
+    // cannot be written leaves the old files in place.
     if (!out.flush())
         return fail("cannot write the report to standard output; nothing written");
 
-    const WriteResult written
-        = writeFileAtomically(output, image.bytes, opt.force ? ExistingFile::Replace : ExistingFile::Keep);
+    // The image first: a header is only of use beside the image it describes.
+    const ExistingFile existing = opt.force ? ExistingFile::Replace : ExistingFile::Keep;
+    const WriteResult written = writeFileAtomically(output, bytes, existing);
     if (!written.ok())
         return fail(written.error);
-    out << "Wrote " << output.string() << " (" << image.bytes.size() << " bytes)\n";
+    out << "Wrote " << output.string() << " (" << bytes.size() << " bytes)\n";
+    if (header) {
+        const std::string text = addressHeader(shape, opt.name.value_or(defaultName(shape)));
+        const WriteResult w = writeFileAtomically(*header, text, existing);
+        if (!w.ok())
+            return fail(w.error + " (the image was written)");
+        out << "Wrote " << header->string() << " (" << text.size() << " bytes)\n";
+    }
     if (!out.flush())
         return fail("cannot write the report to standard output");
     return kExitOk;
