@@ -1,0 +1,177 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "writerparts.h"
+
+#include "layout.h"
+#include "platform/cp936.h"
+#include "textunits.h"
+
+#include <algorithm>
+#include <cstring>
+
+#ifndef QUORVEL_VERSION
+#define QUORVEL_VERSION "unknown"
+#endif
+
+namespace quorvel::writers::parts {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+constexpr NumberItems numberItems(std::string_view prefix, std::string_view suffix)
+{
+    NumberItems t {};
+    t.width = prefix.size() + 2 + suffix.size();
+    for (std::size_t v = 0; v < 256; ++v) {
+        std::size_t k = 0;
+        for (char c : prefix)
+            t.items[v][k++] = c;
+        t.items[v][k++] = kHexDigits[v >> 4];
+        t.items[v][k++] = kHexDigits[v & 0xF];
+        for (char c : suffix)
+            t.items[v][k++] = c;
+    }
+    return t;
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+const NumberItems kHexItems = numberItems("0x", ",");
+const NumberItems kA51Items = numberItems("0", "H,");
+
+Slices::Slices(const GlyphRun& run, const Layout& layout)
+    : m_run(run)
+    , m_layout(layout)
+    , m_glyphBytes(encodedBytes(run.glyphSize(), layout.scan))
+{
+}
+
+std::span<const std::uint8_t> Slices::images(std::size_t first, std::size_t count)
+{
+    const std::size_t bytes = count * m_run.glyphSize().imageBytes();
+    if (m_images.size() < bytes)
+        m_images.resize(bytes);
+    m_run.lookup(first, count, std::span(m_images.data(), bytes));
+    return { m_images.data(), bytes };
+}
+
+std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t count)
+{
+    const GlyphSize size = m_run.glyphSize();
+    const std::size_t imageBytes = size.imageBytes();
+    const std::span<const std::uint8_t> rows = images(first, count);
+    if (m_encoded.size() < count * m_glyphBytes)
+        m_encoded.resize(count * m_glyphBytes);
+    for (std::size_t i = 0; i < count; ++i)
+        encodeGlyph(rows.subspan(i * imageBytes, imageBytes), size, m_layout,
+            std::span(m_encoded.data() + i * m_glyphBytes, m_glyphBytes));
+    return { m_encoded.data(), count * m_glyphBytes };
+}
+
+bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write)
+{
+    for (std::size_t first = 0; first < n && !sink.failed(); first += OutputSink::kSlice) {
+        write(first, std::min(OutputSink::kSlice, n - first));
+        sink.flush();
+    }
+    return !sink.failed();
+}
+
+bool finish(OutputSink& sink)
+{
+    return sink.flush(true) && !sink.failed();
+}
+
+std::uint16_t codeOf(char16_t c)
+{
+    return static_cast<std::uint16_t>(cp936::code(c));
+}
+
+char* writeCharacter(char* p, char16_t c, TextEncoding encoding)
+{
+    if (isControl(c) || (c >= 0xD800 && c <= 0xDFFF))
+        return p;
+    return encoding == TextEncoding::Gbk ? cp936::writeUnit(p, c) : text::writeUnit(p, c);
+}
+
+char* writeHex(char* p, std::uint32_t v, int digits)
+{
+    for (int k = digits - 1; k >= 0; --k)
+        *p++ = kHexDigits[v >> (4 * k) & 0xF];
+    return p;
+}
+
+std::string commentSafe(std::string_view utf8, TextEncoding encoding)
+{
+    // Decode what is UTF-8; a byte that is not (a file name on a system that
+    // allows any bytes) becomes '_' and decoding goes on after it.
+    std::u16string units;
+    while (!utf8.empty()) {
+        const text::Utf16Result r = text::fromUtf8(utf8);
+        if (r.errorOffset < 0) {
+            units += r.text;
+            break;
+        }
+        const auto bad = static_cast<std::size_t>(r.errorOffset);
+        units += text::fromUtf8(utf8.substr(0, bad)).text;
+        units.push_back(u'_');
+        utf8.remove_prefix(bad + 1);
+    }
+
+    std::string out;
+    char bytes[3];
+    for (char16_t c : units) {
+        if (isControl(c))
+            c = u' ';
+        char* end = encoding == TextEncoding::Gbk ? cp936::writeUnit(bytes, c) : text::writeUnit(bytes, c);
+        // Every byte of a multi-byte character is 0x40 or above, so only ASCII can pair up.
+        const char last = out.empty() ? '\0' : out.back();
+        const char next = bytes[0];
+        if ((last == '*' && next == '/') || (last == '/' && next == '*') || (last == '?' && next == '?'))
+            out.push_back(' ');
+        out.append(bytes, end);
+    }
+    return out;
+}
+
+std::string provenance(const GlyphRun& run, const FormatOptions& options)
+{
+    const GlyphSize size = run.glyphSize();
+    std::string line = "Made by Quorvel " QUORVEL_VERSION " from " + run.font().description() + ": "
+        + std::to_string(size.width) + "x" + std::to_string(size.height) + " dots, scan "
+        + std::string(scanName(options.layout.scan)) + ", bit order "
+        + std::string(bitOrderName(options.layout.bitOrder));
+    if (options.layout.invert)
+        line += ", inverted";
+    return commentSafe(line, options.encoding);
+}
+
+std::string upperName(std::string_view name)
+{
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items)
+{
+    for (std::uint8_t b : bytes) {
+        std::memcpy(p, items.items[b].data(), sizeof(items.items[b]));
+        p += items.width;
+    }
+    return p;
+}
+
+char* put(char* p, std::string_view s)
+{
+    std::memcpy(p, s.data(), s.size());
+    return p + s.size();
+}
+
+} // namespace quorvel::writers::parts
