@@ -4,10 +4,9 @@
 
 #include <string>
 
-// The glyphs as assembler data: Keil A51 (also for the generic target, the
-// syntax of the window's DB line), sdas8051 (SDCC's assembler) and, for the
-// avr target, GNU as in program memory. Each glyph's lines end in a ';'
-// comment with its character and code.
+// The glyphs as 8051 assembler data: Keil A51 (the syntax of the window's DB
+// line, also for any target but sdcc) or sdas8051, SDCC's assembler. Each
+// glyph's lines end in a ';' comment with its character and code.
 namespace quorvel::writers {
 namespace {
 
@@ -23,20 +22,10 @@ struct Form {
 
 const Form kA51 { "        DB      ", kA51Items, "0", "H", 4 };
 const Form kSdas { "        .db     ", kHexItems, "0x", "", 4 };
-const Form kGnuAs { "        .byte   ", kHexItems, "0x", "", 4 };
 
 const Form& formOf(Target target)
 {
-    switch (target) {
-    case Target::Sdcc:
-        return kSdas;
-    case Target::Avr:
-        return kGnuAs;
-    case Target::Generic:
-    case Target::Keil:
-        break;
-    }
-    return kA51;
+    return target == Target::Sdcc ? kSdas : kA51;
 }
 
 constexpr std::size_t kBytesPerLine = 16;
@@ -47,48 +36,29 @@ std::string opening(const GlyphRun& run, const FormatOptions& options, std::size
 {
     const std::string& name = options.name;
     std::string out = "; " + provenance(run, options) + "\n";
-    out += "; " + std::to_string(run.size()) + " glyphs of " + std::to_string(glyphBytes)
-        + " bytes, in the order of their comments\n";
-    switch (options.target) {
-    case Target::Sdcc:
+    out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph of " : " glyphs of ")
+        + std::to_string(glyphBytes) + " bytes, in the order of their comments\n";
+    if (options.target == Target::Sdcc) {
+        // A global label ("::") in a code area: C sees "_hz" as hz.
         out += "; from C: extern __code unsigned char " + name + "[];\n";
         out += "        .module " + name + "\n";
         out += "        .area   CSEG    (CODE)\n";
         out += "_" + name + "::\n";
-        break;
-    case Target::Avr:
-        out += "; from C: extern const unsigned char " + name + "[] PROGMEM;\n";
-        out += "        .section .progmem.data,\"a\",@progbits\n";
-        out += "        .global " + name + "\n";
-        out += "        .type   " + name + ", @object\n";
-        out += name + ":\n";
-        break;
-    case Target::Generic:
-    case Target::Keil: {
+    } else {
+        // A relocatable code segment, named as C51 names a module's constants.
         const std::string segment = "?CO?" + upperName(name);
         out += "; from C: extern unsigned char code " + name + "[];\n";
         out += "        PUBLIC  " + name + "\n";
         out += segment + " SEGMENT CODE\n";
         out += "        RSEG    " + segment + "\n";
         out += name + ":\n";
-        break;
-    }
     }
     return out;
 }
 
 std::string closing(const FormatOptions& options)
 {
-    switch (options.target) {
-    case Target::Sdcc:
-        return {};
-    case Target::Avr:
-        return "        .size   " + options.name + ", . - " + options.name + "\n";
-    case Target::Generic:
-    case Target::Keil:
-        break;
-    }
-    return "        END\n";
+    return options.target == Target::Sdcc ? std::string() : std::string("        END\n");
 }
 
 void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,

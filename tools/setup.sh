@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   unifont fonts-arphic-uming sdcc
+  gcc-avr avr-libc binutils-avr
   xvfb xauth openbox trayer xdotool x11-utils time
   help2man desktop-file-utils appstream man-db zsh
 )
