@@ -102,10 +102,10 @@ void fillTrayData(TrayData& data, std::uint32_t hWnd, std::uint32_t hIcon, std::
     data.hWnd = hWnd;
     data.uID = kTrayIconId;
     data.uFlags = kTrayFlags;
-    data.uCallbackMessage = WM_MOUSEMOVE;
+    data.uCallbackMessage = kWmMouseMove;
     data.hIcon = hIcon;
     setTrayText(data.szTip, caption);
-    data.dwInfoFlags = NIIF_INFO;
+    data.dwInfoFlags = kNiifInfo;
     std::u16string title(caption);
     title += u"提示您";
     setTrayText(data.szInfoTitle, title);
@@ -117,16 +117,16 @@ void TrayRecord::trayShowInfo(NotifyArea& area, std::uint32_t hWnd, std::uint32_
 {
     fillTrayData(m_data, hWnd, hIcon, caption, info);
     if (m_added) {
-        area.shellNotifyIcon(NIM_MODIFY, m_data);
+        area.shellNotifyIcon(kNimModify, m_data);
     } else {
-        area.shellNotifyIcon(NIM_ADD, m_data);
+        area.shellNotifyIcon(kNimAdd, m_data);
         m_added = true;
     }
 }
 
 void TrayRecord::remove(NotifyArea& area) const
 {
-    area.shellNotifyIcon(NIM_DELETE, m_data);
+    area.shellNotifyIcon(kNimDelete, m_data);
 }
 
 } // namespace quorvel

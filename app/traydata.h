@@ -45,35 +45,39 @@ static_assert(offsetof(TrayData, uTimeout) == 416);
 static_assert(offsetof(TrayData, szInfoTitle) == 420);
 static_assert(offsetof(TrayData, dwInfoFlags) == 484);
 
+// The shell's numbers, named after its constants (NIM_ADD, NIF_TIP,
+// WM_MOUSEMOVE and so on) but spelt apart from them: <windows.h> defines those
+// as macros, which would rewrite any declaration of the same name.
+
 // Messages of the notify-icon call.
-inline constexpr std::uint32_t NIM_ADD = 0;
-inline constexpr std::uint32_t NIM_MODIFY = 1;
-inline constexpr std::uint32_t NIM_DELETE = 2;
+inline constexpr std::uint32_t kNimAdd = 0;
+inline constexpr std::uint32_t kNimModify = 1;
+inline constexpr std::uint32_t kNimDelete = 2;
 
 // Bits of uFlags: which fields of the record are meant.
-inline constexpr std::uint32_t NIF_MESSAGE = 1;
-inline constexpr std::uint32_t NIF_ICON = 2;
-inline constexpr std::uint32_t NIF_TIP = 4;
-inline constexpr std::uint32_t NIF_INFO = 16;
+inline constexpr std::uint32_t kNifMessage = 1;
+inline constexpr std::uint32_t kNifIcon = 2;
+inline constexpr std::uint32_t kNifTip = 4;
+inline constexpr std::uint32_t kNifInfo = 16;
 
 // dwInfoFlags: the balloon's icon.
-inline constexpr std::uint32_t NIIF_NONE = 0;
-inline constexpr std::uint32_t NIIF_INFO = 1;
-inline constexpr std::uint32_t NIIF_WARNING = 2;
-inline constexpr std::uint32_t NIIF_ERROR = 3;
+inline constexpr std::uint32_t kNiifNone = 0;
+inline constexpr std::uint32_t kNiifInfo = 1;
+inline constexpr std::uint32_t kNiifWarning = 2;
+inline constexpr std::uint32_t kNiifError = 3;
 
 // Mouse message numbers; the icon's callback message is WM_MOUSEMOVE and
 // carries the event's own number.
-inline constexpr std::uint32_t WM_MOUSEMOVE = 512;
-inline constexpr std::uint32_t WM_LBUTTONDOWN = 513;
-inline constexpr std::uint32_t WM_LBUTTONUP = 514;
-inline constexpr std::uint32_t WM_LBUTTONDBLCLK = 515;
-inline constexpr std::uint32_t WM_RBUTTONDOWN = 516;
-inline constexpr std::uint32_t WM_RBUTTONUP = 517;
-inline constexpr std::uint32_t WM_MBUTTONUP = 520;
+inline constexpr std::uint32_t kWmMouseMove = 512;
+inline constexpr std::uint32_t kWmLButtonDown = 513;
+inline constexpr std::uint32_t kWmLButtonUp = 514;
+inline constexpr std::uint32_t kWmLButtonDblClk = 515;
+inline constexpr std::uint32_t kWmRButtonDown = 516;
+inline constexpr std::uint32_t kWmRButtonUp = 517;
+inline constexpr std::uint32_t kWmMButtonUp = 520;
 
 inline constexpr std::uint32_t kTrayIconId = 1;
-inline constexpr std::uint32_t kTrayFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_INFO;
+inline constexpr std::uint32_t kTrayFlags = kNifMessage | kNifIcon | kNifTip | kNifInfo;
 
 // Writes text into a fixed text field in code page 936: the bytes, then a NUL,
 // the rest of the field zero. Text that does not fit is cut at the last whole
@@ -107,7 +111,7 @@ void fillTrayData(TrayData& data, std::uint32_t hWnd, std::uint32_t hIcon, std::
 class NotifyArea {
 public:
     virtual ~NotifyArea() = default;
-    // Takes NIM_ADD, NIM_MODIFY or NIM_DELETE and the record. Like the shell
+    // Takes kNimAdd, kNimModify or kNimDelete and the record. Like the shell
     // call, its outcome is not reported.
     virtual void shellNotifyIcon(std::uint32_t message, const TrayData& data) = 0;
     virtual bool available() const = 0;

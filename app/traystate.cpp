@@ -40,9 +40,9 @@ void TrayState::resize()
 
 void TrayState::notification(std::uint32_t code)
 {
-    if (code == WM_LBUTTONUP)
+    if (code == kWmLButtonUp)
         restoreClicked();
-    else if (code == WM_RBUTTONUP)
+    else if (code == kWmRButtonUp)
         m_window.popupMenu();
 }
 

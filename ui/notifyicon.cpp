@@ -23,11 +23,11 @@ std::vector<QIcon>& iconTable()
 QSystemTrayIcon::MessageIcon balloonIcon(std::uint32_t infoFlags)
 {
     switch (infoFlags & 0x0F) {
-    case NIIF_INFO:
+    case kNiifInfo:
         return QSystemTrayIcon::Information;
-    case NIIF_WARNING:
+    case kNiifWarning:
         return QSystemTrayIcon::Warning;
-    case NIIF_ERROR:
+    case kNiifError:
         return QSystemTrayIcon::Critical;
     default:
         return QSystemTrayIcon::NoIcon;
@@ -95,7 +95,7 @@ void NotifyIcon::shellNotifyIcon(std::uint32_t message, const TrayData& data)
         return;
     Entry* entry = find(data.hWnd, data.uID);
     switch (message) {
-    case NIM_ADD: {
+    case kNimAdd: {
         if (entry)
             return;
         Entry added;
@@ -115,13 +115,13 @@ void NotifyIcon::shellNotifyIcon(std::uint32_t message, const TrayData& data)
         balloon(m_entries.back(), data);
         break;
     }
-    case NIM_MODIFY:
+    case kNimModify:
         if (entry) {
             apply(*entry, data);
             balloon(*entry, data);
         }
         break;
-    case NIM_DELETE:
+    case kNimDelete:
         if (entry) {
             // The delete may come from inside the icon's own mouse handling
             // (exit chosen from its menu), so the object goes later.
@@ -137,19 +137,19 @@ void NotifyIcon::shellNotifyIcon(std::uint32_t message, const TrayData& data)
 
 void NotifyIcon::apply(Entry& entry, const TrayData& data)
 {
-    if (data.uFlags & NIF_MESSAGE) {
+    if (data.uFlags & kNifMessage) {
         entry.hasMessage = true;
         entry.message = data.uCallbackMessage;
     }
-    if (data.uFlags & NIF_ICON)
+    if (data.uFlags & kNifIcon)
         entry.icon->setIcon(iconFromHandle(data.hIcon));
-    if (data.uFlags & NIF_TIP)
+    if (data.uFlags & kNifTip)
         entry.icon->setToolTip(QString::fromStdU16String(trayText(data.szTip)));
 }
 
 void NotifyIcon::balloon(Entry& entry, const TrayData& data)
 {
-    if (!(data.uFlags & NIF_INFO))
+    if (!(data.uFlags & kNifInfo))
         return;
     // An empty text asks for no balloon.
     const QString text = QString::fromStdU16String(trayText(data.szInfo));
@@ -169,20 +169,20 @@ void NotifyIcon::activated(const Entry& entry, QSystemTrayIcon::ActivationReason
     std::uint32_t code = 0;
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        code = WM_LBUTTONUP;
+        code = kWmLButtonUp;
         break;
     case QSystemTrayIcon::Context:
-        code = WM_RBUTTONUP;
+        code = kWmRButtonUp;
         break;
     case QSystemTrayIcon::DoubleClick:
         // The toolkit reports the second press of a double click as the
         // double click alone; the button is still released after it, as
         // after any press, so both messages follow.
-        emit callback(entry.hWnd, entry.uID, entry.message, WM_LBUTTONDBLCLK);
-        code = WM_LBUTTONUP;
+        emit callback(entry.hWnd, entry.uID, entry.message, kWmLButtonDblClk);
+        code = kWmLButtonUp;
         break;
     case QSystemTrayIcon::MiddleClick:
-        code = WM_MBUTTONUP;
+        code = kWmMButtonUp;
         break;
     default:
         return;

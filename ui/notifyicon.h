@@ -13,7 +13,7 @@
 namespace quorvel {
 
 // Our stand-in for the shell's notify-icon call, on QSystemTrayIcon. It takes
-// NIM_ADD, NIM_MODIFY and NIM_DELETE with the 488-byte record, finds an icon
+// kNimAdd, kNimModify and kNimDelete with the 488-byte record, finds an icon
 // by hWnd and uID, and applies the fields that uFlags names: the icon, the
 // tip, the callback message and the balloon. Mouse events over an icon come
 // back through callback() only, never as pointer movement over a window.

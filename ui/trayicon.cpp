@@ -44,9 +44,9 @@ WindowTray::~WindowTray() = default;
 
 void WindowTray::iconCallback(quint32 hWnd, quint32, quint32 message, quint32 lParam)
 {
-    // The record asks for WM_MOUSEMOVE with the mouse event's number in the
+    // The record asks for kWmMouseMove with the mouse event's number in the
     // low word; it arrives here and nowhere else.
-    if (hWnd != m_handle || message != WM_MOUSEMOVE || m_unloaded)
+    if (hWnd != m_handle || message != kWmMouseMove || m_unloaded)
         return;
     m_state.notification(lParam & 0xFFFF);
 }

@@ -167,10 +167,10 @@ TEST(TrayRecord, AddsOnceThenModifiesAndDeletesWithTheLastRecord)
     r.trayShowInfo(area, 7, 9, u"Quorvel软件", u"三");
     r.remove(area);
     ASSERT_EQ(area.calls.size(), 4u);
-    EXPECT_EQ(area.calls[0].message, NIM_ADD);
-    EXPECT_EQ(area.calls[1].message, NIM_MODIFY);
-    EXPECT_EQ(area.calls[2].message, NIM_MODIFY);
-    EXPECT_EQ(area.calls[3].message, NIM_DELETE);
+    EXPECT_EQ(area.calls[0].message, kNimAdd);
+    EXPECT_EQ(area.calls[1].message, kNimModify);
+    EXPECT_EQ(area.calls[2].message, kNimModify);
+    EXPECT_EQ(area.calls[3].message, kNimDelete);
     EXPECT_EQ(trayText(area.calls[0].data.szInfo), u"一");
     EXPECT_EQ(trayText(area.calls[3].data.szInfo), u"三");
     EXPECT_EQ(area.calls[3].data.hWnd, 7u);

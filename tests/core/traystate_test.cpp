@@ -116,14 +116,14 @@ TEST_F(TrayStateTest, MinimiseButtonHidesIntoTheIconWithTheBalloon)
 TEST_F(TrayStateTest, LeftClicksToggleBetweenWindowAndIcon)
 {
     start();
-    state.notification(WM_LBUTTONUP);
+    state.notification(kWmLButtonUp);
     EXPECT_THAT(fake.log,
         ElementsAre("minimize", "toggles hidden", "hide", "caption \u3000恢\u3000复",
             "modify 软件已经最小化到托盘区!", "hide"));
     EXPECT_TRUE(fake.minimized);
     fake.log.clear();
 
-    state.notification(WM_LBUTTONUP);
+    state.notification(kWmLButtonUp);
     EXPECT_THAT(fake.log, ElementsAre("normal", "caption \u3000最小化", "toggles shown", "show+focus"));
     EXPECT_FALSE(fake.minimized);
     EXPECT_TRUE(fake.visible);
@@ -142,7 +142,7 @@ TEST_F(TrayStateTest, LeftClicksToggleBetweenWindowAndIcon)
 TEST_F(TrayStateTest, RightButtonPopsUpTheMenuAndOtherCodesDoNothing)
 {
     start();
-    state.notification(WM_RBUTTONUP);
+    state.notification(kWmRButtonUp);
     EXPECT_THAT(fake.log, ElementsAre("popup"));
     fake.log.clear();
     for (std::uint32_t code : { 0u, 1u, 512u, 513u, 515u, 516u, 518u, 519u, 520u, 514u + 65536u, 1024u })

@@ -90,7 +90,7 @@ private slots:
     {
         NotifyIcon area;
         QSignalSpy spy(&area, &NotifyIcon::callback);
-        area.shellNotifyIcon(NIM_ADD, record(42, u"Quorvel软件", u"软件[Quorvel软件]已运行!"));
+        area.shellNotifyIcon(kNimAdd, record(42, u"Quorvel软件", u"软件[Quorvel软件]已运行!"));
         QSystemTrayIcon* icon = area.icon(42, 1);
         QVERIFY(icon);
         QCOMPARE(icon->toolTip(), QStringLiteral("Quorvel软件"));
@@ -98,13 +98,13 @@ private slots:
 
         // A second add for the same window and identifier changes nothing;
         // a record of another size is not read at all.
-        area.shellNotifyIcon(NIM_ADD, record(42, u"other", u"x"));
+        area.shellNotifyIcon(kNimAdd, record(42, u"other", u"x"));
         QCOMPARE(icon->toolTip(), QStringLiteral("Quorvel软件"));
         TrayData wrong = record(42, u"wrong size", u"x");
         wrong.cbSize = 504;
-        area.shellNotifyIcon(NIM_MODIFY, wrong);
+        area.shellNotifyIcon(kNimModify, wrong);
         QCOMPARE(icon->toolTip(), QStringLiteral("Quorvel软件"));
-        area.shellNotifyIcon(NIM_MODIFY, record(42, u"新的", u"x"));
+        area.shellNotifyIcon(kNimModify, record(42, u"新的", u"x"));
         QCOMPARE(icon->toolTip(), QStringLiteral("新的"));
 
         // The icon's clicks come back as the callback message with the mouse
@@ -121,9 +121,9 @@ private slots:
         QCOMPARE(spy[3].at(3).toUInt(), 514u);
         QCOMPARE(spy[4].at(3).toUInt(), 520u);
 
-        area.shellNotifyIcon(NIM_DELETE, record(42, u"", u""));
+        area.shellNotifyIcon(kNimDelete, record(42, u"", u""));
         QVERIFY(!area.icon(42, 1));
-        area.shellNotifyIcon(NIM_MODIFY, record(42, u"gone", u"x")); // no icon: nothing
+        area.shellNotifyIcon(kNimModify, record(42, u"gone", u"x")); // no icon: nothing
         QVERIFY(!area.icon(42, 1));
     }
 
@@ -131,7 +131,7 @@ private slots:
     {
         NotifyIcon area;
         QSignalSpy spy(&area, &NotifyIcon::callback);
-        area.shellNotifyIcon(NIM_ADD, record(7, u"tip", u"", NIF_ICON | NIF_TIP));
+        area.shellNotifyIcon(kNimAdd, record(7, u"tip", u"", kNifIcon | kNifTip));
         emit area.icon(7, 1)->activated(QSystemTrayIcon::Trigger);
         QCOMPARE(spy.count(), 0);
     }
@@ -150,7 +150,7 @@ private slots:
         QTRY_VERIFY(!w.widget.isVisible());
         QCOMPARE(w.restore->text(), QStringLiteral("\u3000恢\u3000复"));
         QVERIFY(!w.togglesVisible());
-        QCOMPARE(area.messages, (std::vector<std::uint32_t> { NIM_ADD, NIM_MODIFY }));
+        QCOMPARE(area.messages, (std::vector<std::uint32_t> { kNimAdd, kNimModify }));
 
         emit icon->activated(QSystemTrayIcon::Trigger);
         QTRY_VERIFY(w.widget.isVisible());
@@ -163,7 +163,7 @@ private slots:
         w.widget.setWindowState(Qt::WindowMinimized);
         w.tray->windowResized();
         QVERIFY(!w.widget.isVisible());
-        QCOMPARE(area.messages.back(), NIM_MODIFY);
+        QCOMPARE(area.messages.back(), kNimModify);
         w.tray->restore();
         QVERIFY(w.widget.isVisible());
         QVERIFY(!w.widget.isMinimized());
@@ -177,7 +177,7 @@ private slots:
 
         // Exit from the icon: the window closes unseen and the icon goes.
         w.tray->close();
-        QCOMPARE(area.messages.back(), NIM_DELETE);
+        QCOMPARE(area.messages.back(), kNimDelete);
         QVERIFY(!area.icon(w.tray->handle(), 1));
         QVERIFY(!w.widget.isVisible());
     }
@@ -215,7 +215,7 @@ private slots:
         w.tray->showInfo(QStringLiteral("x"));
         w.show();
         w.widget.close();
-        QCOMPARE(area.messages.back(), NIM_DELETE);
+        QCOMPARE(area.messages.back(), kNimDelete);
         QVERIFY(!area.icon(w.tray->handle(), 1));
     }
 

@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross build for 64-bit Windows with Debian's MinGW-w64 compilers
-# (g++-mingw-w64-x86-64-posix). Used by tools/check-windows-build.sh.
+# (g++-mingw-w64-x86-64-posix), for Qt, FreeType and Quorvel itself; used
+# by tools/windows/build.sh.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
