@@ -7,15 +7,18 @@
 #
 # Usage: tools/windows/build.sh
 # Environment:
-#   QUORVEL_WINDOWS_CACHE  where Qt, FreeType and the builds are kept
+#   QUORVEL_WINDOWS_CACHE  where the cross-built Qt and FreeType are kept
 #                          (default: ~/.cache/quorvel-windows)
 #   QUORVEL_WINDOWS_JOBS   parallel compile jobs (default: 8, or fewer cores)
+# The project's own builds go to build-windows/ (a native one, for the font
+# files and the comparisons of tools/windows/check.sh, and the cross one).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cache=${QUORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvel-windows}
 jobs=${QUORVEL_WINDOWS_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 dist=$root/dist
+work=$root/build-windows
 triple=x86_64-w64-mingw32
 
 say() { printf '== %s\n' "$*" >&2; }
@@ -76,20 +79,6 @@ debian_source() {
     printf '%s\n' "$dir"
 }
 
-# The POSIX thread model gives GCC the whole C++ threads library, which Qt
-# needs; a private bin folder makes the unsuffixed names point at it without
-# touching the system's alternatives.
-mingw_bin() {
-    local bin=$cache/mingw-bin tool
-    mkdir -p "$bin"
-    for tool in gcc g++; do
-        local real
-        real=$(command -v "$triple-$tool-posix") || die "no $triple-$tool-posix (Debian's g++-mingw-w64-x86-64-posix)"
-        ln -sfn "$real" "$bin/$triple-$tool"
-    done
-    export PATH="$bin:$PATH"
-}
-
 build_qt() {
     qt=$cache/qt6-mingw
     [ -f "$qt/.quorvel-done" ] && return
@@ -140,12 +129,130 @@ build_freetype() {
     rm -rf "$build"
 }
 
+
+# The native build: quorvel-mkfont makes the font files, and check.sh
+# compares the Windows programs' output with this build's.
+build_native() {
+    say "building the native programs and the font files"
+    if [ ! -f "$work/native/build.ninja" ]; then
+        cmake -S "$root" -B "$work/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >"$work/native.log" 2>&1 ||
+            die "configuring the native build failed; see $work/native.log"
+    fi
+    nice cmake --build "$work/native" --parallel "$jobs" >>"$work/native.log" 2>&1 ||
+        die "the native build failed; see $work/native.log"
+    [ -f "$work/native/HZK16.GBK" ] || die "the native build made no HZK16.GBK"
+}
+
+build_windows() {
+    say "cross-building quorvel.exe, quorvel-cli.exe and quorvel-mkfont.exe"
+    local arch
+    arch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    if [ ! -f "$work/win/build.ninja" ]; then
+        cmake -S "$root" -B "$work/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
+            -DCMAKE_FIND_ROOT_PATH="$qt;$freetype" \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$arch/cmake" \
+            -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >"$work/win.log" 2>&1 ||
+            die "configuring the cross build failed; see $work/win.log"
+    fi
+    nice cmake --build "$work/win" --parallel "$jobs" >>"$work/win.log" 2>&1 ||
+        die "the cross build failed; see $work/win.log"
+}
+
+# Every DLL a program imports must be one of Windows' own: those have an
+# import library in MinGW-w64's system folder, or are API sets (api-ms-win-*,
+# which Windows 10, the oldest Qt 6 runs on, resolves itself); the compiler's
+# runtime, Qt or FreeType as DLLs would be neither.
+check_imports() {
+    local exe=$1 dll name bad=()
+    while read -r dll; do
+        name=$(printf '%s' "${dll%.*}" | tr '[:upper:]' '[:lower:]')
+        [[ $name == api-ms-win-* ]] || [ -f "/usr/$triple/lib/lib$name.a" ] || bad+=("$dll")
+    done < <($triple-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    ((${#bad[@]} == 0)) || die "$(basename "$exe") needs DLLs that Windows does not have: ${bad[*]}"
+}
+
+# Replaces a file in dist/ only once the new one is whole.
+publish() {
+    local made=$1 target=$2
+    mv -f "$made" "$target"
+    say "$(basename "$target"): $(du -h "$target" | cut -f1)"
+}
+
+package() {
+    local version name stage
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/native/CMakeCache.txt")
+    [ -n "$version" ] || die "no project version in $work/native/CMakeCache.txt"
+    name=quorvel-$version-windows-x64
+    stage=$work/stage/$name
+    say "packaging $name"
+    rm -rf "$work/stage"
+    mkdir -p "$stage/licences" "$dist"
+
+    local exe
+    for exe in quorvel quorvel-cli quorvel-mkfont; do
+        [ -f "$work/win/$exe.exe" ] || die "the cross build made no $exe.exe"
+        check_imports "$work/win/$exe.exe"
+        $triple-strip -o "$stage/$exe.exe" "$work/win/$exe.exe"
+    done
+    # The font files and, wherever they go, the terms they carry.
+    local font
+    for font in HZK16.GBK ASC16; do
+        [ -f "$work/native/$font" ] && cp "$work/native/$font" "$stage/"
+    done
+    for font in UNIFONT-TERMS.txt GPL-2.txt; do
+        [ -f "$root/licences/$font" ] && cp "$root/licences/$font" "$stage/"
+    done
+    # Notepad and Explorer go by the extension.
+    [ -f "$root/LICENSE" ] && cp "$root/LICENSE" "$stage/LICENSE.txt"
+    [ -f "$root/THIRD-PARTY-NOTICES" ] && cp "$root/THIRD-PARTY-NOTICES" "$stage/licences/THIRD-PARTY-NOTICES.txt"
+    local text
+    for text in "$root"/licences/*.txt; do
+        [ -f "$text" ] && [ "$(basename "$text")" != CMakeLists.txt ] && cp "$text" "$stage/licences/"
+    done
+    rmdir --ignore-fail-on-non-empty "$stage/licences"
+    sed -e "s/@VERSION@/$version/g" -e 's/$/\r/' "$root/tools/windows/README.txt" >"$stage/README.txt"
+
+    # The same date on every file, so that a rebuild of the same sources
+    # makes the same zip.
+    local stamp
+    stamp=$(git -C "$root" log -1 --format=%cd --date=format:%Y%m%d%H%M.%S 2>/dev/null || date +%Y%m%d%H%M.%S)
+    find "$stage" -exec touch -t "$stamp" {} +
+
+    rm -f "$dist/.$name.zip"
+    (cd "$work/stage" && find "$name" | LC_ALL=C sort | zip -q -X -@ "$dist/.$name.zip")
+    publish "$dist/.$name.zip" "$dist/$name.zip"
+
+    # The installer installs and removes exactly the staged files.
+    (cd "$stage" && find . -type d ! -name . | LC_ALL=C sort | sed 's#^\./##; s#/#\\#g') >"$work/stage/dirs.txt"
+    (cd "$stage" && find . -type f | LC_ALL=C sort | sed 's#^\./##; s#/#\\#g') >"$work/stage/files.txt"
+    {
+        local f d
+        while read -r d; do printf 'CreateDirectory "$INSTDIR\\%s"\n' "$d"; done <"$work/stage/dirs.txt"
+        while read -r f; do printf 'File "/oname=%s" "%s/%s"\n' "$f" "$stage" "${f//\\//}"; done <"$work/stage/files.txt"
+    } >"$work/stage/install-files.nsh"
+    {
+        while read -r f; do printf 'Delete "$INSTDIR\\%s"\n' "$f"; done <"$work/stage/files.txt"
+        tac "$work/stage/dirs.txt" | while read -r d; do printf 'RMDir "$INSTDIR\\%s"\n' "$d"; done
+    } >"$work/stage/uninstall-files.nsh"
+    rm -f "$dist/.$name-setup.exe"
+    makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" \
+        -DOUTFILE="$dist/.$name-setup.exe" "$root/tools/windows/installer.nsi" >"$work/nsis.log" 2>&1 ||
+        die "makensis failed; see $work/nsis.log"
+    publish "$dist/.$name-setup.exe" "$dist/$name-setup.exe"
+}
+
 main() {
+    local start=$SECONDS
     install_packages
-    mkdir -p "$cache"
-    mingw_bin
+    mkdir -p "$cache" "$work"
     build_freetype
     build_qt
+    build_native
+    build_windows
+    package
+    say "done in $((SECONDS - start)) s: $dist"
 }
 
 main "$@"

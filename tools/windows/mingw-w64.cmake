@@ -11,7 +11,9 @@ find_program(CMAKE_C_COMPILER NAMES ${quorvel_mingw}-gcc-posix ${quorvel_mingw}-
 find_program(CMAKE_CXX_COMPILER NAMES ${quorvel_mingw}-g++-posix ${quorvel_mingw}-g++ REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${quorvel_mingw}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${quorvel_mingw})
+# Appended to, so that a build can add the folders of its own cross-built
+# libraries (Qt, FreeType) with -DCMAKE_FIND_ROOT_PATH.
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${quorvel_mingw})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
