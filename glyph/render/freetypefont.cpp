@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 namespace quorvel::render {
@@ -72,6 +73,63 @@ struct Library {
     Library& operator=(const Library&) = delete;
 };
 
+#ifdef _WIN32
+// FreeType opens a file by its narrow name, which on Windows is in the ANSI
+// code page and cannot name every path (Chinese ones on most systems); so
+// there the file is opened by its wide name and handed over as a stream.
+struct WideFileStream {
+    FT_StreamRec rec {};
+    std::FILE* file = nullptr;
+};
+
+unsigned long readWideFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    auto* file = static_cast<std::FILE*>(stream->descriptor.pointer);
+    const bool sought = ::_fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+    // A count of 0 asks for a seek alone, and 0 then means success.
+    if (count == 0)
+        return sought ? 0 : 1;
+    return sought ? static_cast<unsigned long>(std::fread(buffer, 1, count, file)) : 0;
+}
+
+// FreeType calls this when the face is done with, and also when opening it failed.
+void closeWideFile(FT_Stream stream)
+{
+    auto* owner = reinterpret_cast<WideFileStream*>(stream);
+    std::fclose(owner->file);
+    delete owner;
+}
+
+FT_Error openFace(FT_Library library, const std::filesystem::path& path, FT_Long index, FT_Face* face)
+{
+    std::FILE* file = ::_wfopen(path.c_str(), L"rb");
+    if (!file)
+        return FT_Err_Cannot_Open_Resource;
+    long long size = -1;
+    if (::_fseeki64(file, 0, SEEK_END) == 0)
+        size = ::_ftelli64(file);
+    if (size < 0 || static_cast<unsigned long long>(size) > ~0UL) {
+        std::fclose(file);
+        return FT_Err_Cannot_Open_Stream;
+    }
+    auto* owner = new WideFileStream;
+    owner->file = file;
+    owner->rec.size = static_cast<unsigned long>(size);
+    owner->rec.descriptor.pointer = file;
+    owner->rec.read = readWideFile;
+    owner->rec.close = closeWideFile;
+    FT_Open_Args args {};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &owner->rec;
+    return FT_Open_Face(library, &args, index, face);
+}
+#else
+FT_Error openFace(FT_Library library, const std::filesystem::path& path, FT_Long index, FT_Face* face)
+{
+    return FT_New_Face(library, path.c_str(), index, face);
+}
+#endif
+
 } // namespace
 
 struct FreeTypeFont::Face {
@@ -98,7 +156,7 @@ FreeTypeFont::FreeTypeFont(const std::filesystem::path& path, GlyphSize cell, in
     Face& f = *m_face;
     f.cell = cell;
     const int pixelSize = cell.height;
-    if (FT_Error e = FT_New_Face(f.lib.library, path.string().c_str(), faceIndex, &f.face)) {
+    if (FT_Error e = openFace(f.lib.library, path, faceIndex, &f.face)) {
         f.face = nullptr;
         if (e == FT_Err_Unknown_File_Format)
             throw RenderError(name + ": not a font file that FreeType can read, nor a Unifont .hex file");
@@ -211,7 +269,7 @@ bool freeTypeOpens(const std::filesystem::path& path)
         Library lib;
         FT_Face face = nullptr;
         // Face index -1 only tests whether a driver recognises the format.
-        if (FT_New_Face(lib.library, path.string().c_str(), -1, &face) != 0)
+        if (openFace(lib.library, path, -1, &face) != 0)
             return false;
         FT_Done_Face(face);
         return true;

@@ -147,6 +147,30 @@ TEST_F(CliEndToEnd, DefaultFontBesideTheExecutableThenInstalled)
     EXPECT_EQ(runChild(exe.string(), { "汉字" }).out, kAll);
 }
 
+// Chinese folder and file names, as users of a Chinese system have them: the
+// font beside the program, one named by --font, and the path in a message
+// as it was given.
+TEST_F(CliEndToEnd, ChinesePaths)
+{
+    TempDir dir;
+    const fs::path folder = dir.path() / "程序 目录";
+    fs::create_directories(folder / "字库");
+    const fs::path exe = folder / "quorvel-cli";
+    fs::copy_file(kCli, exe);
+    fs::copy_file(s_font, folder / "HZK16.GBK");
+    fs::copy_file(s_font, folder / "字库" / "汉字 16.gbk");
+
+    EXPECT_EQ(runChild(exe.string(), { "汉字" }).out, kAll);
+    const ChildResult named
+        = runChild(exe.string(), { "--font", (folder / "字库" / "汉字 16.gbk").string(), "汉字" });
+    EXPECT_EQ(named.status, 0) << named.err;
+    EXPECT_EQ(named.out, kAll);
+    const std::string missing = (folder / "字库" / "无此字库.gbk").string();
+    const ChildResult r = runChild(exe.string(), { "--font", missing, "汉字" });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("quorvel-cli: font file: " + missing + "\n"), std::string::npos) << r.err;
+}
+
 TEST_F(CliEndToEnd, ExitStatusAndMessages)
 {
     TempDir dir;

@@ -288,6 +288,31 @@ TEST(MkfontCli, HeaderIsTheAddressCodeOfTheImage)
     }
 }
 
+// Chinese folder and file names for the source (a .hex file, and a BDF that
+// FreeType opens) and the output, named in the report as they were given.
+TEST(MkfontCli, ChinesePaths)
+{
+    TempDir dir;
+    fs::create_directories(dir / "字体");
+    fs::create_directories(dir / "输出 目录");
+    const fs::path sources[] = {
+        dir.write("字体/小字库.hex", tinyHex()),
+        dir.write("字体/点阵 字体.bdf", test::cellFillingBdf(fullWidth(16), { U'\u6C49', U'\u5B57' })),
+    };
+    for (const fs::path& source : sources) {
+        const fs::path out = dir / "输出 目录" / "汉字库.GBK";
+        const CliRun r = mkfont({ "--force", source.string(), out.string() });
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_THAT(r.out, StartsWith("Read " + source.string() + ": "));
+        EXPECT_THAT(r.out, HasSubstr("Wrote " + out.string() + " (766080 bytes)\n"));
+        EXPECT_FALSE(isBlank(glyphAt(readBytes(out), kHan)));
+    }
+    const std::string missing = (dir / "字体" / "无.hex").string();
+    const CliRun r = mkfont({ missing, (dir / "输出 目录" / "x.GBK").string() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr(missing));
+}
+
 TEST(MkfontCli, RefusesToReplaceWithoutForce)
 {
     TempDir dir;

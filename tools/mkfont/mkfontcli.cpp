@@ -7,6 +7,7 @@
 #include "glyph/layout.h"
 #include "glyph/render/glyphsource.h"
 #include "platform/atomicfile.h"
+#include "platform/process.h"
 
 #include <algorithm>
 #include <charconv>
@@ -299,12 +300,15 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
         return usage("the header's address code is for the default layout (rows, msb first, not inverted); "
                      "drop --header or the layout options");
 
-    const fs::path source = opt.operands[0];
+    // Paths from the arguments, and named in messages, in UTF-8: on Windows a
+    // path's narrow form is in the ANSI code page, or cannot be made at all.
+    const fs::path source = process::pathFromArgument(opt.operands[0]);
+    const std::string sourceName = process::utf8Path(source);
     // Replacing a symbolic link's target keeps the link, as any program that
     // writes a file through its name does.
-    const fs::path output = followLinks(opt.operands[1]);
+    const fs::path output = followLinks(process::pathFromArgument(opt.operands[1]));
     const std::optional<fs::path> header
-        = opt.header ? std::optional(followLinks(*opt.header)) : std::nullopt;
+        = opt.header ? std::optional(followLinks(process::pathFromArgument(*opt.header))) : std::nullopt;
     auto fail = [&](const std::string& message) {
         err << "quorvel-mkfont: " << message << "\n";
         return kExitFailure;
@@ -318,12 +322,12 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
         std::error_code ec;
         const fs::file_status status = fs::status(t, ec);
         if (fs::is_directory(status))
-            return fail(t.string() + " is a directory; give the file name to write");
+            return fail(process::utf8Path(t) + " is a directory; give the file name to write");
         if (fs::exists(status)) {
             if (!opt.force)
-                return fail(t.string() + " exists; use --force to replace it");
+                return fail(process::utf8Path(t) + " exists; use --force to replace it");
             if (fs::equivalent(source, t, ec))
-                return fail(t.string() + " is the source font itself; choose another output");
+                return fail(process::utf8Path(t) + " is the source font itself; choose another output");
         }
     }
     if (std::error_code ec; header && (*header == output || fs::equivalent(*header, output, ec)))
@@ -339,26 +343,26 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     } catch (const render::RenderError& e) {
         return fail(e.what());
     } catch (const std::bad_alloc&) {
-        return fail(source.string() + ": out of memory while reading the font");
+        return fail(sourceName + ": out of memory while reading the font");
     }
 
-    out << "Read " << source.string() << ": " << description << "\n";
+    out << "Read " << sourceName << ": " << description << "\n";
     out << image.assigned << " positions have characters; the font has " << image.assignedFound
         << " of them\n";
     if (shape.kind != ImageKind::Ascii)
         out << image.privateUse << " positions are private use; the font has " << image.privateUseFound
             << " of them\n";
     if (image.failed > 0)
-        return fail(source.string() + ": FreeType could not load or render " + std::to_string(image.failed)
+        return fail(sourceName + ": FreeType could not load or render " + std::to_string(image.failed)
             + " of the " + std::to_string(image.found() + image.failed)
             + " glyphs the font claims for these positions (first " + image.firstFailure
             + "); the font file looks damaged; nothing written");
     if (image.found() == 0)
-        return fail(source.string() + " has none of the "
+        return fail(sourceName + " has none of the "
             + (shape.kind == ImageKind::Ascii ? "printable ASCII characters" : "characters of code page 936")
             + " this image holds; nothing written");
     if (image.lit == 0)
-        return fail(source.string() + ": not one of the " + std::to_string(image.found())
+        return fail(sourceName + ": not one of the " + std::to_string(image.found())
             + " glyphs the font has for these positions has a lit dot; the font file looks damaged; nothing "
               "written");
 
@@ -378,13 +382,13 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     const WriteResult written = writeFileAtomically(output, bytes, existing);
     if (!written.ok())
         return fail(written.error);
-    out << "Wrote " << output.string() << " (" << bytes.size() << " bytes)\n";
+    out << "Wrote " << outpuprocess::utf8Path(t) << " (" << bytes.size() << " bytes)\n";
     if (header) {
         const std::string text = addressHeader(shape, opt.name.value_or(defaultName(shape)));
         const WriteResult w = writeFileAtomically(*header, text, existing);
         if (!w.ok())
             return fail(w.error + " (the image was written)");
-        out << "Wrote " << header->string() << " (" << text.size() << " bytes)\n";
+        out << "Wrote " << process::utf8Path(*header) << " (" << text.size() << " bytes)\n";
     }
     if (!out.flush())
         return fail("cannot write the report to standard output");

@@ -204,9 +204,9 @@ package() {
     for font in UNIFONT-TERMS.txt GPL-2.txt; do
         [ -f "$root/licences/$font" ] && cp "$root/licences/$font" "$stage/"
     done
-    # Notepad and Explorer go by the extension.
-    [ -f "$root/LICENSE" ] && cp "$root/LICENSE" "$stage/LICENSE.txt"
-    [ -f "$root/THIRD-PARTY-NOTICES" ] && cp "$root/THIRD-PARTY-NOTICES" "$stage/licences/THIRD-PARTY-NOTICES.txt"
+    # Our licence on top; the notices beside the licence texts they name.
+    cp "$root/LICENSE" "$stage/LICENSE"
+    cp "$root/THIRD-PARTY-NOTICES" "$stage/licences/THIRD-PARTY-NOTICES"
     local text
     for text in "$root"/licences/*.txt; do
         [ -f "$text" ] && [ "$(basename "$text")" != CMakeLists.txt ] && cp "$text" "$stage/licences/"
