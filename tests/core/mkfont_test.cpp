@@ -303,7 +303,7 @@ TEST(MkfontCli, ChinesePaths)
         const fs::path out = dir / "输出 目录" / "汉字库.GBK";
         const CliRun r = mkfont({ "--force", source.string(), out.string() });
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_THAT(r.out, StartsWith("Read " + source.string() + ": "));
+        EXPECT_THAT(r.out, testing::StartsWith("Read " + source.string() + ": "));
         EXPECT_THAT(r.out, HasSubstr("Wrote " + out.string() + " (766080 bytes)\n"));
         EXPECT_FALSE(isBlank(glyphAt(readBytes(out), kHan)));
     }

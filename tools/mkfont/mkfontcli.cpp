@@ -382,7 +382,7 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     const WriteResult written = writeFileAtomically(output, bytes, existing);
     if (!written.ok())
         return fail(written.error);
-    out << "Wrote " << outpuprocess::utf8Path(t) << " (" << bytes.size() << " bytes)\n";
+    out << "Wrote " << process::utf8Path(output) << " (" << bytes.size() << " bytes)\n";
     if (header) {
         const std::string text = addressHeader(shape, opt.name.value_or(defaultName(shape)));
         const WriteResult w = writeFileAtomically(*header, text, existing);
