@@ -2,19 +2,16 @@
 #include "mkfontcli.h"
 
 #include "fontimage.h"
-#include "glyph/format.h"
 #include "glyph/imagekind.h"
 #include "glyph/layout.h"
 #include "glyph/render/glyphsource.h"
+#include "mkfontoptions.h"
 #include "platform/atomicfile.h"
 #include "platform/process.h"
 
-#include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "unknown"
@@ -24,110 +21,6 @@ namespace quorvel::mkfont {
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kUsage = "Usage: quorvel-mkfont [OPTION...] SOURCE OUTPUT\n";
-
-constexpr const char* kAbout = R"(Builds a font image (by default HZK16.GBK: 23,940 GBK glyphs of 16x16 dots,
-766,080 bytes, no header) from a font.
-
-SOURCE is a GNU Unifont .hex file, or any font FreeType opens: BDF, PCF
-(also .pcf.gz), TrueType, OpenType or a collection of them; which one is
-told by the file's content, not its name. Each position of the image is
-turned into its character through code page 936 and drawn from SOURCE; a
-position without a character, or whose character SOURCE lacks, gets an
-empty glyph. OUTPUT is written whole through a temporary file and a rename,
-so it is never left half-written.
-)";
-
-// Every option, one a line in --help.
-struct OptionRow {
-    std::string_view names;
-    std::string_view help;
-};
-// clang-format off
-constexpr OptionRow kOptions[] = {
-    { "-f, --force",          "replace OUTPUT (through a link, the file it points to)" },
-    { "-s, --size N",         "glyph height in dots, 8 to 64 (default 16): N x N cells" },
-    { "    --face N",         "face number in a collection such as .ttc (default 0)" },
-    { "    --charset NAME",   "gbk (default: 23,940 glyphs) or gb2312 (8,836 glyphs)" },
-    { "    --half-width",     "an ASCII image: 256 glyphs of ceil(N/2) x N dots" },
-    { "    --scan NAME",      "byte layout: rows (default), columns, pages or bands" },
-    { "    --bit-order NAME", "msb or lsb first (default msb for rows and bands)" },
-    { "    --invert",         "lit dots as 0 bits, clear dots as 1" },
-    { "    --header FILE",    "also write a C89 header with the image's NAME_offset" },
-    { "    --name NAME",      "the header's C identifier (default hzk16, gb2312_24...)" },
-    { "-h, --help",           "show this help and exit" },
-    { "-V, --version",        "show the version and exit" },
-};
-// clang-format on
-
-constexpr const char* kDetails = R"(
-Images: gbk holds the GBK double-byte codes in the order of HZK16.GBK (four
-regions, lead then trail byte); gb2312 holds 94 x 94 glyphs for lead and
-trail bytes 0xA1-0xFE, glyph (lead - 0xA1) * 94 + (trail - 0xA1); the ASCII
-image is indexed by the byte value and draws 0x20-0x7E. Each glyph is N rows
-of ceil(W/8) bytes, the leftmost dot in bit 7, unused low bits 0.
-
-Only that default layout (rows, msb first, not inverted) can be read back as
-a font by quorvel and quorvel-cli; --scan, --bit-order and --invert write the
-image for font chips and drivers that want another one. --header needs the
-default layout.
-
-Sizes: a FreeType font uses its bitmap strike of exactly N pixels, else its
-outlines rendered at N pixels in black and white, else (bitmap-only fonts)
-the strike nearest N. Unifont .hex glyphs are 16 dots high at every size.
-
-Placement in the cell:
-  Unifont's glyphs are centred (its 8-wide ones at columns 4 to 11 of 16).
-  A FreeType glyph stands on a baseline placed so that the font's ascent
-  plus descent is centred in the N rows, at its own bearings; an advance
-  narrower than the cell is centred. A glyph that would stick out of the
-  cell but fits it is moved just inside it; a larger one is centred and
-  clipped equally on both sides.
-
-A font that FreeType cannot load a glyph of, or whose glyphs come out
-without a single dot, is refused as damaged; nothing is written.
-
-A font file built from another font carries that font's licence terms:
-check them before you give the image away.
-
-Exit status: 0 written, 1 failure (nothing written), 2 bad usage.
-)";
-
-std::string helpText()
-{
-    std::string s = std::string(kUsage) + "\n" + kAbout + "\nOptions:\n";
-    for (const OptionRow& r : kOptions) {
-        std::string names(r.names);
-        names.resize(std::max<std::size_t>(names.size() + 2, 22), ' ');
-        s += "  " + names + std::string(r.help) + "\n";
-    }
-    return s + kDetails;
-}
-
-struct Options {
-    bool force = false;
-    int size = 16;
-    int face = 0;
-    std::optional<ImageKind> charset;
-    bool halfWidth = false;
-    std::optional<Scan> scan;
-    std::optional<BitOrder> bitOrder;
-    bool invert = false;
-    std::optional<fs::path> header;
-    std::optional<std::string> name;
-    std::vector<std::string> operands;
-};
-
-std::optional<int> parseNumber(const std::string& text, int low, int high)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || p != end || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
 
 // The file a chain of symbolic links ends at (a name that does not exist yet
 // included); the path itself when it is no link.
@@ -159,19 +52,6 @@ std::string defaultName(const ImageShape& shape)
     return "asc" + n;
 }
 
-std::string kindName(ImageKind kind)
-{
-    switch (kind) {
-    case ImageKind::Gbk:
-        return "GBK";
-    case ImageKind::Gb2312:
-        return "GB2312";
-    case ImageKind::Ascii:
-        break;
-    }
-    return "ASCII";
-}
-
 std::string layoutText(const Layout& layout)
 {
     return std::string(scanName(layout.scan)) + ", " + std::string(bitOrderName(layout.bitOrder)) + " first"
@@ -182,133 +62,33 @@ std::string layoutText(const Layout& layout)
 
 int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream& err)
 {
-    Options opt;
-    auto usage = [&](const std::string& why) {
-        err << "quorvel-mkfont: " << why << "\n" << kUsage << "Try 'quorvel-mkfont --help' for more.\n";
+    const Options opt = parseOptions(args);
+    switch (opt.action) {
+    case Action::Help:
+        out << helpText();
+        return kExitOk;
+    case Action::Version:
+        out << "quorvel-mkfont " << QUORVEL_VERSION << "\n";
+        return kExitOk;
+    case Action::BadUsage:
+        err << "quorvel-mkfont: " << opt.error << "\n"
+            << usageLine() << "Try 'quorvel-mkfont --help' for more.\n";
         return kExitUsage;
-    };
-
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsDone || a.empty() || a[0] != '-' || a == "-") {
-            opt.operands.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsDone = true;
-            continue;
-        }
-        std::string name = a, value;
-        bool hasValue = false;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-        const bool isSwitch = name == "-f" || name == "--force" || name == "--half-width"
-            || name == "--invert" || name == "-h" || name == "--help" || name == "-V" || name == "--version";
-        if (isSwitch && hasValue)
-            return usage("option " + name + " takes no value");
-        if (name == "-h" || name == "--help") {
-            out << helpText();
-            return kExitOk;
-        }
-        if (name == "-V" || name == "--version") {
-            out << "quorvel-mkfont " << QUORVEL_VERSION << "\n";
-            return kExitOk;
-        }
-        if (name == "-f" || name == "--force") {
-            opt.force = true;
-        } else if (name == "--half-width") {
-            opt.halfWidth = true;
-        } else if (name == "--invert") {
-            opt.invert = true;
-        } else if (name == "-s" || name == "--size") {
-            if (!takeValue())
-                return usage("option " + name + " needs a size in dots");
-            const auto n = parseNumber(value, kMinGlyphHeight, kMaxGlyphHeight);
-            if (!n)
-                return usage("the size must be a whole number of dots from 8 to 64, not '" + value + "'");
-            opt.size = *n;
-        } else if (name == "--face") {
-            if (!takeValue())
-                return usage("option --face needs a face number");
-            const auto n = parseNumber(value, 0, 65535);
-            if (!n)
-                return usage("the face number must be a whole number from 0, not '" + value + "'");
-            opt.face = *n;
-        } else if (name == "--charset") {
-            if (!takeValue())
-                return usage("option --charset needs gbk or gb2312");
-            if (value == "gbk")
-                opt.charset = ImageKind::Gbk;
-            else if (value == "gb2312")
-                opt.charset = ImageKind::Gb2312;
-            else
-                return usage("the character set must be gbk or gb2312, not '" + value + "'");
-        } else if (name == "--scan") {
-            if (!takeValue())
-                return usage("option --scan needs rows, columns, pages or bands");
-            opt.scan = scanNamed(value);
-            if (!opt.scan)
-                return usage("the scan must be rows, columns, pages or bands, not '" + value + "'");
-        } else if (name == "--bit-order") {
-            if (!takeValue())
-                return usage("option --bit-order needs msb or lsb");
-            opt.bitOrder = bitOrderNamed(value);
-            if (!opt.bitOrder)
-                return usage("the bit order must be msb or lsb, not '" + value + "'");
-        } else if (name == "--header") {
-            if (!takeValue() || value.empty())
-                return usage("option --header needs a file name");
-            opt.header = value;
-        } else if (name == "--name") {
-            if (!takeValue())
-                return usage("option --name needs a C identifier");
-            if (!isCIdentifier(value))
-                return usage(
-                    "the name must be a C identifier (a letter or '_', then letters, digits or '_'), not '"
-                    + value + "'");
-            opt.name = value;
-        } else {
-            return usage("unknown option '" + a + "'");
-        }
+    case Action::Run:
+        break;
     }
-    if (opt.operands.size() != 2)
-        return usage(opt.operands.size() < 2 ? "SOURCE and OUTPUT are needed" : "too many arguments");
-    if (opt.halfWidth && opt.charset)
-        return usage("--half-width writes an ASCII image; --charset does not apply to it");
-    if (opt.name && !opt.header)
-        return usage("--name names the header's code: give --header FILE too");
+    const ImageShape& shape = opt.shape;
+    const Layout& layout = opt.layout;
 
-    const ImageShape shape { opt.halfWidth ? ImageKind::Ascii : opt.charset.value_or(ImageKind::Gbk),
-        opt.size };
-    Layout layout;
-    layout.scan = opt.scan.value_or(Scan::Rows);
-    layout.bitOrder = opt.bitOrder.value_or(defaultBitOrder(layout.scan));
-    layout.invert = opt.invert;
-    if (opt.header && layout != kImageLayout)
-        return usage("the header's address code is for the default layout (rows, msb first, not inverted); "
-                     "drop --header or the layout options");
-
-    // Paths from the arguments, and named in messages, in UTF-8: on Windows a
-    // path's narrow form is in the ANSI code page, or cannot be made at all.
-    const fs::path source = process::pathFromArgument(opt.operands[0]);
+    // Paths named in messages in UTF-8: on Windows a path's narrow form is in
+    // the ANSI code page, or cannot be made at all.
+    const fs::path source = opt.source;
     const std::string sourceName = process::utf8Path(source);
     // Replacing a symbolic link's target keeps the link, as any program that
     // writes a file through its name does.
-    const fs::path output = followLinks(process::pathFromArgument(opt.operands[1]));
+    const fs::path output = followLinks(opt.output);
     const std::optional<fs::path> header
-        = opt.header ? std::optional(followLinks(process::pathFromArgument(*opt.header))) : std::nullopt;
+        = opt.header ? std::optional(followLinks(*opt.header)) : std::nullopt;
     auto fail = [&](const std::string& message) {
         err << "quorvel-mkfont: " << message << "\n";
         return kExitFailure;
@@ -369,7 +149,7 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     const GlyphSize size = shape.glyphSize();
     const std::vector<std::uint8_t> bytes
         = layout == kImageLayout ? std::move(image.bytes) : encodeImage(image.bytes, shape, layout);
-    out << "Image: " << kindName(shape.kind) << ", " << shape.glyphCount() << " glyphs of " << size.width
+    out << "Image: " << imageKindName(shape.kind) << ", " << shape.glyphCount() << " glyphs of " << size.width
         << "x" << size.height << " dots, " << bytes.size() / shape.glyphCount() << " bytes each, "
         << layoutText(layout) << "\n";
     // The report goes out before anything is written, so a report that
