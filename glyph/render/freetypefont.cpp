@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace quorvel::render {
 
@@ -59,6 +60,28 @@ Bitmap toBitmap(FT_Library library, const FT_Bitmap& source)
     }
     FT_Bitmap_Done(library, &grey);
     return out;
+}
+
+// What a file's first bytes say it is, for a clearer message when FreeType
+// refuses a file that begins like a font (a download cut short, for example).
+const char* fontSignature(std::string_view start)
+{
+    struct Signature {
+        std::string_view bytes;
+        const char* kind;
+    };
+    static constexpr Signature kSignatures[] = {
+        { std::string_view("\0\1\0\0", 4), "a TrueType font" },
+        { "true", "a TrueType font" },
+        { "OTTO", "an OpenType font" },
+        { "ttcf", "a TrueType collection" },
+        { "STARTFONT", "a BDF font" },
+        { "\1fcp", "a PCF font" },
+    };
+    for (const Signature& s : kSignatures)
+        if (start.substr(0, s.bytes.size()) == s.bytes)
+            return s.kind;
+    return nullptr;
 }
 
 struct Library {
@@ -158,8 +181,12 @@ FreeTypeFont::FreeTypeFont(const std::filesystem::path& path, GlyphSize cell, in
     const int pixelSize = cell.height;
     if (FT_Error e = openFace(f.lib.library, path, faceIndex, &f.face)) {
         f.face = nullptr;
-        if (e == FT_Err_Unknown_File_Format)
+        if (e == FT_Err_Unknown_File_Format) {
+            if (const char* kind = fontSignature(readFileStart(path, 16)))
+                throw RenderError(name + ": starts as " + kind
+                    + " but FreeType cannot read it: the file is damaged or cut short");
             throw RenderError(name + ": not a font file that FreeType can read, nor a Unifont .hex file");
+        }
         if (e == FT_Err_Invalid_Argument && faceIndex > 0)
             throw RenderError(name + ": has no face number " + std::to_string(faceIndex));
         throw RenderError(name + ": cannot open the font: " + freeTypeErrorWords(e));

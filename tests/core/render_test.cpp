@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/render/cell.h"
 #include "glyph/render/freetypefont.h"
+#include "glyph/render/fterrorwords.h"
 #include "glyph/render/hexfont.h"
 #include "glyph/render/renderedfont.h"
 
@@ -311,6 +312,13 @@ TEST(RenderFreeType, OutlinesAreScaledToTheCell)
     }
 }
 
+TEST(RenderFreeType, ErrorNumbersInWords)
+{
+    EXPECT_EQ(freeTypeErrorWords(0x93), "horizontal metrics (hmtx) table missing (FreeType error 147)");
+    EXPECT_EQ(freeTypeErrorWords(0x14), "invalid outline (FreeType error 20)");
+    EXPECT_EQ(freeTypeErrorWords(9999), "FreeType error 9999");
+}
+
 // --- Opening a font -------------------------------------------------------
 
 TEST(RenderOpen, KindComesFromTheContent)
@@ -352,6 +360,8 @@ TEST(RenderOpen, UnopenableFontsSayWhy)
         { { dir.path() }, "is a directory" },
         { { dir / "fifo" }, "not a regular file" }, // refused, never waited on
         { { dir.write("junk.ttf", "not a font at all") }, "not a font file that FreeType can read" },
+        { { dir.write("cut.ttf", test::syntheticTtf({ { U'A', 0, 0, 512, 512 } }).substr(0, 60)) },
+            "starts as a TrueType font but FreeType cannot read it: the file is damaged or cut short" },
         { { dir.write("tiny.bdf", test::cellFillingBdf(fullWidth(16), { U'A' })), 16, 3 },
             "has no face number 3" },
         { { dir / "tiny.bdf", 7 }, "from 8 to 64 dots, not 7" },
