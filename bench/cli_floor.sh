@@ -2,13 +2,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times quorvel-cli on every character GBK assigns (21,791) against cat of the
 # program's own saved output, the I/O floor, both writing to a file and to
-# /dev/null; then the peak memory of the run, and of the largest input (32,767).
-#   bench/cli_floor.sh [BUILD_DIR] [RUNS]     (default: build/, 30 runs)
+# /dev/null, for each format asked for; then the peak memory of the run, and
+# of the largest input (32,767).
+#   bench/cli_floor.sh [BUILD_DIR] [RUNS] [FORMATS]
+#   (default: build/, 30 runs, "panels c bin")
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-30}"
+formats="${3:-panels c bin}"
 cli="$build/quorvel-cli"
 for f in "$cli" "$build/quorvel_allchars" "$build/HZK16.GBK"; do
   [ -e "$f" ] || { echo "missing $f: build first (cmake --build $build)" >&2; exit 1; }
@@ -17,8 +20,7 @@ done
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/quorvel_allchars" >"$work/input.txt" 2>/dev/null
-"$cli" <"$work/input.txt" >"$work/output.txt"
-echo "input: $(wc -c <"$work/input.txt") bytes; output: $(wc -c <"$work/output.txt") bytes"
+echo "input: $(wc -c <"$work/input.txt") bytes"
 
 # Wall time of one run of a command, in microseconds.
 time_us() {
@@ -32,18 +34,23 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # The two commands take turns, so that a slower spell of the machine falls on both.
-for sink in file /dev/null; do
-  out="$work/sink.txt"
-  [ "$sink" = file ] || out=/dev/null
-  cli_times=() cat_times=()
-  for ((i = 0; i < runs; i++)); do
-    cli_times+=($(time_us "\"$cli\" <\"$work/input.txt\" >\"$out\""))
-    cat_times+=($(time_us "cat \"$work/output.txt\" >\"$out\""))
+for format in $formats; do
+  "$cli" --format "$format" <"$work/input.txt" >"$work/output.txt"
+  echo "--format $format: output $(wc -c <"$work/output.txt") bytes"
+  for sink in file /dev/null; do
+    out="$work/sink.txt"
+    [ "$sink" = file ] || out=/dev/null
+    cli_times=() cat_times=()
+    for ((i = 0; i < runs; i++)); do
+      cli_times+=($(time_us "\"$cli\" --format $format <\"$work/input.txt\" >\"$out\""))
+      cat_times+=($(time_us "cat \"$work/output.txt\" >\"$out\""))
+    done
+    cli_us=$(median "${cli_times[@]}")
+    cat_us=$(median "${cat_times[@]}")
+    printf '  to %-9s quorvel-cli %6d us   cat %6d us   ratio %s\n' "$sink" "$cli_us" "$cat_us" "$(ratio "$cli_us" "$cat_us")"
   done
-  cli_us=$(median "${cli_times[@]}")
-  cat_us=$(median "${cat_times[@]}")
-  printf 'to %-9s quorvel-cli %6d us   cat %6d us   ratio %s\n' "$sink" "$cli_us" "$cat_us" "$(ratio "$cli_us" "$cat_us")"
 done
+"$cli" <"$work/input.txt" >"$work/output.txt"
 
 # Start-up alone: the program doing next to nothing, against cat doing nothing.
 help_times=() none_times=()
@@ -62,6 +69,8 @@ echo "page faults, 21,791 characters:           $cli_faults (cat of the output: 
 peak_kb() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }'; }
 echo "peak memory, 21,791 characters:           $(peak_kb "$cli" "$(cat "$work/input.txt")") KB"
 echo "peak memory, 21,791 characters, gbk:      $(peak_kb "$cli" --encoding gbk "$(cat "$work/input.txt")") KB"
+echo "peak memory, 21,791 characters, c:        $(peak_kb "$cli" --format c <"$work/input.txt") KB"
+echo "peak memory, 21,791 characters, bin:      $(peak_kb "$cli" --format bin <"$work/input.txt") KB"
 # The largest input that is converted whole: 32,767 characters, from standard input.
 "$build/quorvel_allchars" 32767 >"$work/max.txt" 2>/dev/null
 echo "peak memory, 32,767 characters:           $(peak_kb "$cli" <"$work/max.txt") KB"

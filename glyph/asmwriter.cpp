@@ -69,7 +69,7 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
     const std::size_t lineRoom = form.data.size() + 3 + 3 + 1 + 8 + 1 + 8;
     const std::size_t lines = (glyphBytes + kBytesPerLine - 1) / kBytesPerLine;
     const std::size_t start = out.size();
-    out.resize(start + chars.size() * (lines * lineRoom + glyphBytes * form.items.width));
+    out.resize(start + chars.size() * (lines * lineRoom + glyphBytes * kItemWidth));
     char* p = out.data() + start;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         // The comment, written once and copied to each of the glyph's lines.

@@ -101,7 +101,7 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
     // All of a line but its items (25 chars at most) and the last item's overrun.
     constexpr std::size_t kLineRoom = 25 + 8;
     const std::size_t start = out.size();
-    out.resize(start + chars.size() * (kLineRoom + glyphBytes * kHexItems.width));
+    out.resize(start + chars.size() * (kLineRoom + glyphBytes * kItemWidth));
     char* p = out.data() + start;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         p = put(p, "    {");

@@ -19,8 +19,9 @@ constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 constexpr NumberItems numberItems(std::string_view prefix, std::string_view suffix)
 {
+    if (prefix.size() + 2 + suffix.size() != kItemWidth)
+        throw "an item is kItemWidth chars"; // at compile time
     NumberItems t {};
-    t.width = prefix.size() + 2 + suffix.size();
     for (std::size_t v = 0; v < 256; ++v) {
         std::size_t k = 0;
         for (char c : prefix)
@@ -40,8 +41,8 @@ bool isControl(char32_t c)
 
 } // namespace
 
-const NumberItems kHexItems = numberItems("0x", ",");
-const NumberItems kA51Items = numberItems("0", "H,");
+constexpr NumberItems kHexItems = numberItems("0x", ",");
+constexpr NumberItems kA51Items = numberItems("0", "H,");
 
 Slices::Slices(const GlyphRun& run, const Layout& layout)
     : m_run(run)
@@ -64,6 +65,9 @@ std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t cou
     const GlyphSize size = m_run.glyphSize();
     const std::size_t imageBytes = size.imageBytes();
     const std::span<const std::uint8_t> rows = images(first, count);
+    // The font's own layout with no bits past the edge: the image rows are the bytes.
+    if (m_layout == kImageLayout && size.width % 8 == 0)
+        return rows;
     if (m_encoded.size() < count * m_glyphBytes)
         m_encoded.resize(count * m_glyphBytes);
     for (std::size_t i = 0; i < count; ++i)
@@ -163,7 +167,7 @@ char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems
 {
     for (std::uint8_t b : bytes) {
         std::memcpy(p, items.items[b].data(), sizeof(items.items[b]));
-        p += items.width;
+        p += kItemWidth;
     }
     return p;
 }

@@ -69,11 +69,13 @@ std::string provenance(const GlyphRun& run, const FormatOptions& options);
 /// NAME upper-cased, the stem of the macros (hz -> HZ).
 std::string upperName(std::string_view name);
 
+/// Chars of one number of a data line, its ',' included: "0xHH," or "0HHH,".
+inline constexpr std::size_t kItemWidth = 5;
+
 /// One number of a data line for every byte value, padded to eight chars so
 /// that writing one is a single fixed-size copy.
 struct NumberItems {
     std::array<std::array<char, 8>, 256> items;
-    std::size_t width; ///< chars of one item, its ',' included
 };
 /// "0xHH," for C, sdas8051 and GNU as.
 extern const NumberItems kHexItems;
