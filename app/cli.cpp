@@ -29,6 +29,10 @@ constexpr OptionRow kOptions[] = {
     { "--invert",    "",     "lit dots as 0 bits, clear dots as 1 (dots beyond the glyph stay 0)" },
     { "--target",    "NAME", "c and h: generic (the default), keil, sdcc or avr; asm: keil (the default) or sdcc" },
     { "--name",      "NAME", "c, h and asm: the C identifier of the tables (default: hz)" },
+    { "--input",     "FILE", "read text from FILE too (repeatable; - is standard input), after the TEXT words" },
+    { "--input-encoding", "NAME", "how --input files are decoded: auto (the default: UTF-8 when valid, else GBK), utf-8 or gbk" },
+    { "--output",    "FILE", "write to FILE (atomically; left untouched when it already holds the output)" },
+    { "--strict",    "",     "characters that cannot be had (not GBK, or blank in the font) are an error, exit 3" },
     { "--unique",    "",     "keep each character once, at its first place" },
     { "--sort",      "",     "order the characters by GBK code (implies --unique)" },
     { "--help",      "",     "show this text" },
@@ -186,6 +190,23 @@ Options parseOptions(std::span<const std::string> args)
             if (!isCIdentifier(*value))
                 return bad("option '--name' needs a C identifier, not '" + std::string(*value) + "'");
             o.format.name = std::string(*value);
+        } else if (name == "--input") {
+            if (value->empty())
+                return bad("option '--input' needs a file name");
+            o.inputs.emplace_back(*value);
+        } else if (name == "--input-encoding") {
+            if (v == "auto")
+                o.inputEncoding = InputEncoding::Auto;
+            else if (const auto e = encodingNamed(v))
+                o.inputEncoding = *e == TextEncoding::Gbk ? InputEncoding::Gbk : InputEncoding::Utf8;
+            else
+                return bad("unknown input encoding '" + std::string(*value) + "' (auto, utf-8 or gbk)");
+        } else if (name == "--output") {
+            if (value->empty())
+                return bad("option '--output' needs a file name");
+            o.output = std::string(*value);
+        } else if (name == "--strict") {
+            o.strict = true;
         } else if (name == "--unique") {
             o.selection.unique = true;
         } else if (name == "--sort") {
@@ -224,10 +245,10 @@ std::string usage()
         + " [OPTION...] [TEXT...]\n"
           "\n"
           "Looks up the 16x16 glyph of every GBK double-byte character in TEXT (the words\n"
-          "joined by single blanks; standard input, read whole as UTF-8, when there is no\n"
-          "TEXT) and writes them in the chosen format: by default the window's three texts,\n"
-          "C initialisers in horizontal bytes (240*128 panels), in vertical bytes (128*64\n"
-          "panels) and an assembler DB line of the characters' codes.\n"
+          "joined by single blanks) and the --input files (standard input when there is\n"
+          "neither) and writes them in the chosen format: by default the window's three\n"
+          "texts, C initialisers in horizontal bytes (240*128 panels), in vertical bytes\n"
+          "(128*64 panels) and an assembler DB line of the characters' codes.\n"
           "\n";
     std::size_t width = 0;
     for (const OptionRow& r : kOptions)
@@ -241,8 +262,12 @@ std::string usage()
     u += "  --" + std::string(width, ' ')
         + "every word after this is TEXT\n"
           "\n"
+          "Characters of the input that are neither ASCII nor GBK, and characters whose\n"
+          "glyph has no lit dot in the font, are listed on standard error.\n"
+          "\n"
           "Exit status: 0 done (also when the input holds no double-byte character),\n"
-          "1 font file, input or output error, 2 bad usage.\n";
+          "1 font file, input or output error, 2 bad usage, 3 characters that cannot be\n"
+          "had with --strict (nothing written).\n";
     return u;
 }
 

@@ -20,15 +20,27 @@ namespace quorvel::cli {
 inline constexpr const char* kProgramName = "quorvel-cli";
 
 enum class Action { Run, Help, Version, BadUsage };
+// How --input files and standard input are decoded.
+enum class InputEncoding { Auto, Utf8, Gbk };
+
+// The exit status of --strict when characters cannot be had.
+inline constexpr int kStrictStatus = 3;
 
 struct Options {
     Action action = Action::Run;
     FormatOptions format; // the format and its choices, each option's default filled in
     SelectionRules selection;
     std::optional<std::string> font; // as given on the command line
-    // The TEXT words joined by single blanks; empty when none was given, in
-    // which case the input comes from standard input.
+    // The TEXT words joined by single blanks; empty when none was given.
     std::optional<std::string> text;
+    // --input FILE in the order given ("-" is standard input). Without TEXT
+    // and without --input the input is standard input.
+    std::vector<std::string> inputs;
+    InputEncoding inputEncoding = InputEncoding::Auto;
+    // --output FILE; without it (or with "-") the output goes to standard output.
+    std::optional<std::string> output;
+    // Characters that cannot be had are an error (exit 3, nothing written).
+    bool strict = false;
     std::string error; // what was wrong, for Action::BadUsage
 };
 
@@ -53,9 +65,14 @@ struct Environment {
     // the report of a missing font names them all.
     std::vector<std::filesystem::path> fontPlaces;
     std::function<FontLoad(const std::filesystem::path&)> loadFont;
-    // Standard input, read whole; called only when no TEXT was given.
+    // Standard input, read whole; called only when it is an input.
     std::function<std::string(std::string& error)> readInput;
-    // Turns the --font argument into a path (the platform's rule).
+    // A file named by --input, read whole; the system's reason in error on failure.
+    std::function<std::string(const std::filesystem::path&, std::string& error)> readFile;
+    // Writes --output's bytes atomically, leaving a file that already holds
+    // them untouched; false with "cannot write PATH: reason" on failure.
+    std::function<bool(const std::filesystem::path&, std::string_view bytes, std::string& error)> writeFile;
+    // Turns a file argument (--font, --input, --output) into a path (the platform's rule).
     std::function<std::filesystem::path(const std::string&)> pathFromArgument;
     // Optional: takes the generate command's output piece by piece as it is
     // made, returning false with the system's reason when it cannot be

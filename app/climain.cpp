@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli.h"
 #include "app/dataplaces.h"
+#include "platform/atomicfile.h"
 #include "platform/process.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,16 @@ int main(int argc, char** argv)
         process::IoResult in = process::readStandardInput();
         error = in.error;
         return std::move(in.data);
+    };
+    env.readFile = [](const std::filesystem::path& p, std::string& error) {
+        process::IoResult in = process::readFile(p);
+        error = in.error;
+        return std::move(in.data);
+    };
+    env.writeFile = [](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
+        const WriteResult written = writeFileAtomically(p, bytes, ExistingFile::ReplaceWhenChanged);
+        error = written.error;
+        return written.ok();
     };
     // The output is written as it is made; a failed write ends the run with
     // its reason in outcome.err and status 1.

@@ -12,6 +12,8 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <vector>
 
 namespace quorvel::cli {
 namespace {
@@ -40,6 +42,96 @@ std::size_t backslashTrails(std::u16string_view chars)
 {
     return static_cast<std::size_t>(std::count_if(chars.begin(), chars.end(),
         [](char16_t c) { return (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\'; }));
+}
+
+struct DecodedInput {
+    std::u16string text;
+    std::string error; // the whole message when the bytes are not in the encoding
+    bool readAsGbk = false; // auto found them not UTF-8 but GBK
+};
+
+std::string badByte(long long offset)
+{
+    return "bad byte at offset " + std::to_string(offset);
+}
+
+// The bytes of one input as text: UTF-8 (a leading byte-order mark dropped)
+// or code page 936, or the first of them that fits with auto.
+DecodedInput decodeInput(std::string_view bytes, InputEncoding encoding, const std::string& name)
+{
+    DecodedInput d;
+    text::Utf16Result utf8;
+    if (encoding != InputEncoding::Gbk) {
+        utf8 = text::fromUtf8(bytes);
+        if (utf8.errorOffset < 0) {
+            d.text = std::move(utf8.text);
+            if (!d.text.empty() && d.text.front() == u'\uFEFF')
+                d.text.erase(0, 1);
+            return d;
+        }
+        if (encoding == InputEncoding::Utf8) {
+            d.error = name + " is not valid UTF-8: " + badByte(utf8.errorOffset);
+            return d;
+        }
+    }
+    cp936::Decoded gbk = cp936::decode(bytes);
+    if (gbk.errorOffset < 0) {
+        d.text = std::move(gbk.text);
+        d.readAsGbk = encoding == InputEncoding::Auto;
+        return d;
+    }
+    d.error = encoding == InputEncoding::Gbk ? name + " is not valid GBK: " + badByte(gbk.errorOffset)
+                                             : name + " is neither UTF-8 (" + badByte(utf8.errorOffset)
+            + ") nor GBK (" + badByte(gbk.errorOffset) + ")";
+    return d;
+}
+
+// A character as a report shows it: itself where a terminal can show it, and its code.
+std::string shownCharacter(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (control || surrogate)
+        return code;
+    std::u16string unit;
+    if (c >= 0x10000) {
+        unit.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        unit.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        unit.push_back(static_cast<char16_t>(c));
+    }
+    return text::toUtf8(unit) + " " + code;
+}
+
+// At most this many characters of each kind are named; the rest are counted.
+constexpr std::size_t kNamedAtMost = 16;
+
+template <class Char> std::string namedList(const std::vector<Char>& chars)
+{
+    std::string list;
+    for (std::size_t i = 0; i < chars.size() && i < kNamedAtMost; ++i)
+        list += (i ? ", " : "") + shownCharacter(chars[i]);
+    if (chars.size() > kNamedAtMost)
+        list += " and " + text::grouped(chars.size() - kNamedAtMost) + " more";
+    return list;
+}
+
+// The characters the output lacks, in one line: those that have no GBK code
+// and those whose glyph is blank.
+std::string missingReport(
+    const std::vector<char32_t>& unencodable, const std::vector<char16_t>& blank, const std::string& font)
+{
+    const std::size_t n = unencodable.size() + blank.size();
+    std::string r = text::grouped(n) + (n == 1 ? " character" : " characters") + " cannot be had: ";
+    if (!unencodable.empty())
+        r += namedList(unencodable) + " (neither ASCII nor GBK double-byte, left out)";
+    if (!unencodable.empty() && !blank.empty())
+        r += "; ";
+    if (!blank.empty())
+        r += namedList(blank) + " (no lit dot in " + font + ")";
+    return r;
 }
 
 } // namespace
@@ -76,49 +168,85 @@ Outcome execute(const Options& options, const Environment& env)
         return r;
     }
 
-    std::string inputBytes;
-    const char* source = "the TEXT arguments are";
+    // TEXT first, then the files in the order given.
+    std::u16string input;
     if (options.text) {
-        inputBytes = *options.text;
-    } else {
-        source = "standard input is";
-        std::string error;
-        inputBytes = env.readInput(error);
-        if (!error.empty()) {
-            r.err = note("cannot read standard input: " + error);
+        const text::Utf16Result words = text::fromUtf8(*options.text);
+        if (words.errorOffset >= 0) {
+            r.err = note("the TEXT arguments are not valid UTF-8: bad byte at offset "
+                + std::to_string(words.errorOffset));
             r.status = 1;
             return r;
         }
+        input = words.text;
     }
-    const text::Utf16Result input = text::fromUtf8(inputBytes);
-    if (input.errorOffset >= 0) {
-        r.err = note(std::string(source) + " not valid UTF-8: bad byte at offset "
-            + std::to_string(input.errorOffset));
-        r.status = 1;
-        return r;
+    std::vector<std::string> inputs = options.inputs;
+    if (inputs.empty() && !options.text)
+        inputs.emplace_back("-");
+    for (const std::string& name : inputs) {
+        const bool standardInput = name == "-";
+        const std::string shown = standardInput ? "standard input" : name;
+        std::string error;
+        const std::string bytes
+            = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
+        if (!error.empty()) {
+            r.err += note("cannot read " + shown + ": " + error);
+            r.status = 1;
+            return r;
+        }
+        const DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
+        if (!decoded.error.empty()) {
+            r.err += note(decoded.error);
+            r.status = 1;
+            return r;
+        }
+        if (decoded.readAsGbk)
+            r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
+        input += decoded.text;
     }
-    inputBytes = std::string();
 
-    Selection selection = selectCharacters(input.text, options.selection);
-    if (selection.chars.empty()) {
-        r.err = note("the input holds no GBK double-byte character; nothing to write");
-        return r;
-    }
+    Selection selection = selectCharacters(input, options.selection);
+    input = std::u16string();
     if (selection.dropped)
         r.err += note("only the first " + text::grouped(options.selection.limit)
             + " double-byte characters were converted; " + text::grouped(selection.dropped)
             + " more were left out");
 
     const Hzk16Font font(load.font);
+    const std::vector<char32_t> unencodable = std::move(selection.unencodable);
     const GlyphRun run(font, std::move(selection.chars));
-    OutputSink sink = env.writeOutput ? OutputSink(env.writeOutput) : OutputSink();
+    const std::vector<char16_t> blank = run.blankGlyphs();
+    if (!unencodable.empty() || !blank.empty()) {
+        r.err += note(missingReport(unencodable, blank, font.description()));
+        if (options.strict) {
+            r.err += note("--strict: nothing written");
+            r.status = kStrictStatus;
+            return r;
+        }
+    }
+    if (run.size() == 0) {
+        r.err += note("the input holds no GBK double-byte character; nothing to write");
+        return r;
+    }
+
+    const bool toFile = options.output && *options.output != "-";
+    OutputSink sink = env.writeOutput && !toFile ? OutputSink(env.writeOutput) : OutputSink();
     if (!writeFormat(run, options.format, sink)) {
         r.err += note("cannot write standard output: " + sink.error());
         r.status = 1;
         return r;
     }
-    if (!env.writeOutput)
+    if (toFile) {
+        // Whole, so that the file is replaced in one step or not at all.
+        std::string error;
+        if (!env.writeFile(env.pathFromArgument(*options.output), sink.collected(), error)) {
+            r.err += note(error);
+            r.status = 1;
+            return r;
+        }
+    } else if (!env.writeOutput) {
         r.out = std::move(sink.collected());
+    }
 
     const FormatOptions& f = options.format;
     if (f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes) {

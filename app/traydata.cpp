@@ -10,16 +10,6 @@ namespace quorvel {
 
 namespace {
 
-// A lead byte of code page 936; the byte after it is the trail byte.
-bool isLeadByte(unsigned char b)
-{
-    return b >= 0x81 && b <= 0xFE;
-}
-bool isTrailByte(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
-}
-
 void putNumber(std::array<std::uint8_t, kTrayDataSize>& out, std::size_t offset, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -43,7 +33,7 @@ void setTrayText(char* field, std::size_t size, std::u16string_view text)
     const std::size_t room = size - 1;
     std::size_t used = 0;
     while (used < bytes.size()) {
-        const std::size_t width = isLeadByte(static_cast<unsigned char>(bytes[used])) ? 2 : 1;
+        const std::size_t width = cp936::isLeadByte(static_cast<unsigned char>(bytes[used])) ? 2 : 1;
         if (used + width > room || used + width > bytes.size())
             break;
         used += width;
@@ -63,7 +53,8 @@ std::u16string trayText(const char* field, std::size_t size)
         } else if (b == 0x80) {
             out.push_back(u'\u20AC');
             ++i;
-        } else if (isLeadByte(b) && i + 1 < size && isTrailByte(static_cast<unsigned char>(field[i + 1]))) {
+        } else if (cp936::isLeadByte(b) && i + 1 < size
+            && cp936::isTrailByte(static_cast<unsigned char>(field[i + 1]))) {
             const auto trail = static_cast<unsigned char>(field[i + 1]);
             const char16_t c = cp936::character(static_cast<std::uint16_t>(b << 8 | trail));
             out.push_back(c != 0 ? c : u'\uFFFD');

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyphindex.h"
 
+#include "platform/cp936.h"
+
 namespace quorvel {
 namespace {
 
@@ -27,7 +29,7 @@ int glyphIndex(std::uint16_t gbk)
 {
     const int lead = gbk >> 8;
     const int trail = gbk & 0xFF;
-    if (trail == 0x7F)
+    if (!cp936::isLeadByte(static_cast<unsigned>(lead)) || !cp936::isTrailByte(static_cast<unsigned>(trail)))
         return -1;
     for (const GbkRegion& r : kRegions) {
         if (lead < r.leadFirst || lead > r.leadLast || trail < r.trailFirst || trail > r.trailLast)

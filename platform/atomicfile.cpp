@@ -3,13 +3,16 @@
 
 #include "process.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
 #include <system_error>
+#include <vector>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -86,6 +89,26 @@ std::FILE* createExclusive(const fs::path& target, fs::path& tmp, int& err)
     return nullptr;
 }
 
+// True when the file holds exactly these bytes.
+bool holds(const fs::path& path, std::span<const std::uint8_t> bytes)
+{
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec || size != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> block(64 * 1024);
+    std::size_t at = 0;
+    while (in && at < bytes.size()) {
+        in.read(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes.size() - at)));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        if (got == 0 || std::memcmp(block.data(), bytes.data() + at, got) != 0)
+            return false;
+        at += got;
+    }
+    return at == bytes.size() && in.peek() == std::char_traits<char>::eof();
+}
+
 // Flushes the file's data to the disk.
 bool syncToDisk(std::FILE* f)
 {
@@ -134,6 +157,8 @@ WriteResult writeFileAtomically(
             return { failure(path, "the file exists") };
         if (fs::is_directory(status))
             return { failure(path, "it is a directory") };
+        if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(status) && holds(path, bytes))
+            return { {}, true };
     }
 
     fs::path tmp;

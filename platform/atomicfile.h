@@ -17,11 +17,15 @@ namespace quorvel {
 enum class ExistingFile {
     Replace, ///< an existing target is replaced
     Keep, ///< an existing target is an error and stays as it is
+    /// An existing target that already holds exactly the bytes is left
+    /// untouched (its time stamps too, so a build sees no change); any other is replaced.
+    ReplaceWhenChanged,
 };
 
 /// Outcome of an atomic write: empty error on success.
 struct WriteResult {
     std::string error; ///< "cannot write PATH: reason" on failure
+    bool unchanged = false; ///< ReplaceWhenChanged found the bytes already there and wrote nothing
 
     bool ok() const { return error.empty(); }
 };

@@ -45,7 +45,7 @@ int positionOrdinal(std::uint16_t gbk)
 {
     const int lead = gbk >> 8;
     const int trail = gbk & 0xFF;
-    if (lead < 0x81 || lead > 0xFE || trail < 0x40 || trail == 0x7F || trail > 0xFE)
+    if (!isLeadByte(lead) || !isTrailByte(trail))
         return -1;
     return (lead - 0x81) * kTrailsPerLead + (trail - 0x40) - (trail > 0x7F ? 1 : 0);
 }
@@ -64,6 +64,36 @@ std::string encode(std::u16string_view text)
         p = writeUnit(p, unit);
     out.resize(static_cast<std::size_t>(p - out.data()));
     return out;
+}
+
+Decoded decode(std::string_view bytes)
+{
+    Decoded d;
+    d.text.reserve(bytes.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    for (std::size_t i = 0; i < n;) {
+        const unsigned b = p[i];
+        if (b < 0x80) {
+            d.text.push_back(static_cast<char16_t>(b));
+            ++i;
+            continue;
+        }
+        if (b == 0x80) {
+            d.text.push_back(u'\u20AC');
+            ++i;
+            continue;
+        }
+        const char16_t c
+            = isLeadByte(b) && i + 1 < n ? character(static_cast<std::uint16_t>(b << 8 | p[i + 1])) : 0;
+        if (c == 0) {
+            d.errorOffset = static_cast<long long>(i);
+            return d;
+        }
+        d.text.push_back(c);
+        i += 2;
+    }
+    return d;
 }
 
 char* writeUnit(char* p, char16_t unit)

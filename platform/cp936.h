@@ -18,6 +18,17 @@ inline constexpr std::int16_t kUnmapped = 63;
 /// (lead byte in the high 8 bits), a single byte 0..255, or 63 ('?') when unmapped.
 std::int16_t code(char16_t unit);
 
+/// True for a lead byte of a double-byte code (0x81-0xFE).
+constexpr bool isLeadByte(unsigned byte)
+{
+    return byte >= 0x81 && byte <= 0xFE;
+}
+/// True for a trail byte of a double-byte code (0x40-0x7E, 0x80-0xFE).
+constexpr bool isTrailByte(unsigned byte)
+{
+    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+}
+
 /// True when the code is a double-byte one (lead byte 0x81 or above).
 inline bool isDoubleByte(std::int16_t c)
 {
@@ -33,6 +44,16 @@ int positionOrdinal(std::uint16_t gbk);
 
 /// The UTF-16 text written in code page 936 bytes; unmapped units become '?'.
 std::string encode(std::u16string_view text);
+
+/// Code page 936 bytes decoded, or where they stop being code page 936.
+struct Decoded {
+    std::u16string text; ///< the units decoded (up to the bad byte)
+    long long errorOffset = -1; ///< the offset of the first byte that is not GBK; -1 when all are
+};
+
+/// Strict decoding: ASCII, 0x80 (the euro sign) and assigned double-byte
+/// codes; a lone lead byte, a bad trail byte, 0xFF or an unassigned code stops it.
+Decoded decode(std::string_view bytes);
 
 /// Writes one unit's code page 936 bytes (two for a double-byte code, else one)
 /// at p and returns their end.

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -275,6 +277,30 @@ IoResult readStandardInput()
         used += static_cast<std::size_t>(n);
     }
     r.data.resize(used);
+    return r;
+}
+
+IoResult readFile(const std::filesystem::path& path)
+{
+    IoResult r;
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        r.error = "it is a directory";
+        return r;
+    }
+    errno = 0;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        r.error = errno ? std::strerror(errno) : "cannot open it";
+        return r;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        r.error = errno ? std::strerror(errno) : "cannot read it";
+        return r;
+    }
+    r.data = std::move(bytes).str();
     return r;
 }
 

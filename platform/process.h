@@ -36,6 +36,10 @@ struct IoResult {
 /// From a Windows console, the typed characters up to end of file or Ctrl+Z, as UTF-8.
 IoResult readStandardInput();
 
+/// Reads a whole file in binary mode; the error names the system's reason
+/// (a folder is "it is a directory").
+IoResult readFile(const std::filesystem::path& path);
+
 /// The text encoding of the bytes written to standard output.
 enum class OutputEncoding {
     Utf8,

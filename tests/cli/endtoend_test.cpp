@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace quorvel::test {
@@ -193,7 +195,7 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
     const std::vector<Case> cases = {
         {{"--font", s_font, "abc 123"},      "",         0, "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n"},
         {{"--font", s_font},                 "hello\n",  0, "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n"},
-        {{"--font", s_font},                 "汉\xff字", 1, "quorvel-cli: standard input is not valid UTF-8: bad byte at offset 3\n"},
+        {{"--font", s_font},                 "汉\xff字", 1, "quorvel-cli: standard input is neither UTF-8 (bad byte at offset 3) nor GBK (bad byte at offset 2)\n"},
         {{"--font", s_font, "汉", "字\xe5\xad"}, "",     1, "quorvel-cli: the TEXT arguments are not valid UTF-8: bad byte at offset 7\n"},
         {{"--font", missingFont, "汉"},      "",         1, kFontWarning + "quorvel-cli: font file: " + missingFont + "\n"},
         {{"--font", emptyFont, "汉"},        "",         1, kFontWarning + "quorvel-cli: font file: " + emptyFont + "\n"},
@@ -221,6 +223,49 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
     }
     EXPECT_EQ(runChild(kCli, { "--version" }).out, "quorvel-cli " QUORVEL_VERSION "\n");
     EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [OPTION...] [TEXT...]", 0), 0u);
+}
+
+// The real files: a GBK source read through --input, and --output that a
+// build can depend on: replaced whole, untouched when the bytes are the same,
+// never created by a failed or --strict run.
+TEST_F(CliEndToEnd, InputAndOutputFiles)
+{
+    TempDir dir;
+    const std::string source = dir.write("ui.c", "puts(\"\xba\xba\xd7\xd6\");\n").string(); // 汉字 in GBK
+    const fs::path out = dir / "glyphs.txt";
+    ChildResult r = cli({ "--panel", "codes", "--input", source, "--output", out.string() });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "quorvel-cli: " + source + " is not UTF-8: read as GBK (code page 936)\n");
+    EXPECT_EQ(readFile(out), kCodes);
+
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(out, old);
+    r = cli({ "--panel", "codes", "--input", source, "--output", out.string(), "--input-encoding", "gbk" });
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(fs::last_write_time(out), old) << "the same bytes leave the file untouched";
+    r = cli({ "--panel", "horizontal", "--output", out.string(), "汉字" });
+    EXPECT_EQ(readFile(out), kHorizontal);
+    EXPECT_NE(fs::last_write_time(out), old);
+
+    // Failures: exit 1 with the reason, exit 3 with --strict; the old file stays.
+    r = cli({ "--output", (dir / "none" / "x.txt").string(), "汉" });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("No such file or directory"), std::string::npos) << r.err;
+    r = cli({ "--strict", "--output", out.string(), "汉😀" });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(readFile(out), kHorizontal);
+    r = cli({ "--strict", "--output", (dir / "new.txt").string(), "汉😀" });
+    EXPECT_EQ(r.status, 3);
+    EXPECT_FALSE(fs::exists(dir / "new.txt"));
+    r = cli({ "--input", (dir / "missing.c").string(), "--output", out.string() });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(readFile(out), kHorizontal);
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "glyphs.txt", "ui.c" })) << "no temporary file left";
 }
 
 TEST_F(CliEndToEnd, FailedWriteIsAnError)

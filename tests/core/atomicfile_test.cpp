@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 
 namespace {
@@ -102,6 +103,34 @@ TEST_F(AtomicFileTest, UnwritableFolderLeavesOldFileIntact)
     EXPECT_NE(result.error.find("temporary file"), std::string::npos) << result.error;
     EXPECT_EQ(read(target), "old");
     EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+}
+
+TEST_F(AtomicFileTest, ReplaceWhenChangedLeavesTheSameBytesUntouched)
+{
+    const fs::path target = m_dir / "out.c";
+    struct Step {
+        std::string bytes;
+        bool unchanged;
+    };
+    // A first write, the same bytes again, one byte different, the same length, shorter, empty.
+    const Step steps[] = { { "abc\n", false }, { "abc\n", true }, { "abd\n", false }, { "abd\n", true },
+        { "ab", false }, { "", false }, { "", true } };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.bytes);
+        // An old time stamp, so that a rewrite shows even on a coarse clock.
+        std::error_code ec;
+        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+        fs::last_write_time(target, old, ec);
+        const auto r = writeFileAtomically(target, s.bytes, ExistingFile::ReplaceWhenChanged);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.unchanged, s.unchanged);
+        EXPECT_EQ(read(target), s.bytes);
+        EXPECT_EQ(fs::last_write_time(target) == old, s.unchanged);
+        EXPECT_EQ(entries(), std::vector<std::string> { "out.c" });
+    }
+    const auto missing = writeFileAtomically(m_dir / "no" / "out.c", "x", ExistingFile::ReplaceWhenChanged);
+    EXPECT_FALSE(missing.ok());
+    EXPECT_NE(missing.error.find("No such file or directory"), std::string::npos) << missing.error;
 }
 
 } // namespace

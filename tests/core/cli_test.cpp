@@ -2,12 +2,14 @@
 #include "app/cli.h"
 #include "app/generator.h"
 #include "glyph/codelist.h"
+#include "glyph/glyphindex.h"
 #include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <vector>
 
 namespace quorvel::cli {
@@ -161,16 +163,25 @@ TEST(CliOptions, FormatsAndLayouts)
     }
 }
 
-// A font whose glyph g holds bytes that name g, so a wrong lookup shows.
-std::shared_ptr<const FontData> patternFont()
+// A font whose glyph g holds bytes that name g, so a wrong lookup shows;
+// the glyph of blank, if any, has no lit dot.
+std::shared_ptr<const FontData> patternFont(char16_t blank = 0)
 {
     std::vector<std::uint8_t> bytes(FontData::kFileSize);
     for (std::size_t i = 0; i < bytes.size(); ++i)
-        bytes[i] = static_cast<std::uint8_t>((i / 32) * 7 + i % 32);
+        bytes[i] = static_cast<std::uint8_t>((i / 32) * 7 + i % 32 + 1);
+    if (blank) {
+        const auto at
+            = static_cast<std::size_t>(glyphIndex(static_cast<std::uint16_t>(cp936::code(blank)))) * 32;
+        std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 32, std::uint8_t(0));
+    }
     return std::make_shared<const FontData>(std::move(bytes));
 }
 
 struct CliRun : ::testing::Test {
+    std::map<std::string, std::string> files; // what --input finds
+    std::vector<std::pair<std::string, std::string>> written; // what --output wrote
+    std::string writeError; // the writer fails with this, when set
     std::filesystem::path loadedPath;
     bool inputRead = false;
     std::string stdinBytes;
@@ -191,6 +202,20 @@ struct CliRun : ::testing::Test {
             return stdinBytes;
         };
         e.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
+        e.readFile = [this](const std::filesystem::path& p, std::string& error) {
+            const auto f = files.find(p.string());
+            if (f == files.end()) {
+                error = "No such file or directory";
+                return std::string();
+            }
+            return f->second;
+        };
+        e.writeFile = [this](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
+            error = writeError;
+            if (error.empty())
+                written.emplace_back(p.string(), std::string(bytes));
+            return error.empty();
+        };
         return e;
     }
     Outcome run(std::vector<std::string> args) { return execute(parseOptions(args), env()); }
@@ -266,7 +291,7 @@ TEST_F(CliRun, BadUtf8NamesTheOffset)
     };
     for (const Case& c : cases) {
         stdinBytes = c.bytes;
-        const Outcome in = run({});
+        const Outcome in = run({ "--input-encoding", "utf-8" });
         EXPECT_EQ(in.status, 1);
         EXPECT_EQ(in.out, "");
         EXPECT_EQ(in.err,
@@ -281,6 +306,138 @@ TEST_F(CliRun, BadUtf8NamesTheOffset)
     }
 }
 
+// Input files: UTF-8 when valid, else GBK with a note, else an error naming
+// the file and the offset; TEXT first, then the files in order.
+TEST_F(CliRun, InputFilesInUtf8AndGbk)
+{
+    files = {
+        { "ui.c", "/* 汉 */ puts(\"字\");\n" },
+        { "gbk.c", "\xd7\xd6 \xba\xba" }, // 字 汉
+        { "bom.txt", "\xef\xbb\xbf汉" },
+        { "bad.c", "\xba\xba\n\xff" },
+        { "cut.c", "ab\xba" }, // a lead byte at the end
+        { "ascii.h", "int x;" },
+    };
+    stdinBytes = "\xd7\xd6"; // 字 in GBK
+    struct Case {
+        std::vector<std::string> args;
+        std::u16string chars; // what is converted, in order
+        std::string err = {}; // the whole of standard error when the run succeeds, else a part
+        int status = 0;
+    };
+    const std::string gbkNote = "quorvel-cli: gbk.c is not UTF-8: read as GBK (code page 936)\n";
+    // clang-format off
+    const std::vector<Case> cases = {
+        {{"--input", "ui.c"},                              u"汉字"},
+        {{"啊", "--input", "gbk.c", "--input", "ui.c"},    u"啊字汉汉字", gbkNote},
+        {{"--input", "gbk.c", "--input-encoding", "gbk"},  u"字汉"},
+        {{"--input", "bom.txt"},                           u"汉"},
+        {{"--input", "-", "--input", "ascii.h", "啊"},     u"啊字", "quorvel-cli: standard input is not UTF-8: read as GBK (code page 936)\n"},
+        {{"--input=ui.c", "--unique", "--input", "ui.c"},  u"汉字"},
+        {{"--input", "ui.c", "--input-encoding", "gbk"},   u"", "ui.c is not valid GBK: bad byte at offset", 1},
+        {{"--input", "gbk.c", "--input-encoding", "utf-8"}, u"", "quorvel-cli: gbk.c is not valid UTF-8: bad byte at offset 0\n", 1},
+        {{"--input", "bad.c"},                             u"", "quorvel-cli: bad.c is neither UTF-8 (bad byte at offset 0) nor GBK (bad byte at offset 3)\n", 1},
+        {{"--input", "cut.c"},                             u"", "quorvel-cli: cut.c is neither UTF-8 (bad byte at offset 2) nor GBK (bad byte at offset 2)\n", 1},
+        {{"--input", "missing.c"},                         u"", "quorvel-cli: cannot read missing.c: No such file or directory\n", 1},
+        {{"--input", "ui.c", "--input-encoding", "latin1"}, u"", "unknown input encoding 'latin1' (auto, utf-8 or gbk)", 2},
+        {{"--input", ""},                                  u"", "option '--input' needs a file name", 2},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const auto& a : c.args)
+            shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), { "--panel", "codes" });
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, c.status);
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            continue;
+        }
+        EXPECT_EQ(r.out, text::toUtf8(codeList(c.chars)));
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+// --output: the whole output handed to the writer at once; a failed write is exit 1.
+TEST_F(CliRun, OutputFileIsWrittenWhole)
+{
+    const Outcome ok = run({ "--panel", "codes", "--output", "out/codes.txt", "汉" });
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "");
+    EXPECT_EQ(ok.err, "");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].first, "out/codes.txt");
+    EXPECT_EQ(written[0].second, text::toUtf8(codeList(u"汉")));
+
+    writeError = "cannot write out/codes.txt: No space left on device";
+    const Outcome failed = run({ "--output", "out/codes.txt", "汉" });
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.err, "quorvel-cli: cannot write out/codes.txt: No space left on device\n");
+
+    written.clear();
+    const Outcome dash = run({ "--panel", "codes", "--output", "-", "汉" });
+    EXPECT_TRUE(written.empty()) << "- is standard output";
+    EXPECT_EQ(dash.out, ok.status == 0 ? text::toUtf8(codeList(u"汉")) : "");
+    EXPECT_EQ(run({ "--output=" }).status, 2);
+}
+
+// Characters that cannot be had are listed in one line; with --strict they
+// are exit 3 and nothing is written.
+TEST_F(CliRun, CharactersThatCannotBeHad)
+{
+    fontResult = FontLoad { patternFont(u'字') };
+    struct Case {
+        std::string input;
+        std::string err;
+    };
+    const std::string list
+        = "quorvel-cli: 4 characters cannot be had: 😀 U+1F600, 한 U+D55C, U+0085 (neither ASCII "
+          "nor GBK double-byte, left out); 字 U+5B57 (no lit dot in HZK16.GBK)\n";
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"汉\u3000字😀한字\u0085😀", list},
+        {"汉😀",   "quorvel-cli: 1 character cannot be had: 😀 U+1F600 (neither ASCII nor GBK double-byte, left out)\n"},
+        {"汉字",   "quorvel-cli: 1 character cannot be had: 字 U+5B57 (no lit dot in HZK16.GBK)\n"},
+        {"😀",     "quorvel-cli: 1 character cannot be had: 😀 U+1F600 (neither ASCII nor GBK double-byte, left out)\n"
+                   "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n"},
+        {"汉\u3000 a", ""},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        written.clear();
+        const Outcome lenient = run({ "--panel", "codes", "--output", "o.txt", c.input });
+        EXPECT_EQ(lenient.status, 0);
+        EXPECT_EQ(lenient.err, c.err);
+        EXPECT_EQ(written.size(), c.input == "😀" ? 0u : 1u);
+
+        written.clear();
+        const Outcome strict = run({ "--strict", "--output", "o.txt", c.input });
+        if (c.err.empty()) {
+            EXPECT_EQ(strict.status, 0);
+            continue;
+        }
+        EXPECT_EQ(strict.status, 3);
+        EXPECT_EQ(strict.out, "");
+        EXPECT_EQ(strict.err.rfind(c.err.substr(0, c.err.find('\n') + 1), 0), 0u) << strict.err;
+        EXPECT_NE(strict.err.find("--strict: nothing written"), std::string::npos);
+        EXPECT_TRUE(written.empty());
+    }
+    // A long list names the first sixteen and counts the rest.
+    std::string many;
+    for (char32_t c = 0x0E01; c < 0x0E01 + 20; ++c)
+        many += quorvel::text::toUtf8(std::u16string(1, static_cast<char16_t>(c)));
+    const Outcome r = run({ many });
+    EXPECT_NE(r.err.find("20 characters cannot be had: \u0e01 U+0E01, "), std::string::npos) << r.err;
+    EXPECT_NE(
+        r.err.find("U+0E10 and 4 more (neither ASCII nor GBK double-byte, left out)"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(CliRun, NothingSelectedWritesNothing)
 {
     for (const std::vector<std::string>& args : { std::vector<std::string> { "abc", "123" }, { "" }, { "😀" },
@@ -288,7 +445,8 @@ TEST_F(CliRun, NothingSelectedWritesNothing)
         const Outcome r = run(args);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "quorvel-cli: the input holds no GBK double-byte character; nothing to write\n");
+        EXPECT_NE(r.err.find("quorvel-cli: the input holds no GBK double-byte character; nothing to write\n"),
+            std::string::npos);
     }
 }
 
@@ -309,8 +467,7 @@ TEST_F(CliRun, AllPanelsUnderTheirCaptions)
     const Outcome r = run({ "--encoding", "gbk", "a汉b字" });
     EXPECT_EQ(r.out, gbk);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(
-        run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, cp936::encode(h));
+    EXPECT_EQ(run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, cp936::encode(h));
     EXPECT_EQ(run({ "--panel", "vertical", "汉字" }).out, gen.printVH());
 }
 

@@ -290,4 +290,42 @@ TEST(Cp936, EncodeWritesBytesInOrder)
         EXPECT_EQ(cp936::encode(c.text), c.bytes);
 }
 
+TEST(Cp936, StrictDecoding)
+{
+    struct Case {
+        std::string bytes;
+        std::u16string text; // up to the bad byte
+        long long errorOffset = -1;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"",                      u""},
+        {"a\r\n",               u"a\r\n"},
+        {"\xba\xba\xd7\xd6",  u"汉字"},
+        {"\x81\x40\x80",       u"丂€"},
+        {"\xa1\xa1x",           u"\u3000x"},
+        {"\xba",                 u"", 0},     // a lead byte alone at the end
+        {"a\xba\x7f",           u"a", 1},    // 0x7F is no trail byte
+        {"\xba\xba\xff",       u"汉", 2},
+        {"\xba\x20",            u"", 0},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const cp936::Decoded d = cp936::decode(c.bytes);
+        EXPECT_EQ(d.text, c.text) << c.bytes;
+        EXPECT_EQ(d.errorOffset, c.errorOffset) << c.bytes;
+    }
+    // Every assigned code decodes to its character and encodes back.
+    for (unsigned lead = 0x81; lead <= 0xFE; ++lead)
+        for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
+            EXPECT_EQ(cp936::isTrailByte(trail), trail != 0x7F);
+            const char16_t c = cp936::character(static_cast<std::uint16_t>(lead << 8 | trail));
+            if (!c)
+                continue;
+            const std::string bytes { static_cast<char>(lead), static_cast<char>(trail) };
+            ASSERT_EQ(cp936::decode(bytes).text, std::u16string(1, c));
+            ASSERT_EQ(cp936::encode(std::u16string(1, c)), bytes);
+        }
+}
+
 } // namespace

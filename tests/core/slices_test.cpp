@@ -159,7 +159,7 @@ TEST(Slices, FailedWriteStopsTheOutput)
     }
     // Invalid input is found before anything is written.
     Streamed bad;
-    EXPECT_EQ(bad.run({}, "\xe6\xb1").status, 1);
+    EXPECT_EQ(bad.run({}, "\xe6\xb1\xff").status, 1);
     EXPECT_TRUE(bad.pieces.empty());
 }
 
