@@ -245,7 +245,8 @@ TEST(MkfontCli, OtherLayoutsHoldTheSameDots)
         const Bytes bytes = readBytes(out);
         const std::size_t each = encodedBytes(size, c.layout.scan);
         ASSERT_EQ(bytes.size(), kGlyphCount * each) << c.report;
-        for (const std::size_t index : { std::size_t { 0 }, std::size_t { kHan }, static_cast<std::size_t>(glyphIndex(0xD7D6)) }) {
+        for (const std::size_t index :
+            { std::size_t { 0 }, std::size_t { kHan }, static_cast<std::size_t>(glyphIndex(0xD7D6)) }) {
             const Bytes image = glyphAt(rows, index, size.imageBytes());
             const Bytes encoded = glyphAt(bytes, index, each);
             for (int y = 0; y < size.height; ++y)
@@ -386,6 +387,18 @@ TEST(MkfontCli, DamagedFontsAreRefusedAndTheOldFileKept)
         EXPECT_EQ(test::readFile(out), "old") << c.name;
     }
     EXPECT_EQ(filesIn(dir.path()), std::size(cases) + 3);
+
+    // A font with some glyphs blank is written, and the report says how many.
+    std::string partly = test::cellFillingBdf(fullWidth(16), { U'\u6C49', U'\u5B57', U'\u4E00' });
+    const std::size_t first = partly.find("BITMAP\n") + 7;
+    for (std::size_t q = partly.find("BITMAP\n", first) + 7; partly.compare(q, 7, "ENDCHAR") != 0; ++q)
+        if (partly[q] != '\n')
+            partly[q] = 'Z';
+    const CliRun r = mkfont({ "--force", dir.write("partly.bdf", partly).string(), out.string() });
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.out,
+        HasSubstr("the font has 3 of them\n2149 positions are private use; the font has 0 of them\n1 of the "
+                  "glyphs has no lit dot (spaces have none)\n"));
 }
 
 TEST(MkfontCli, FailuresWriteNothing)

@@ -132,6 +132,10 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     if (shape.kind != ImageKind::Ascii)
         out << image.privateUse << " positions are private use; the font has " << image.privateUseFound
             << " of them\n";
+    // Spaces are blank by right; many more blanks point to a damaged font.
+    if (image.blank() > 0 && image.lit > 0)
+        out << image.blank() << (image.blank() == 1 ? " of the glyphs has" : " of the glyphs have")
+            << " no lit dot (spaces have none)\n";
     if (image.failed > 0)
         return fail(sourceName + ": FreeType could not load or render " + std::to_string(image.failed)
             + " of the " + std::to_string(image.found() + image.failed)
