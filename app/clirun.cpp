@@ -224,9 +224,14 @@ Outcome execute(const Options& options, const Environment& env)
             return r;
         }
     }
+    // The panels of nothing are nothing, as in the window; the other formats
+    // still write their (empty) tables, so that a build that compiles them goes on.
     if (run.size() == 0) {
-        r.err += note("the input holds no GBK double-byte character; nothing to write");
-        return r;
+        if (options.format.format == Format::Panels) {
+            r.err += note("the input holds no GBK double-byte character; nothing to write");
+            return r;
+        }
+        r.err += note("the input holds no GBK double-byte character; the tables are empty");
     }
 
     const bool toFile = options.output && *options.output != "-";

@@ -427,6 +427,14 @@ TEST_F(CliRun, CharactersThatCannotBeHad)
         EXPECT_NE(strict.err.find("--strict: nothing written"), std::string::npos);
         EXPECT_TRUE(written.empty());
     }
+    // Other formats than the panels write their empty tables, for a build to go on with.
+    written.clear();
+    const Outcome empty = run({ "--format", "c", "--output", "o.c", "abc" });
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.err, "quorvel-cli: the input holds no GBK double-byte character; the tables are empty\n");
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_NE(written[0].second.find("#define HZ_COUNT 0"), std::string::npos);
+
     // A long list names the first sixteen and counts the rest.
     std::string many;
     for (char32_t c = 0x0E01; c < 0x0E01 + 20; ++c)
