@@ -40,22 +40,7 @@ void PrintTo(const FormatCase& c, std::ostream* os)
     *os << c.name;
 }
 
-class CliFormats : public ::testing::TestWithParam<FormatCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_dir = new TempDir;
-        s_font = (s_dir->path() / "test.gbk").string();
-        writeFile(s_font, testFontBytes());
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_dir;
-        s_dir = nullptr;
-    }
-    static inline TempDir* s_dir = nullptr;
-    static inline std::string s_font;
-};
+class CliFormats : public ::testing::TestWithParam<FormatCase> { };
 
 TEST_P(CliFormats, ReadBackAsTheFontsDots)
 {
@@ -75,7 +60,7 @@ TEST_P(CliFormats, ReadBackAsTheFontsDots)
     }
     const auto make = [&](Format format, Target target) {
         const FormatInfo& info = formatInfo(format);
-        std::vector<std::string> args = { "--font", s_font, "--format", std::string(info.name) };
+        std::vector<std::string> args = { "--font", testFontFile(), "--format", std::string(info.name) };
         if (info.usesName)
             args.insert(args.end(), { "--name", e.options.name });
         if (info.usesTarget())
@@ -114,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, CliFormats,
 
 // The worked example, 汉 drawn as the main diagonal and 字 as the top row and
 // left column (see testfont.h), as a user sees it.
-TEST_F(CliFormats, WorkedExample)
+TEST(CliFormatsExample, WorkedExample)
 {
     const std::string kC
         = "\n"
@@ -149,7 +134,7 @@ TEST_F(CliFormats, WorkedExample)
              Case { { "--format", "text", "--invert", "字" }, false, kText },
          }) {
         SCOPED_TRACE(c.args[1]);
-        std::vector<std::string> args = { "--font", s_font };
+        std::vector<std::string> args = { "--font", testFontFile() };
         args.insert(args.end(), c.args.begin(), c.args.end());
         const ChildResult r = runChild(QUORVEL_CLI, args);
         EXPECT_EQ(r.status, 0);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "testfont.h"
 
+#include "tempfiles.h"
+
 #include <algorithm>
 
 namespace quorvel::test {
@@ -38,6 +40,17 @@ std::vector<std::uint8_t> testFontBytes()
     std::copy(diagonal.begin(), diagonal.end(), bytes.begin() + 2375 * kGlyphBytes);
     std::copy(corner.begin(), corner.end(), bytes.begin() + 5129 * kGlyphBytes);
     return bytes;
+}
+
+const std::string& testFontFile()
+{
+    static const TempDir dir;
+    static const std::string path = [] {
+        const std::string p = (dir.path() / "test.gbk").string();
+        writeFile(p, testFontBytes());
+        return p;
+    }();
+    return path;
 }
 
 } // namespace quorvel::test

@@ -4,6 +4,7 @@
 #include "glyph/glyph.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace quorvel::test {
@@ -16,5 +17,9 @@ Glyph cornerGlyph();
 // A whole font image: every glyph g a pattern of bytes derived from g (no two
 // glyphs alike), except that 汉 and 字 get the two glyphs above.
 std::vector<std::uint8_t> testFontBytes();
+
+// The path of a file holding testFontBytes(), written on first use and
+// removed when the test program ends.
+const std::string& testFontFile();
 
 } // namespace quorvel::test
