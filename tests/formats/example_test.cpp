@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "childprocess.h"
+#include "tempfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+// The CMake example built as a user builds it: its glyphs are made by
+// quorvel-cli in the build, again exactly when its texts change.
+namespace quorvel::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the example prints for its texts: each line of the texts, an empty
+// line, then quorvel-cli's dot pictures of them with only the code on each
+// label line (the program has no table to print a character with).
+std::string expectedOutput(const fs::path& ui, const std::vector<std::string>& texts)
+{
+    const ChildResult pictures
+        = runChild(QUORVEL_CLI, { "--input", ui.string(), "--unique", "--sort", "--format", "text" });
+    EXPECT_EQ(pictures.status, 0) << pictures.err;
+    std::string out;
+    for (const std::string& t : texts)
+        out += t + "\n";
+    out += "\n";
+    std::istringstream lines(pictures.out);
+    bool label = true;
+    for (std::string line; std::getline(lines, line);) {
+        out += (label ? line.substr(line.rfind(' ') + 1) : line) + "\n";
+        label = line.empty();
+    }
+    return out;
+}
+
+struct Build {
+    int status;
+    std::string log;
+};
+
+TEST(CMakeExample, RemakesTheGlyphsExactlyWhenTheTextsChange)
+{
+    TempDir dir;
+    const fs::path source = dir / "source";
+    const fs::path build = dir / "build";
+    fs::copy(QUORVEL_SOURCE_DIR "/examples/cmake", source, fs::copy_options::recursive);
+    const fs::path ui = source / "ui.c";
+
+    const ChildResult configured = runChild(QUORVEL_CMAKE,
+        { "-S", source.string(), "-B", build.string(), "-G", "Ninja", "-DCMAKE_MAKE_PROGRAM=" QUORVEL_NINJA,
+            "-DQUORVEL_CLI=" QUORVEL_CLI });
+    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+    const auto buildIt = [&] {
+        const ChildResult r = runChild(QUORVEL_CMAKE, { "--build", build.string() });
+        return Build { r.status, r.out + r.err };
+    };
+    const auto program = [&] { return runChild((build / "show_glyphs").string(), {}).out; };
+
+    const Build first = buildIt();
+    ASSERT_EQ(first.status, 0) << first.log;
+    EXPECT_EQ(program(), expectedOutput(ui, { "温度", "湿度", "设置" }));
+
+    const Build again = buildIt();
+    EXPECT_EQ(again.status, 0);
+    EXPECT_NE(again.log.find("no work to do"), std::string::npos) << again.log;
+
+    // A change that changes no text: the glyphs are made again, but the same,
+    // so nothing that uses them is rebuilt.
+    writeFile(ui, readFile(ui) + "/* The product's texts. */\n");
+    const Build comment = buildIt();
+    EXPECT_EQ(comment.status, 0) << comment.log;
+    EXPECT_NE(comment.log.find("Making the glyphs of ui.c"), std::string::npos) << comment.log;
+    EXPECT_EQ(comment.log.find("glyphs.c.o"), std::string::npos) << comment.log;
+
+    // A new text: new glyphs, compiled in.
+    std::string texts = readFile(ui);
+    texts.replace(texts.find("    \"设置\",\n"), 0, "    \"返回\",\n");
+    writeFile(ui, texts);
+    std::string header = readFile(source / "ui.h");
+    header.replace(header.find("UI_TEXT_COUNT 3"), 15, "UI_TEXT_COUNT 4");
+    writeFile(source / "ui.h", header);
+    const Build added = buildIt();
+    ASSERT_EQ(added.status, 0) << added.log;
+    EXPECT_NE(added.log.find("glyphs.c.o"), std::string::npos) << added.log;
+    EXPECT_EQ(program(), expectedOutput(ui, { "温度", "湿度", "返回", "设置" }));
+}
+
+} // namespace
+} // namespace quorvel::test
