@@ -2,6 +2,8 @@
 #include "layout.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 namespace quorvel {
@@ -67,6 +69,28 @@ void checkSize(GlyphSize size)
         throw std::invalid_argument("glyph size must be 1..64 dots each way");
 }
 
+// Pages of a glyph whose sides are whole bytes, top row in bit 0: the
+// vertical panel's layout, the most used, without the edge and order checks.
+void wholePages(const std::uint8_t* in, std::uint8_t* out, int width, int height)
+{
+    const int rowBytes = width / 8;
+    for (int p = 0; p < height / 8; ++p) {
+        for (int k = 0; k < rowBytes; ++k) {
+            const std::uint8_t* src = in + 8 * p * rowBytes + k;
+            std::uint64_t word = 0;
+            for (int j = 0; j < 8; ++j)
+                word |= kSpread[src[j * rowBytes]] << j;
+            std::uint8_t* dst = out + p * width + 8 * k;
+            if constexpr (std::endian::native == std::endian::little) {
+                std::memcpy(dst, &word, 8);
+            } else {
+                for (int b = 0; b < 8; ++b)
+                    dst[b] = static_cast<std::uint8_t>(word >> (8 * b));
+            }
+        }
+    }
+}
+
 } // namespace
 
 BitOrder defaultBitOrder(Scan scan)
@@ -124,6 +148,11 @@ void encodeGlyph(
         return;
     }
 
+    if (layout.scan == Scan::Pages && !reverse && !invert && width % 8 == 0 && height % 8 == 0) {
+        wholePages(in, o, width, height);
+        return;
+    }
+
     // Eight rows at a time: byte b of the word is the byte of column 8k + b.
     const int pages = bands(height);
     for (int p = 0; p < pages; ++p) {
@@ -142,11 +171,7 @@ void encodeGlyph(
             }
             word ^= flip;
             const int columns = std::min(8, width - 8 * k);
-            if (layout.scan == Scan::Pages && columns == 8 && !reverse) {
-                std::uint8_t* dst = o + p * width + 8 * k;
-                for (int b = 0; b < 8; ++b)
-                    dst[b] = static_cast<std::uint8_t>(word >> (8 * b));
-            } else if (layout.scan == Scan::Pages) {
+            if (layout.scan == Scan::Pages) {
                 std::uint8_t* dst = o + p * width + 8 * k;
                 for (int b = 0; b < columns; ++b) {
                     const auto v = static_cast<std::uint8_t>(word >> (8 * b));
