@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "format.h"
 
+#include "nametable.h"
+
 #include "outputsink.h"
 #include "writers.h"
 
@@ -56,24 +58,6 @@ constexpr std::string_view kKeywords[] = { "alignas", "alignof", "auto", "bool",
     "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32", "_Decimal64", "_Generic",
     "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local" };
 
-template <class Enum, std::size_t N>
-std::string_view nameIn(const std::pair<Enum, std::string_view> (&table)[N], Enum value)
-{
-    for (const auto& [v, n] : table)
-        if (v == value)
-            return n;
-    return {};
-}
-
-template <class Enum, std::size_t N>
-std::optional<Enum> valueIn(const std::pair<Enum, std::string_view> (&table)[N], std::string_view name)
-{
-    for (const auto& [v, n] : table)
-        if (n == name)
-            return v;
-    return std::nullopt;
-}
-
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -104,32 +88,32 @@ std::optional<Format> formatNamed(std::string_view name)
 
 std::string_view targetName(Target target)
 {
-    return nameIn(kTargetNames, target);
+    return names::nameOf(kTargetNames, target);
 }
 
 std::optional<Target> targetNamed(std::string_view name)
 {
-    return valueIn(kTargetNames, name);
+    return names::valueOf(kTargetNames, name);
 }
 
 std::string_view encodingName(TextEncoding encoding)
 {
-    return nameIn(kEncodingNames, encoding);
+    return names::nameOf(kEncodingNames, encoding);
 }
 
 std::optional<TextEncoding> encodingNamed(std::string_view name)
 {
-    return valueIn(kEncodingNames, name);
+    return names::valueOf(kEncodingNames, name);
 }
 
 std::string_view panelName(Panel panel)
 {
-    return nameIn(kPanelNames, panel);
+    return names::nameOf(kPanelNames, panel);
 }
 
 std::optional<Panel> panelNamed(std::string_view name)
 {
-    const auto panel = valueIn(kPanelNames, name);
+    const auto panel = names::valueOf(kPanelNames, name);
     return panel == Panel::Preview ? std::nullopt : panel;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "layout.h"
 
+#include "nametable.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -9,22 +11,17 @@
 namespace quorvel {
 namespace {
 
-// One row per name: the command line's words and the enums they stand for.
-struct ScanRow {
-    Scan scan;
-    std::string_view name;
-    BitOrder bitOrder; // the scan's own convention
+// The command line's words for the scans and bit orders.
+constexpr std::pair<Scan, std::string_view> kScanNames[] = {
+    { Scan::Rows, "rows" },
+    { Scan::Columns, "columns" },
+    { Scan::Pages, "pages" },
+    { Scan::Bands, "bands" },
 };
-constexpr std::array<ScanRow, 4> kScans { {
-    { Scan::Rows, "rows", BitOrder::Msb },
-    { Scan::Columns, "columns", BitOrder::Lsb },
-    { Scan::Pages, "pages", BitOrder::Lsb },
-    { Scan::Bands, "bands", BitOrder::Msb },
-} };
-constexpr std::array<std::pair<BitOrder, std::string_view>, 2> kBitOrders { {
+constexpr std::pair<BitOrder, std::string_view> kBitOrderNames[] = {
     { BitOrder::Msb, "msb" },
     { BitOrder::Lsb, "lsb" },
-} };
+};
 
 // Each byte with its bits in the opposite order.
 constexpr std::array<std::uint8_t, 256> kReversed = [] {
@@ -95,10 +92,9 @@ void wholePages(const std::uint8_t* in, std::uint8_t* out, int width, int height
 
 BitOrder defaultBitOrder(Scan scan)
 {
-    for (const ScanRow& r : kScans)
-        if (r.scan == scan)
-            return r.bitOrder;
-    return BitOrder::Msb;
+    // Vertical bytes have their first dot at the top, in bit 0, on the
+    // controllers that use them; horizontal ones their leftmost in bit 7.
+    return scan == Scan::Columns || scan == Scan::Pages ? BitOrder::Lsb : BitOrder::Msb;
 }
 
 std::size_t encodedBytes(GlyphSize size, Scan scan)
@@ -216,34 +212,22 @@ bool encodedDot(std::span<const std::uint8_t> encoded, GlyphSize size, const Lay
 
 std::string_view scanName(Scan scan)
 {
-    for (const ScanRow& r : kScans)
-        if (r.scan == scan)
-            return r.name;
-    return {};
+    return names::nameOf(kScanNames, scan);
 }
 
 std::optional<Scan> scanNamed(std::string_view name)
 {
-    for (const ScanRow& r : kScans)
-        if (r.name == name)
-            return r.scan;
-    return std::nullopt;
+    return names::valueOf(kScanNames, name);
 }
 
 std::string_view bitOrderName(BitOrder order)
 {
-    for (const auto& [o, n] : kBitOrders)
-        if (o == order)
-            return n;
-    return {};
+    return names::nameOf(kBitOrderNames, order);
 }
 
 std::optional<BitOrder> bitOrderNamed(std::string_view name)
 {
-    for (const auto& [o, n] : kBitOrders)
-        if (n == name)
-            return o;
-    return std::nullopt;
+    return names::valueOf(kBitOrderNames, name);
 }
 
 } // namespace quorvel

@@ -15,6 +15,15 @@
 namespace quorvel::cli {
 namespace {
 
+// Arguments as a trace shows them, each in brackets.
+std::string shown(const std::vector<std::string>& args)
+{
+    std::string r;
+    for (const auto& a : args)
+        r += "[" + a + "]";
+    return r;
+}
+
 struct ParseCase {
     std::vector<std::string> args;
     Action action;
@@ -72,10 +81,7 @@ TEST(CliOptions, Table)
     };
     // clang-format on
     for (const ParseCase& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         const Options o = parseOptions(c.args);
         EXPECT_EQ(o.action, c.action);
         if (c.action == Action::BadUsage) {
@@ -143,10 +149,7 @@ TEST(CliOptions, FormatsAndLayouts)
     };
     // clang-format on
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         const Options o = parseOptions(c.args);
         if (!c.error.empty()) {
             EXPECT_EQ(o.action, Action::BadUsage);
@@ -344,10 +347,7 @@ TEST_F(CliRun, InputFilesInUtf8AndGbk)
     };
     // clang-format on
     for (const Case& c : cases) {
-        std::string shown;
-        for (const auto& a : c.args)
-            shown += "[" + a + "]";
-        SCOPED_TRACE(shown);
+        SCOPED_TRACE(shown(c.args));
         std::vector<std::string> args = c.args;
         args.insert(args.begin(), { "--panel", "codes" });
         const Outcome r = run(args);
