@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <vector>
 
 #ifndef QUORVEL_VERSION
@@ -20,7 +21,10 @@ struct OptionRow {
 };
 // clang-format off
 constexpr OptionRow kOptions[] = {
-    { "--font",      "FILE", "the font file (default: HZK16.GBK beside this program, else in ../share/quorvel from its folder)" },
+    { "--font",      "FILE", "a font image (GBK, GB2312 or ASCII, any size), a Unifont .hex file or any font FreeType reads (default: HZK16.GBK, or ASC16 with --half-width, beside this program, else in ../share/quorvel from its folder)" },
+    { "--size",      "N",    "glyphs of N dots, 8 to 64 (default: an image's own, 16 for a font that is drawn)" },
+    { "--face",      "N",    "the face in a font collection such as .ttc (default: 0)" },
+    { "--half-width", "",    "the printable ASCII characters of the input, as ceil(N/2) x N glyphs, instead of the double-byte ones" },
     { "--format",    "NAME", "panels (the default: the window's three texts), c, h, bin, asm or text" },
     { "--panel",     "NAME", "panels: write only that panel's text, exactly: codes, horizontal or vertical" },
     { "--encoding",  "NAME", "write text as utf-8 (the default) or gbk (code page 936)" },
@@ -46,6 +50,16 @@ const OptionRow* optionNamed(std::string_view name)
         if (r.name == name)
             return &r;
     return nullptr;
+}
+
+// A whole decimal number within [low, high], or nothing.
+std::optional<int> number(std::string_view text, int low, int high)
+{
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return std::nullopt;
+    return value;
 }
 
 std::string lower(std::string_view s)
@@ -156,6 +170,18 @@ Options parseOptions(std::span<const std::string> args)
             if (value->empty())
                 return bad("option '--font' needs a file name");
             o.font = std::string(*value);
+        } else if (name == "--size") {
+            o.size = number(*value, kMinGlyphHeight, kMaxGlyphHeight);
+            if (!o.size)
+                return bad("option '--size' needs a whole number from " + std::to_string(kMinGlyphHeight)
+                    + " to " + std::to_string(kMaxGlyphHeight) + ", not '" + std::string(*value) + "'");
+        } else if (name == "--face") {
+            const auto face = number(*value, 0, 65535);
+            if (!face)
+                return bad("option '--face' needs a face number from 0, not '" + std::string(*value) + "'");
+            o.face = *face;
+        } else if (name == "--half-width") {
+            o.selection.halfWidth = true;
         } else if (name == "--format") {
             const auto format = formatNamed(v);
             if (!format)
@@ -244,11 +270,12 @@ std::string usage()
     std::string u = std::string("Usage: ") + kProgramName
         + " [OPTION...] [TEXT...]\n"
           "\n"
-          "Looks up the 16x16 glyph of every GBK double-byte character in TEXT (the words\n"
-          "joined by single blanks) and the --input files (standard input when there is\n"
+          "Looks up the glyph of every GBK double-byte character in TEXT (the words joined\n"
+          "by single blanks) and the --input files (standard input when there is\n"
           "neither) and writes them in the chosen format: by default the window's three\n"
           "texts, C initialisers in horizontal bytes (240*128 panels), in vertical bytes\n"
-          "(128*64 panels) and an assembler DB line of the characters' codes.\n"
+          "(128*64 panels) and an assembler DB line of the characters' codes. The glyphs\n"
+          "are 16x16 from HZK16.GBK unless --font, --size or --half-width says otherwise.\n"
           "\n";
     std::size_t width = 0;
     for (const OptionRow& r : kOptions)

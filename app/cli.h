@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/fontsource.h"
 #include "glyph/fontfile.h"
 #include "glyph/format.h"
 #include "glyph/selection.h"
@@ -31,6 +32,8 @@ struct Options {
     FormatOptions format; // the format and its choices, each option's default filled in
     SelectionRules selection;
     std::optional<std::string> font; // as given on the command line
+    std::optional<int> size; // --size: N of the glyphs
+    int face = 0; // --face: in a font collection
     // The TEXT words joined by single blanks; empty when none was given.
     std::optional<std::string> text;
     // --input FILE in the order given ("-" is standard input). Without TEXT
@@ -64,7 +67,10 @@ struct Environment {
     // Every place the default font was looked for, defaultFont among them:
     // the report of a missing font names them all.
     std::vector<std::filesystem::path> fontPlaces;
-    std::function<FontLoad(const std::filesystem::path&)> loadFont;
+    // The same for --half-width's default font, ASC16.
+    std::filesystem::path defaultHalfWidthFont;
+    std::vector<std::filesystem::path> halfWidthFontPlaces;
+    std::function<FontOpen(const FontRequest&)> openFont;
     // Standard input, read whole; called only when it is an input.
     std::function<std::string(std::string& error)> readInput;
     // A file named by --input, read whole; the system's reason in error on failure.

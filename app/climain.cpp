@@ -15,7 +15,9 @@ int main(int argc, char** argv)
     cli::Environment env;
     env.fontPlaces = dataFilePlaces(process::executableDirectory(), kFontFileName);
     env.defaultFont = chooseDataFile(env.fontPlaces);
-    env.loadFont = [](const std::filesystem::path& p) { return loadFont(p); };
+    env.halfWidthFontPlaces = dataFilePlaces(process::executableDirectory(), kHalfWidthFontFileName);
+    env.defaultHalfWidthFont = chooseDataFile(env.halfWidthFontPlaces);
+    env.openFont = openGlyphFont;
     env.pathFromArgument = process::pathFromArgument;
     env.readInput = [](std::string& error) {
         process::IoResult in = process::readStandardInput();

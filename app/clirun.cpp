@@ -5,7 +5,6 @@
 
 #include "app/dataplaces.h"
 #include "glyph/glyphrun.h"
-#include "glyph/hzk16font.h"
 #include "glyph/outputsink.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
@@ -134,6 +133,47 @@ std::string missingReport(
     return r;
 }
 
+// The font-file error: the window's warning for the full-width font, as it
+// has always been given, then what else is known, one note a line.
+std::string fontError(const FontOpen& font, const std::filesystem::path& path,
+    std::span<const std::filesystem::path> defaultPlaces, bool halfWidth)
+{
+    std::string err;
+    const FontLoad& status = font.status;
+    if (status.error != FontError::None && !halfWidth)
+        err = status.title() + terminalLines(status.text()) + "\n";
+    if (status.error == FontError::Missing && !defaultPlaces.empty()) {
+        err += note(missingDataFileNote(halfWidth ? "half-width font file" : "font file", defaultPlaces)
+            + "; name one with --font FILE");
+    } else {
+        std::string line = (halfWidth ? "half-width font file: " : "font file: ") + process::utf8Path(path);
+        if (halfWidth) {
+            switch (status.error) {
+            case FontError::Missing:
+                line += ": no such file, or an empty one";
+                break;
+            case FontError::NotAFile:
+                line += ": not a regular file";
+                break;
+            case FontError::Unreadable:
+                line += ": " + status.detail;
+                break;
+            case FontError::WrongLength:
+            case FontError::None:
+                break;
+            }
+        }
+        err += note(line);
+    }
+    std::string_view rest = font.message;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        err += note(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return err;
+}
+
 } // namespace
 
 Outcome execute(const Options& options, const Environment& env)
@@ -155,15 +195,23 @@ Outcome execute(const Options& options, const Environment& env)
     }
 
     // The font first, so that a missing one is reported before waiting on input.
-    const std::filesystem::path fontPath
-        = options.font ? env.pathFromArgument(*options.font) : env.defaultFont;
-    const FontLoad load = env.loadFont(fontPath);
-    if (!load.ok()) {
-        r.err = load.title() + terminalLines(load.text()) + "\n";
-        if (!options.font && load.error == FontError::Missing && !env.fontPlaces.empty())
-            r.err += note(missingDataFileNote("font file", env.fontPlaces) + "; name one with --font FILE");
-        else
-            r.err += note("font file: " + process::utf8Path(fontPath));
+    const bool halfWidth = options.selection.halfWidth;
+    const auto& places = halfWidth ? env.halfWidthFontPlaces : env.fontPlaces;
+    const std::filesystem::path fontPath = options.font ? env.pathFromArgument(*options.font)
+        : halfWidth                                     ? env.defaultHalfWidthFont
+                                                        : env.defaultFont;
+    const FontOpen font = env.openFont({ fontPath, options.size, options.face, halfWidth });
+    if (!font.ok()) {
+        r.err = fontError(
+            font, fontPath, options.font ? std::span<const std::filesystem::path>() : places, halfWidth);
+        r.status = 1;
+        return r;
+    }
+    const GlyphSize size = font.font->glyphSize();
+    if (options.format.format == Format::Panels && size != GlyphSize { 16, 16 }) {
+        r.err = note("the panels (the default format) hold 16 x 16 glyphs only, and these are "
+            + std::to_string(size.width) + " x " + std::to_string(size.height)
+            + ": choose another --format (see --help)");
         r.status = 1;
         return r;
     }
@@ -208,16 +256,20 @@ Outcome execute(const Options& options, const Environment& env)
     Selection selection = selectCharacters(input, options.selection);
     input = std::u16string();
     if (selection.dropped)
-        r.err += note("only the first " + text::grouped(options.selection.limit)
-            + " double-byte characters were converted; " + text::grouped(selection.dropped)
-            + " more were left out");
+        r.err += note("only the first " + text::grouped(options.selection.limit) + " "
+            + (halfWidth ? "printable ASCII" : "double-byte") + " characters were converted; "
+            + text::grouped(selection.dropped) + " more were left out");
 
-    const Hzk16Font font(load.font);
     const std::vector<char32_t> unencodable = std::move(selection.unencodable);
-    const GlyphRun run(font, std::move(selection.chars));
+    const GlyphRun run(*font.font, std::move(selection.chars));
+    if (const std::string failure = drawingFailure(font, run.chars()); !failure.empty()) {
+        r.err += note(failure + "; nothing written");
+        r.status = 1;
+        return r;
+    }
     const std::vector<char16_t> blank = run.blankGlyphs();
     if (!unencodable.empty() || !blank.empty()) {
-        r.err += note(missingReport(unencodable, blank, font.description()));
+        r.err += note(missingReport(unencodable, blank, font.font->description()));
         if (options.strict) {
             r.err += note("--strict: nothing written");
             r.status = kStrictStatus;
@@ -227,11 +279,13 @@ Outcome execute(const Options& options, const Environment& env)
     // The panels of nothing are nothing, as in the window; the other formats
     // still write their (empty) tables, so that a build that compiles them goes on.
     if (run.size() == 0) {
+        const std::string none = halfWidth ? "the input holds no printable ASCII character"
+                                           : "the input holds no GBK double-byte character";
         if (options.format.format == Format::Panels) {
-            r.err += note("the input holds no GBK double-byte character; nothing to write");
+            r.err += note(none + "; nothing to write");
             return r;
         }
-        r.err += note("the input holds no GBK double-byte character; the tables are empty");
+        r.err += note(none + "; the tables are empty");
     }
 
     const bool toFile = options.output && *options.output != "-";

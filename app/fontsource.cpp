@@ -2,6 +2,7 @@
 #include "fontsource.h"
 
 #include "glyph/imagefont.h"
+#include "glyph/textunits.h"
 #include "platform/process.h"
 
 #include <fstream>
@@ -62,6 +63,30 @@ void openImage(const FontRequest& request, FontOpen& r)
 }
 
 } // namespace
+
+std::string drawingFailure(const FontOpen& font, std::u16string_view chars)
+{
+#ifdef QUORVEL_RENDER
+    if (!font.rendered)
+        return {};
+    std::vector<std::uint8_t> glyph(font.rendered->glyphSize().imageBytes());
+    for (char16_t c : chars)
+        font.rendered->glyph(c, glyph);
+    const render::RenderCounts counts = font.rendered->counts();
+    const std::string what = font.rendered->description();
+    if (counts.failed)
+        return what + ": " + text::grouped(counts.failed) + " of the "
+            + text::grouped(counts.failed + counts.drawn) + " glyphs it has could not be drawn (first "
+            + counts.firstFailure + "); the font is damaged";
+    if (counts.drawn && !counts.lit)
+        return what + ": not one of the " + text::grouped(counts.drawn)
+            + " glyphs it has shows a dot; the font is damaged";
+#else
+    (void)font;
+    (void)chars;
+#endif
+    return {};
+}
 
 bool canRenderFonts()
 {

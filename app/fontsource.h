@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quorvel {
 
@@ -33,10 +34,10 @@ struct FontOpen {
     const render::RenderedFont* rendered = nullptr;
     /// The window's font-file error, when the file is no font at all: missing,
     /// not a file, unreadable, or of no image's length and no font's format.
-    FontLoad status;
+    FontLoad status {};
     /// Why it failed (UTF-8, lines joined by '\n'): alone, or the details of
     /// status's error.
-    std::string message;
+    std::string message {};
 
     bool ok() const { return font != nullptr; }
 };
@@ -47,6 +48,12 @@ struct FontOpen {
 /// image's length (of the size asked for, when there is one) is a font image.
 /// Content goes first so that a small font as long as an image stays a font.
 FontOpen openGlyphFont(const FontRequest& request);
+
+/// For a font drawn on demand: draws each of the characters (the font keeps
+/// them for the writers) and says why the font has failed, when any glyph it
+/// claims could not be drawn or not one of them has a dot; empty when it has
+/// not, and always for an image.
+std::string drawingFailure(const FontOpen& font, std::u16string_view chars);
 
 /// True when this build can draw fonts (it has FreeType), not just read images.
 bool canRenderFonts();

@@ -4,6 +4,7 @@
 #include "app/cli.h"
 #include "app/generator.h"
 #include "glyph/glyphindex.h"
+#include "glyph/hzk16font.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
@@ -71,7 +72,7 @@ void cliStreamed(benchmark::State& state, TextEncoding encoding)
     options.format.encoding = encoding;
     std::size_t bytes = 0;
     cli::Environment env;
-    env.loadFont = [&font](const std::filesystem::path&) { return FontLoad { font }; };
+    env.openFont = [&font](const FontRequest&) { return FontOpen { std::make_unique<Hzk16Font>(font) }; };
     env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
     env.writeOutput = [&bytes](std::string_view piece, std::string&) {
         bytes += piece.size();

@@ -65,6 +65,8 @@ struct FontLoad {
 
 /// The fixed file name of the font, "HZK16.GBK".
 inline constexpr const char* kFontFileName = "HZK16.GBK";
+/// The file name of the default half-width font, a 16-dot ASCII image: "ASC16".
+inline constexpr const char* kHalfWidthFontFileName = "ASC16";
 
 /// Loads a font file whole after checking its length; never reads a file of another length.
 FontLoad loadFont(const std::filesystem::path& path);

@@ -4,6 +4,7 @@
 #include "glyph/codelist.h"
 #include "glyph/glyphindex.h"
 #include "glyph/glyphtext.h"
+#include "glyph/hzk16font.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
@@ -195,9 +196,13 @@ struct CliRun : ::testing::Test {
     {
         Environment e;
         e.defaultFont = "/opt/quorvel/HZK16.GBK";
-        e.loadFont = [this](const std::filesystem::path& p) {
-            loadedPath = p;
-            return fontResult;
+        e.openFont = [this](const FontRequest& request) {
+            loadedPath = request.path;
+            FontOpen open;
+            open.status = fontResult;
+            if (fontResult.ok())
+                open.font = std::make_unique<Hzk16Font>(fontResult.font);
+            return open;
         };
         e.readInput = [this](std::string& error) {
             inputRead = true;

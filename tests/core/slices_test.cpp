@@ -7,6 +7,7 @@
 #include "glyph/codelist.h"
 #include "glyph/glyphindex.h"
 #include "glyph/glyphtext.h"
+#include "glyph/hzk16font.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
@@ -92,7 +93,8 @@ cli::Environment environment(const std::string& in)
 {
     cli::Environment env;
     env.defaultFont = "HZK16.GBK";
-    env.loadFont = [](const std::filesystem::path&) { return FontLoad { numberedFont() }; };
+    env.openFont
+        = [](const FontRequest&) { return FontOpen { std::make_unique<Hzk16Font>(numberedFont()) }; };
     env.readInput = [&in](std::string&) { return in; };
     env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
     return env;
