@@ -33,10 +33,15 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Beside the libraries dpkg-shlibdeps finds: Qt's X11 and Wayland platform
+# plugins, which the window loads at run time, are a package of their own;
+# and the window's text boxes want a font with the Chinese characters.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-arphic-uming | fonts-noto-cjk | fonts-wqy-microhei")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Chinese glyph data for monochrome LCD modules")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Chinese glyph data for monochrome LCD modules
-Quorvel turns a line of Chinese text into what a programmer of monochrome
+# cpack puts the summary on the first line itself.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Quorvel turns a line of Chinese text into what a programmer of monochrome
 graphic LCD modules pastes into C and assembler sources: the 16x16 glyph of
 every GBK double-byte character as C initialisers in horizontal bytes (240x128
 panels) and in vertical bytes (128x64 panels), and an assembler line of the

@@ -37,7 +37,8 @@ for f in share/quorvel/HZK16.GBK \
     share/man/man1/quorvel.1.gz share/man/man1/quorvel-cli.1.gz share/man/man1/quorvel-mkfont.1.gz \
     share/bash-completion/completions/quorvel-cli share/bash-completion/completions/quorvel-mkfont \
     share/zsh/vendor-completions/_quorvel-cli share/zsh/vendor-completions/_quorvel-mkfont \
-    share/doc/quorvel/changelog.gz; do
+    share/doc/quorvel/changelog.gz share/doc/quorvel/THIRD-PARTY-NOTICES share/doc/quorvel/LICENSE \
+    share/quorvel/UNIFONT-TERMS.txt; do
     [ -f "$p/$f" ] || fail "no file $f"
 done
 config=$(find "$p" -name QuorvelConfig.cmake)
