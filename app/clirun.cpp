@@ -85,6 +85,48 @@ DecodedInput decodeInput(std::string_view bytes, InputEncoding encoding, const s
     return d;
 }
 
+// The input's text: the TEXT words first, then the files in the order given
+// (standard input when there is neither). False, with the message and status
+// in r, when one cannot be read or decoded; notes of GBK files go to r.err.
+bool gatherInput(const Options& options, const Environment& env, std::u16string& input, Outcome& r)
+{
+    if (options.text) {
+        text::Utf16Result words = text::fromUtf8(*options.text);
+        if (words.errorOffset >= 0) {
+            r.err += note("the TEXT arguments are not valid UTF-8: bad byte at offset "
+                + std::to_string(words.errorOffset));
+            r.status = 1;
+            return false;
+        }
+        input = std::move(words.text);
+    }
+    std::vector<std::string> inputs = options.inputs;
+    if (inputs.empty() && !options.text)
+        inputs.emplace_back("-");
+    for (const std::string& name : inputs) {
+        const bool standardInput = name == "-";
+        const std::string shown = standardInput ? "standard input" : name;
+        std::string error;
+        const std::string bytes
+            = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
+        if (!error.empty()) {
+            r.err += note("cannot read " + shown + ": " + error);
+            r.status = 1;
+            return false;
+        }
+        const DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
+        if (!decoded.error.empty()) {
+            r.err += note(decoded.error);
+            r.status = 1;
+            return false;
+        }
+        if (decoded.readAsGbk)
+            r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
+        input += decoded.text;
+    }
+    return true;
+}
+
 // A character as a report shows it: itself where a terminal can show it, and its code.
 std::string shownCharacter(char32_t c)
 {
@@ -216,42 +258,9 @@ Outcome execute(const Options& options, const Environment& env)
         return r;
     }
 
-    // TEXT first, then the files in the order given.
     std::u16string input;
-    if (options.text) {
-        const text::Utf16Result words = text::fromUtf8(*options.text);
-        if (words.errorOffset >= 0) {
-            r.err = note("the TEXT arguments are not valid UTF-8: bad byte at offset "
-                + std::to_string(words.errorOffset));
-            r.status = 1;
-            return r;
-        }
-        input = words.text;
-    }
-    std::vector<std::string> inputs = options.inputs;
-    if (inputs.empty() && !options.text)
-        inputs.emplace_back("-");
-    for (const std::string& name : inputs) {
-        const bool standardInput = name == "-";
-        const std::string shown = standardInput ? "standard input" : name;
-        std::string error;
-        const std::string bytes
-            = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
-        if (!error.empty()) {
-            r.err += note("cannot read " + shown + ": " + error);
-            r.status = 1;
-            return r;
-        }
-        const DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
-        if (!decoded.error.empty()) {
-            r.err += note(decoded.error);
-            r.status = 1;
-            return r;
-        }
-        if (decoded.readAsGbk)
-            r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
-        input += decoded.text;
-    }
+    if (!gatherInput(options, env, input, r))
+        return r;
 
     Selection selection = selectCharacters(input, options.selection);
     input = std::u16string();

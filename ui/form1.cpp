@@ -177,9 +177,9 @@ void Form1::buildControls()
         m_command2[i] = static_cast<QPushButton*>(widgets.at("Command2(" + n + ")"));
         m_output[i] = std::make_unique<OutputBox>(m_text2[i]);
     }
-    m_preview = new PreviewPanel(m_frame3[0], m_hScroll1, m_text1, this);
-    for (std::size_t i = 1; i < 4; ++i)
-        m_preview->watchFrame(m_frame3[i]);
+    m_preview = new PreviewPanel(m_frame3[panelIndex(Panel::Preview)], m_hScroll1, m_text1, this);
+    for (Panel p : kTextPanels)
+        m_preview->watchFrame(m_frame3[panelIndex(p)]);
 
     std::sort(
         tabOrder.begin(), tabOrder.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
