@@ -239,8 +239,8 @@ TEST_F(CliEndToEnd, InputAndOutputFiles)
     EXPECT_EQ(r.err, "quorvel-cli: " + source + " is not UTF-8: read as GBK (code page 936)\n");
     EXPECT_EQ(readFile(out), kCodes);
 
-    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-    fs::last_write_time(out, old);
+    fs::last_write_time(out, fs::file_time_type::clock::now() - std::chrono::hours(24));
+    const auto old = fs::last_write_time(out); // at the file system's own precision
     r = cli({ "--panel", "codes", "--input", source, "--output", out.string(), "--input-encoding", "gbk" });
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(fs::last_write_time(out), old) << "the same bytes leave the file untouched";

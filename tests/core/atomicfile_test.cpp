@@ -119,8 +119,9 @@ TEST_F(AtomicFileTest, ReplaceWhenChangedLeavesTheSameBytesUntouched)
         SCOPED_TRACE(s.bytes);
         // An old time stamp, so that a rewrite shows even on a coarse clock.
         std::error_code ec;
-        const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
-        fs::last_write_time(target, old, ec);
+        fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(24), ec);
+        // Read back, as the file system keeps the time at its own precision.
+        const auto old = fs::exists(target) ? fs::last_write_time(target) : fs::file_time_type::min();
         const auto r = writeFileAtomically(target, s.bytes, ExistingFile::ReplaceWhenChanged);
         ASSERT_TRUE(r.ok()) << r.error;
         EXPECT_EQ(r.unchanged, s.unchanged);
