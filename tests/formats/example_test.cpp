@@ -50,7 +50,7 @@ TEST(CMakeExample, RemakesTheGlyphsExactlyWhenTheTextsChange)
 
     const ChildResult configured = runChild(QUORVEL_CMAKE,
         { "-S", source.string(), "-B", build.string(), "-G", "Ninja", "-DCMAKE_MAKE_PROGRAM=" QUORVEL_NINJA,
-            "-DQUORVEL_CLI=" QUORVEL_CLI });
+            "-DQuorvel_DIR=" QUORVEL_PACKAGE_DIR });
     ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
     const auto buildIt = [&] {
         const ChildResult r = runChild(QUORVEL_CMAKE, { "--build", build.string() });
@@ -71,7 +71,7 @@ TEST(CMakeExample, RemakesTheGlyphsExactlyWhenTheTextsChange)
     writeFile(ui, readFile(ui) + "/* The product's texts. */\n");
     const Build comment = buildIt();
     EXPECT_EQ(comment.status, 0) << comment.log;
-    EXPECT_NE(comment.log.find("Making the glyphs of ui.c"), std::string::npos) << comment.log;
+    EXPECT_NE(comment.log.find("Glyph tables"), std::string::npos) << comment.log;
     EXPECT_EQ(comment.log.find("glyphs.c.o"), std::string::npos) << comment.log;
 
     // A new text: new glyphs, compiled in.

@@ -4,7 +4,7 @@
 # moved elsewhere, so that nothing may lean on the build folder or on the
 # first prefix. Checks the layout, runs the installed programs from there,
 # opens the installed window, validates the desktop entry, the metainfo, the manual pages and the shell
-# completion, and builds a project against the tree through
+# completion, and builds the CMake example against the tree through
 # find_package(Quorvel) with Ninja and with Unix Makefiles.
 #   install_test.sh BUILD_DIR SOURCE_DIR
 set -u
@@ -142,6 +142,8 @@ check_completion "horizontal" quorvel-cli --panel = ho
 check_completion "gbk utf-8" quorvel-cli 汉 --encoding ""
 check_completion "pages" quorvel-cli --scan=p
 check_completion "font.gbk" quorvel-cli --font f
+check_completion "font.gbk" quorvel-cli --input f
+check_completion "gb2312 gbk" quorvel-mkfont --charset ""
 check_completion "--force" quorvel-mkfont --fo
 check_completion "font.gbk" quorvel-mkfont --force f
 if command -v zsh >/dev/null; then
@@ -150,20 +152,26 @@ if command -v zsh >/dev/null; then
     done
 fi
 
-# A project built against the tree with both generators.
+# What the package gives a project, then the CMake example built against
+# the tree with both generators: its glyphs made by the installed quorvel-cli
+# through quorvel_add_glyphs().
+cmake -S "$source_dir/tests/install/project" -B "$tmp/project" -DCMAKE_PREFIX_PATH="$p" >"$tmp/project.log" 2>&1 ||
+    { cat "$tmp/project.log"; fail "find_package(Quorvel)"; }
 for generator in Ninja "Unix Makefiles"; do
-    dir=$tmp/project-$(echo "$generator" | tr -d ' ')
-    if ! cmake -S "$source_dir/tests/install/project" -B "$dir" -G "$generator" \
+    dir=$tmp/example-$(echo "$generator" | tr -d ' ')
+    if ! cmake -S "$source_dir/examples/cmake" -B "$dir" -G "$generator" \
         -DCMAKE_PREFIX_PATH="$p" >"$dir.log" 2>&1 ||
         ! cmake --build "$dir" >>"$dir.log" 2>&1; then
         cat "$dir.log"
-        fail "project with $generator"
+        fail "the example with $generator"
         continue
     fi
-    shown=$("$dir/show")
-    case "$shown" in
-    "64 bytes, sum "*) ;; # two glyphs of 32 bytes
-    *) fail "project with $generator printed: $shown" ;;
+    grep -q "quorvel-cli.*--output.*glyphs\.c\|Glyph tables" "$dir.log" || fail "the example with $generator made no glyphs"
+    shown=$("$dir/show_glyphs" | head -5 | tr '\n' ' ')
+    [ "$shown" = "温度 湿度 设置  0xB6C8 " ] || fail "the example with $generator printed: $shown"
+    again=$(cmake --build "$dir" 2>&1)
+    case "$again" in
+    *"Glyph tables"*) fail "the example with $generator made its glyphs again with nothing changed" ;;
     esac
 done
 
