@@ -21,9 +21,12 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <qdrawutil.h>
 
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include <algorithm>
 #include <map>
@@ -37,6 +40,57 @@ namespace {
 QString qs(std::u16string_view s)
 {
     return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
+}
+
+// Start-up texts at least this long are put into the input box in two steps.
+constexpr qsizetype kHeldInput = 4096;
+// How many characters of its end the input box holds meanwhile.
+constexpr qsizetype kInputTail = 512;
+
+// Ideographs, kana and full-width forms: characters that a Chinese font
+// gives one and the same advance.
+bool isSquare(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x3000 && u <= 0x30FF) || (u >= 0x3400 && u <= 0x4DBF) || (u >= 0x4E00 && u <= 0x9FFF)
+        || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF01 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
+}
+
+// The end of a long text that the input box shows exactly as it shows the
+// whole text with the caret at its end; nothing when there is none. The box
+// scrolls by whole pixels from where the line ends, so the end must leave
+// out characters whose advances add up to whole pixels: with one advance
+// for every character (a multiple of 1/64 pixel) that is any multiple of 64.
+std::optional<QString> inputTail(const QString& text, const QLineEdit& box)
+{
+    if (text.size() < kHeldInput || !std::all_of(text.begin(), text.end(), isSquare))
+        return std::nullopt;
+    const qsizetype from = (text.size() - kInputTail) / 64 * 64;
+    QString tail = text.mid(from);
+    // The end must overflow the box by far, as the whole does, or the box
+    // would place it differently.
+    if (QFontMetricsF(box.font()).horizontalAdvance(tail) < 4.0 * box.width())
+        return std::nullopt;
+    return tail;
+}
+
+// Events by which the user acts on the input box.
+bool isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::Wheel:
+        return true;
+    default:
+        return false;
+    }
 }
 
 QRect pixelRect(const form::Control& c)
@@ -243,6 +297,12 @@ void Form1::generate()
         box->finish();
 }
 
+void Form1::takeHeldInput()
+{
+    if (m_heldInput)
+        m_text1->setText(*std::exchange(m_heldInput, std::nullopt));
+}
+
 void Form1::togglePanel(Panel panel)
 {
     m_state.toggle(panel);
@@ -338,6 +398,12 @@ void Form1::changeEvent(QEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_text1 && m_heldInput) {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, this, &Form1::takeHeldInput);
+        else if (isUserInput(event->type()))
+            takeHeldInput();
+    }
     if (watched == m_text1) {
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -365,11 +431,27 @@ void Form1::setOutputText(Panel panel, std::string text)
 
 std::u16string Form1::inputText() const
 {
-    return m_text1->text().toStdU16String();
+    return (m_heldInput ? *m_heldInput : m_text1->text()).toStdU16String();
 }
 void Form1::setInputText(std::u16string_view text)
 {
-    m_text1->setText(qs(text));
+    m_heldInput.reset();
+    QString whole = qs(text);
+    // A line edit lays out its whole line and, when first painted, renders
+    // the glyph of each of its characters, seen or not: for tens of
+    // thousands of characters that takes longer than the whole rest of
+    // start-up. Before the window is first shown, the box gets only the end
+    // of such a text, which it shows exactly as it would show the whole
+    // (the caret at the end, the last characters in view), and the whole
+    // once it has been painted, before it handles any input.
+    if (!m_shownOnce) {
+        if (const auto tail = inputTail(whole, *m_text1)) {
+            m_text1->setText(*tail);
+            m_heldInput = std::move(whole);
+            return;
+        }
+    }
+    m_text1->setText(whole);
 }
 void Form1::focusInput()
 {

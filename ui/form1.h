@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QGroupBox;
@@ -100,6 +101,9 @@ private:
 
     void buildControls();
     void buildMenu();
+    // Puts the whole of a text that start-up gave the input box, of which
+    // it holds only the end (see setInputText), into it.
+    void takeHeldInput();
     // Adjust as the widgets show it: panels' Tops and visibility, then the
     // window's outer height.
     void applyLayout();
@@ -124,6 +128,9 @@ private:
     // The texts of Text2(0..2), the boxes of the three text panels.
     std::array<std::unique_ptr<OutputBox>, 3> m_output;
     OutputBox& box(Panel panel) const;
+
+    // Start-up's long input text while Text1 holds only its end.
+    std::optional<QString> m_heldInput;
 
     QMenu* m_mnuTray = nullptr;
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864

@@ -1,41 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/dataplaces.h"
-#include "commandline.h"
-#include "form1.h"
-#include "glyph/fontfile.h"
-
-#include <QApplication>
-
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
+#include "appmain.h"
 
 int main(int argc, char** argv)
 {
-    // The arguments are the input text, read before the toolkit could take
-    // any of them for its own options; it sees the program's name alone.
-    const QString arguments = quorvel::commandLineText(argc, argv);
-    int toolkitArgc = 1;
-    QApplication app(toolkitArgc, argv);
-    app.setApplicationName(QStringLiteral("Quorvel"));
-
-    const std::vector<std::filesystem::path> fontPlaces = quorvel::dataFilePlaces(
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()),
-        quorvel::kFontFileName);
-    const std::filesystem::path fontPath = quorvel::chooseDataFile(fontPlaces);
-
-    quorvel::Form1 form;
-    if (!form.load(fontPath, arguments)) {
-        // The warning box keeps its fixed text; where the program looked goes
-        // to standard error, for a terminal or the session's log.
-        std::error_code ec;
-        if (!std::filesystem::exists(fontPath, ec)) {
-            const std::string note
-                = "quorvel: " + quorvel::missingDataFileNote("font file", fontPlaces) + "\n";
-            std::fputs(note.c_str(), stderr);
-        }
-        return 1;
-    }
-    form.show();
-    return app.exec();
+    return quorvel::runWindow(argc, argv);
 }

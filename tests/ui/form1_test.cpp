@@ -149,11 +149,65 @@ private slots:
         auto form = makeForm();
         const QString text = QString(40000, QChar(0x6C49)) + QStringLiteral("abc");
         QVERIFY(form->load(m_font, text));
-        QCOMPARE(input(*form)->text(), text);
+        form->show();
+        QTRY_COMPARE(input(*form)->text(), text);
         QCOMPARE(m_boxes.size(), std::size_t { 1 });
         QCOMPARE(m_boxes[0].title, QStringLiteral("Quorvel软件"));
         QCOMPARE(m_boxes[0].text, QStringLiteral("只转换了前 32,767 个汉字,其余 7,233 个没有转换。"));
         QCOMPARE(form->outputText(Panel::Codes), expected(std::u16string(32767, u'汉'))[0]);
+    }
+
+    // A long start-up text reaches the input box in two steps; the box looks
+    // the same as with the whole text put in at once, and any input it
+    // takes goes to the whole text.
+    void longStartUpTextLooksAsIfPutInWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString hanzi;
+        for (int i = 0; i < 32767; ++i)
+            hanzi += QChar(0x4E00 + (i * 37) % 0x5000);
+        QTest::newRow("hanzi") << hanzi;
+        QTest::newRow("hanzi, one more") << hanzi + QChar(0x5B57);
+        QTest::newRow("full-width forms") << QString("，。！（）１２ＡＢ").repeated(800);
+        QTest::newRow("latin and hanzi") << QString("The quick brown fox 敏捷的狐狸 ").repeated(400);
+        QTest::newRow("combining marks") << QString("e\u0301a\u0300汉").repeated(2000);
+        QTest::newRow("surrogate pairs") << QString("\U0001F600字").repeated(3000);
+        QTest::newRow("right to left") << QString("汉 \u05E9\u05DC\u05D5\u05DD ").repeated(1000);
+        QTest::newRow("just above the threshold") << QString(4096, QChar(0x5B57));
+    }
+
+    void longStartUpTextLooksAsIfPutInWhole()
+    {
+        QFETCH(QString, text);
+        // A caret that does not blink looks the same in every picture.
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        auto held = makeForm();
+        QVERIFY(held->load(m_font, text));
+        held->show();
+        const QImage first = input(*held)->grab().toImage();
+        QTRY_COMPARE(input(*held)->text(), text);
+
+        auto whole = makeForm();
+        QVERIFY(whole->load(m_font, QString()));
+        whole->show();
+        input(*whole)->setText(text);
+        const QImage expected = input(*whole)->grab().toImage();
+        QCOMPARE(first, expected);
+        // Focus and caret as in the first picture.
+        input(*held)->clearFocus();
+        input(*whole)->clearFocus();
+        QCOMPARE(input(*held)->grab().toImage(), input(*whole)->grab().toImage());
+    }
+
+    void inputBeforeTheFirstPaintGoesToTheWholeText()
+    {
+        auto form = makeForm();
+        const QString text(20000, QChar(0x5B57));
+        QVERIFY(form->load(m_font, text));
+        QTest::keyClick(input(*form), Qt::Key_X);
+        QCOMPARE(input(*form)->text(), text + "x");
     }
 
     void startUpWithoutArgumentsLeavesTheBoxesEmpty()
