@@ -9,11 +9,11 @@ QUORVEL_BUILD="${QUORVEL_BUILD:-$QUORVEL_ROOT/build}"
 
 packages=(
   cmake ninja-build g++ pkg-config python3
-  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
   unifont fonts-arphic-uming sdcc
   gcc-avr avr-libc binutils-avr
-  xvfb xauth openbox trayer xdotool x11-utils time
+  xvfb xauth openbox trayer xdotool x11-utils xclip time
   help2man desktop-file-utils appstream man-db zsh
 )
 

@@ -3,6 +3,7 @@
 
 #include "app/formlayout.h"
 #include "appicon.h"
+#include "exportdialog.h"
 #include "outputbox.h"
 #include "previewpanel.h"
 #include "trayicon.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <qdrawutil.h>
@@ -156,7 +158,7 @@ Form1::Form1(Form1Services services, QWidget* parent)
     setFixedSize(form::pixels(form::kClientWidth), form::pixels(form::kClientHeight));
     buildControls();
     buildMenu();
-    m_tray = new WindowTray(this, { m_mnuTray, m_mnuTrayToggle, m_mnuTrayRestore },
+    m_tray = new WindowTray(this, { m_mnuTray, m_mnuTrayToggle, m_mnuTrayRestore, { m_mnuTrayExport } },
         [this](const QString& text, const QString& title) {
             m_services.messageBox(this, text, platform::MessageIcon::Information, title);
         });
@@ -271,6 +273,14 @@ void Form1::buildMenu()
         connect(a, &QAction::triggered, this, [this, p] { togglePanel(p); });
         m_mnuTrayToggle[panelIndex(p)] = a;
     }
+    m_mnuTrayExport = m_mnuTray->addAction(QStringLiteral("导\u3000出…"));
+    m_mnuTrayExport->setObjectName("mnuTrayExport");
+    connect(m_mnuTrayExport, &QAction::triggered, this, &Form1::openExport);
+    // Ctrl+S anywhere in the window; the menu item shows no shortcut, since
+    // the menu belongs to the notification-area icon.
+    auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    exportKey->setObjectName("exportShortcut");
+    connect(exportKey, &QShortcut::activated, this, &Form1::openExport);
     m_mnuTrayRestore = m_mnuTray->addAction(QStringLiteral("\u3000恢  复"));
     m_mnuTrayRestore->setObjectName("mnuTrayRestore");
     connect(m_mnuTrayRestore, &QAction::triggered, this, [this] { m_tray->restore(); });
@@ -330,6 +340,17 @@ void Form1::setOuterHeight(int twips)
     if (decoration <= 0)
         decoration = form::pixels(WindowState::kOuterAllowance);
     setFixedSize(width(), std::max(1, form::pixels(twips) - decoration));
+}
+
+void Form1::openExport()
+{
+    if (!m_export) {
+        m_export = new ExportDialog(m_font, m_services.exportServices, this);
+    }
+    m_export->setInputText(QString::fromStdU16String(inputText()));
+    m_export->show();
+    m_export->raise();
+    m_export->activateWindow();
 }
 
 void Form1::copyBox(Panel panel)
@@ -480,6 +501,7 @@ void Form1::showWarning(const std::string& title, const std::string& text)
 
 void Form1::useFont(std::shared_ptr<const FontData> font)
 {
+    m_font = font;
     m_generator = std::make_unique<Generator>(std::move(font));
 }
 

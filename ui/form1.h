@@ -4,6 +4,7 @@
 #include "app/generator.h"
 #include "app/startup.h"
 #include "app/windowstate.h"
+#include "exportdialog.h"
 #include "platform/clipboard.h"
 #include "platform/messagebox.h"
 
@@ -26,6 +27,7 @@ class QScrollBar;
 
 namespace quorvel {
 
+class ExportDialog;
 class OutputBox;
 class PreviewPanel;
 
@@ -37,6 +39,7 @@ struct Form1Services {
         QWidget* parent, const QString& text, platform::MessageIcon icon, const QString& title)>
         messageBox = platform::messageBox;
     std::function<void(const QString& text)> copyText = platform::copyText;
+    ExportServices exportServices {};
 };
 
 // The main window: the input frame, the four panels, the copy buttons and the
@@ -60,6 +63,10 @@ public:
     void togglePanel(Panel panel);
     // A text panel's copy button: the whole text of its box on the clipboard.
     void copyBox(Panel panel);
+    // The export dialog (Ctrl+S and the menu's export item), made on first
+    // use, with the input box's current text.
+    void openExport();
+    ExportDialog* exportDialog() const { return m_export; }
 
     // The text panel's box's whole current text, line ends as CR LF.
     QString outputText(Panel panel) const;
@@ -135,6 +142,9 @@ private:
     QMenu* m_mnuTray = nullptr;
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864
     QAction* m_mnuTrayRestore = nullptr;
+    QAction* m_mnuTrayExport = nullptr;
+    std::shared_ptr<const FontData> m_font;
+    ExportDialog* m_export = nullptr;
     // The notification-area icon and the window's shown and hidden states.
     WindowTray* m_tray = nullptr;
 };

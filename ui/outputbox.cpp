@@ -10,6 +10,8 @@
 #include <QTextLayout>
 #include <QThread>
 
+#include <chrono>
+
 namespace quorvel {
 namespace {
 
@@ -102,6 +104,11 @@ void OutputBox::setText(QString text)
         doc->moveToThread(windowThread);
         return doc;
     });
+}
+
+bool OutputBox::ready() const
+{
+    return !m_pending.valid() || m_pending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 void OutputBox::finish()

@@ -25,6 +25,9 @@ public:
     OutputBox& operator=(const OutputBox&) = delete;
 
     void setText(QString text);
+    // True while no document is being built aside, or the one that is has
+    // been built: finish() then does not wait.
+    bool ready() const;
     // Waits for a document built aside and shows it.
     void finish();
     // The box's whole current text, its line ends CR LF.

@@ -143,7 +143,10 @@ void WindowTray::setRestoreCaption(std::u16string_view caption)
 
 void WindowTray::setTogglesVisible(bool visible)
 {
-    // 12864, 240128, NeiMa, PreView: the reverse of the menu's order.
+    // The items after the toggles first, then 12864, 240128, NeiMa, PreView:
+    // the reverse of the menu's order.
+    for (auto it = m_menu.withToggles.rbegin(); it != m_menu.withToggles.rend(); ++it)
+        (*it)->setVisible(visible);
     for (auto it = m_menu.toggles.rbegin(); it != m_menu.toggles.rend(); ++it)
         (*it)->setVisible(visible);
 }

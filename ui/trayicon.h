@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -32,6 +33,8 @@ public:
         // In menu order: PreView, NeiMa, 240128, 12864.
         std::array<QAction*, 4> toggles {};
         QAction* restore = nullptr;
+        // Items that follow the toggles: shown and hidden with them.
+        std::vector<QAction*> withToggles {};
     };
     using InformationBox = std::function<void(const QString& text, const QString& title)>;
 
