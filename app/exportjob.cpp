@@ -70,7 +70,9 @@ ExportResult runExport(const ExportRequest& request)
     r.preview.resize(r.previewCount * r.glyphSize.imageBytes());
     run.lookup(0, r.previewCount, r.preview);
 
-    if (c.strict && !r.missing.empty()) {
+    // As quorvel-cli --strict: characters that cannot be had, not GBK or
+    // blank in the font, leave nothing written.
+    if (c.strict && (!r.missing.empty() || !r.unencodable.empty())) {
         r.refused = true;
         return r;
     }
@@ -101,11 +103,11 @@ std::u16string statusText(const ExportResult& r)
         s.append(r.missing.begin(), r.missing.begin() + static_cast<std::ptrdiff_t>(shown));
         if (shown < r.missing.size())
             s += u"…";
-        if (r.refused)
-            s += u" (严格模式: 不输出)";
     }
     if (!r.unencodable.empty())
         s += u"; " + number(r.unencodable.size()) + u" 个字符不在 GBK 中";
+    if (r.refused)
+        s += u" (严格: 不输出)";
     return s;
 }
 

@@ -30,7 +30,7 @@ struct ExportResult {
     std::size_t dropped = 0;
     std::vector<char16_t> missing; // selected characters without a glyph
     std::vector<char32_t> unencodable; // input characters neither ASCII nor GBK
-    bool refused = false; // strict, and characters have no glyph
+    bool refused = false; // strict, and characters cannot be had (no glyph, not GBK)
     GlyphSize glyphSize;
     std::size_t previewCount = 0;
     std::vector<std::uint8_t> preview; // the first glyphs, font-image rows
