@@ -76,8 +76,6 @@ ExportResult runExport(const ExportRequest& request)
         r.refused = true;
         return r;
     }
-    if (run.size() == 0)
-        return r;
     OutputSink sink;
     if (!writeFormat(run, formatOptions(c), sink)) {
         r.error = u"无法生成: " + utf16(sink.error());
