@@ -69,9 +69,7 @@ std::string drawingFailure(const FontOpen& font, std::u16string_view chars)
 #ifdef QUORVEL_RENDER
     if (!font.rendered)
         return {};
-    std::vector<std::uint8_t> glyph(font.rendered->glyphSize().imageBytes());
-    for (char16_t c : chars)
-        font.rendered->glyph(c, glyph);
+    font.rendered->drawAhead(chars);
     const render::RenderCounts counts = font.rendered->counts();
     const std::string what = font.rendered->description();
     if (counts.failed)

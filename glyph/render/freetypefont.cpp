@@ -158,6 +158,8 @@ FT_Error openFace(FT_Library library, const std::filesystem::path& path, FT_Long
 struct FreeTypeFont::Face {
     Library lib;
     FT_Face face = nullptr;
+    std::filesystem::path path;
+    int faceIndex = 0;
     GlyphSize cell;
     bool outlines = false;
     int pixels = 0; // size of the strike or of the rendering
@@ -172,14 +174,29 @@ struct FreeTypeFont::Face {
 };
 
 FreeTypeFont::FreeTypeFont(const std::filesystem::path& path, GlyphSize cell, int faceIndex)
+    : FreeTypeFont(path, cell, faceIndex, nullptr)
+{
+}
+
+FreeTypeFont::FreeTypeFont(
+    const std::filesystem::path& path, GlyphSize cell, int faceIndex, const Face* sameBytes)
     : m_face(std::make_unique<Face>())
 {
-    checkSourceFile(path);
+    // A second face over the bytes the first already holds (FreeType's map of
+    // the file) rather than a second map: the file is in memory once.
+    const FT_Stream stream = sameBytes ? sameBytes->face->stream : nullptr;
+    if (!stream || !stream->base)
+        checkSourceFile(path);
     const std::string name = process::utf8Path(path);
     Face& f = *m_face;
+    f.path = path;
+    f.faceIndex = faceIndex;
     f.cell = cell;
     const int pixelSize = cell.height;
-    if (FT_Error e = openFace(f.lib.library, path, faceIndex, &f.face)) {
+    const FT_Error opened = stream && stream->base ? FT_New_Memory_Face(f.lib.library, stream->base,
+                                static_cast<FT_Long>(stream->size), faceIndex, &f.face)
+                                                   : openFace(f.lib.library, path, faceIndex, &f.face);
+    if (FT_Error e = opened) {
         f.face = nullptr;
         if (e == FT_Err_Unknown_File_Format) {
             if (const char* kind = fontSignature(readFileStart(path, 16)))
@@ -286,6 +303,19 @@ std::string FreeTypeFont::description() const
     if (f.outlines)
         return what + ", outlines rendered at " + std::to_string(f.pixels) + " px";
     return what + ", bitmap strike of " + std::to_string(f.pixels) + " px";
+}
+
+std::unique_ptr<GlyphSource> FreeTypeFont::another() const
+{
+    // Bitmap strikes are copied, not rendered: quick enough on one thread.
+    if (!m_face->outlines)
+        return nullptr;
+    try {
+        return std::unique_ptr<GlyphSource>(
+            new FreeTypeFont(m_face->path, m_face->cell, m_face->faceIndex, m_face.get()));
+    } catch (const RenderError&) {
+        return nullptr;
+    }
 }
 
 bool freeTypeOpens(const std::filesystem::path& path)

@@ -25,9 +25,11 @@ public:
     Drawn draw(char32_t character, std::span<std::uint8_t> out) override;
     std::string failure() const override;
     std::string description() const override;
+    std::unique_ptr<GlyphSource> another() const override;
 
 private:
     struct Face;
+    FreeTypeFont(const std::filesystem::path& path, GlyphSize cell, int faceIndex, const Face* sameBytes);
     std::unique_ptr<Face> m_face;
 };
 

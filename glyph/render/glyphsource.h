@@ -32,6 +32,10 @@ public:
     virtual std::string failure() const { return {}; }
     /// A short description of what is read, e.g. "bitmap strike of 16 px".
     virtual std::string description() const = 0;
+    /// The same font opened once more, to draw on another thread (it may read
+    /// this one's memory, so it must not outlive it); null when the source is
+    /// not worth it (quick to draw) or cannot be opened again.
+    virtual std::unique_ptr<GlyphSource> another() const { return nullptr; }
 };
 
 } // namespace quorvel::render

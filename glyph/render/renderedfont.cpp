@@ -10,7 +10,9 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace quorvel::render {
@@ -26,6 +28,13 @@ std::string codePointName(char32_t c)
     return buf;
 }
 
+// Drawing on several threads pays off from this many characters, each thread
+// with a share of at least kShare; at most kThreads, since each thread opens
+// the font once more (its tables in memory again).
+constexpr std::size_t kAheadFrom = 512;
+constexpr std::size_t kShare = 256;
+constexpr unsigned kThreads = 4;
+
 class DrawnFont : public RenderedFont {
 public:
     DrawnFont(std::unique_ptr<GlyphSource> source, std::string description)
@@ -38,12 +47,17 @@ public:
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     std::string description() const override { return m_description; }
     RenderCounts counts() const override { return m_counts; }
+    void drawAhead(std::u16string_view chars) const override;
 
 private:
     struct Entry {
         Drawn drawn = Drawn::Missing;
         std::vector<std::uint8_t> bytes;
+        std::string failure; // for Drawn::Failed
     };
+    static Entry drawWith(GlyphSource& source, char16_t character);
+    const Entry& keep(char16_t character, Entry e) const;
+
     // Drawing changes the FreeType face's slot, and the cache spares drawing
     // a character twice; neither is part of the font's visible state.
     std::unique_ptr<GlyphSource> m_source;
@@ -52,34 +66,92 @@ private:
     mutable RenderCounts m_counts;
 };
 
+DrawnFont::Entry DrawnFont::drawWith(GlyphSource& source, char16_t character)
+{
+    Entry e;
+    e.bytes.assign(source.cell().imageBytes(), 0);
+    e.drawn = source.draw(character, e.bytes);
+    if (e.drawn == Drawn::Failed) {
+        e.failure = source.failure();
+        std::fill(e.bytes.begin(), e.bytes.end(), std::uint8_t { 0 });
+    }
+    return e;
+}
+
+// Counts a newly drawn character and keeps its glyph.
+const DrawnFont::Entry& DrawnFont::keep(char16_t character, Entry e) const
+{
+    switch (e.drawn) {
+    case Drawn::Glyph:
+        ++m_counts.drawn;
+        m_counts.lit += isBlank(e.bytes) ? 0 : 1;
+        break;
+    case Drawn::Missing:
+        ++m_counts.missing;
+        break;
+    case Drawn::Failed:
+        if (m_counts.failed++ == 0)
+            m_counts.firstFailure = codePointName(character) + ": " + e.failure;
+        break;
+    }
+    return m_cache.emplace(character, std::move(e)).first->second;
+}
+
 bool DrawnFont::glyph(char16_t character, std::span<std::uint8_t> out) const
 {
     auto it = m_cache.find(character);
-    if (it == m_cache.end()) {
-        Entry e;
-        e.bytes.assign(m_source->cell().imageBytes(), 0);
-        e.drawn = m_source->draw(character, e.bytes);
-        switch (e.drawn) {
-        case Drawn::Glyph:
-            ++m_counts.drawn;
-            m_counts.lit += isBlank(e.bytes) ? 0 : 1;
-            break;
-        case Drawn::Missing:
-            ++m_counts.missing;
-            break;
-        case Drawn::Failed:
-            if (m_counts.failed++ == 0)
-                m_counts.firstFailure = codePointName(character) + ": " + m_source->failure();
-            std::fill(e.bytes.begin(), e.bytes.end(), std::uint8_t { 0 });
-            break;
-        }
-        it = m_cache.emplace(character, std::move(e)).first;
-    }
-    const Entry& e = it->second;
+    const Entry& e = it != m_cache.end() ? it->second : keep(character, drawWith(*m_source, character));
     const std::size_t n = std::min(out.size(), e.bytes.size());
     std::copy_n(e.bytes.begin(), n, out.begin());
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), std::uint8_t { 0 });
     return e.drawn == Drawn::Glyph;
+}
+
+void DrawnFont::drawAhead(std::u16string_view chars) const
+{
+    std::vector<char16_t> todo;
+    std::unordered_set<char16_t> queued;
+    for (char16_t c : chars)
+        if (!m_cache.contains(c) && queued.insert(c).second)
+            todo.push_back(c);
+    const unsigned threads = todo.size() < kAheadFrom
+        ? 1
+        : static_cast<unsigned>(std::min<std::size_t>(
+            { std::max(1u, std::thread::hardware_concurrency()), kThreads, todo.size() / kShare }));
+
+    // Each thread draws one run of the characters with a font of its own; the
+    // runs are then kept in order, so that the counts and the first failure
+    // are those of drawing one after the other. A run whose thread could not
+    // open the font again is drawn here.
+    const std::size_t share = (todo.size() + threads - 1) / threads;
+    struct Run {
+        std::vector<Entry> entries;
+        bool done = false;
+    };
+    std::vector<Run> runs(threads);
+    const auto drawRun = [&](unsigned k, GlyphSource& source) {
+        try {
+            for (std::size_t i = k * share; i < std::min(todo.size(), (k + 1) * share); ++i)
+                runs[k].entries.push_back(drawWith(source, todo[i]));
+            runs[k].done = true;
+        } catch (...) {
+            runs[k].entries.clear();
+        }
+    };
+    {
+        std::vector<std::jthread> pool;
+        for (unsigned k = 1; k < threads; ++k)
+            pool.emplace_back([&, k] {
+                if (const std::unique_ptr<GlyphSource> source = m_source->another())
+                    drawRun(k, *source);
+            });
+        if (threads > 1)
+            drawRun(0, *m_source);
+    }
+    for (unsigned k = 0; k < threads; ++k) {
+        for (std::size_t i = k * share, j = 0; i < std::min(todo.size(), (k + 1) * share); ++i, ++j)
+            keep(todo[i], runs[k].done ? std::move(runs[k].entries[j]) : drawWith(*m_source, todo[i]));
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // Fonts drawn on demand instead of read from an image: GNU Unifont .hex files
 // and everything FreeType opens (TrueType, OpenType, collections, BDF, PCF).
@@ -47,6 +48,10 @@ class RenderedFont : public GlyphFont {
 public:
     /// The counts over every distinct character asked for so far.
     virtual RenderCounts counts() const = 0;
+    /// Draws those of the characters not drawn yet, on several threads when
+    /// they are many and the font is slow to draw (outlines); glyphs and
+    /// counts come out as if each character had been asked for in turn.
+    virtual void drawAhead(std::u16string_view chars) const = 0;
 };
 
 /// What a file's content says it is.
