@@ -30,7 +30,7 @@ p=$tmp/tree
 for f in bin/quorvel bin/quorvel-cli bin/quorvel-mkfont; do
     [ -x "$p/$f" ] || fail "no program $f"
 done
-for f in share/quorvel/HZK16.GBK \
+for f in share/quorvel/HZK16.GBK share/quorvel/ASC16 \
     share/applications/quorvel.desktop \
     share/metainfo/org.quorvel.quorvel.metainfo.xml \
     share/icons/hicolor/scalable/apps/quorvel.svg \
@@ -71,6 +71,9 @@ done
 expected=$(printf 'DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n;     汉        字        ;汉字字符')
 got=$(cd "$tmp" && env -i PATH=/usr/bin:/bin "$p/bin/quorvel-cli" --panel codes 汉字) || fail "installed quorvel-cli failed"
 [ "$got" = "$expected" ] || fail "installed quorvel-cli wrote: $got"
+# --half-width's ASCII font is found there too: two 8x16 glyphs, 32 bytes.
+bytes=$(cd "$tmp" && "$p/bin/quorvel-cli" --half-width --format bin AB | wc -c)
+[ "$bytes" -eq 32 ] || fail "installed quorvel-cli --half-width wrote $bytes bytes"
 # Without the font, the message names both places it looked.
 mv "$p/share/quorvel/HZK16.GBK" "$tmp/font"
 err=$(cd "$tmp" && "$p/bin/quorvel-cli" 汉字 2>&1 >/dev/null)
