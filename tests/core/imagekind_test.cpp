@@ -12,19 +12,6 @@
 namespace quorvel::test {
 namespace {
 
-const char* kindName(ImageKind kind)
-{
-    switch (kind) {
-    case ImageKind::Gbk:
-        return "gbk";
-    case ImageKind::Gb2312:
-        return "gb2312";
-    case ImageKind::Ascii:
-        return "ascii";
-    }
-    return "?";
-}
-
 TEST(ImageKind, LengthsOfEachKindAndSize)
 {
     struct Case {
@@ -52,7 +39,7 @@ TEST(ImageKind, LengthsOfEachKindAndSize)
     };
     for (const Case& c : cases) {
         const ImageShape shape { c.kind, c.size };
-        SCOPED_TRACE(std::string(kindName(c.kind)) + " " + std::to_string(c.size));
+        SCOPED_TRACE(std::string(imageKindName(c.kind)) + " " + std::to_string(c.size));
         EXPECT_EQ(shape.glyphSize(), c.glyph);
         EXPECT_EQ(shape.glyphCount(), c.count);
         EXPECT_EQ(shape.fileBytes(), c.length);
@@ -90,16 +77,16 @@ TEST(ImageKind, IndexesAndCodes)
     };
     for (const Case& c : cases) {
         const ImageShape shape { c.kind, 16 };
-        EXPECT_EQ(shape.indexOf(c.code), c.index) << kindName(c.kind) << ' ' << std::hex << c.code;
+        EXPECT_EQ(shape.indexOf(c.code), c.index) << imageKindName(c.kind) << ' ' << std::hex << c.code;
         if (c.index) {
-            EXPECT_EQ(shape.codeAt(*c.index), c.code) << kindName(c.kind) << ' ' << *c.index;
+            EXPECT_EQ(shape.codeAt(*c.index), c.code) << imageKindName(c.kind) << ' ' << *c.index;
         }
     }
     for (ImageKind kind : { ImageKind::Gbk, ImageKind::Gb2312, ImageKind::Ascii }) {
         const ImageShape shape { kind, 24 };
-        EXPECT_EQ(shape.codeAt(shape.glyphCount()), 0) << kindName(kind);
+        EXPECT_EQ(shape.codeAt(shape.glyphCount()), 0) << imageKindName(kind);
         for (std::uint32_t i = 0; i < shape.glyphCount(); ++i)
-            ASSERT_EQ(shape.indexOf(shape.codeAt(i)), i) << kindName(kind) << ' ' << i;
+            ASSERT_EQ(shape.indexOf(shape.codeAt(i)), i) << imageKindName(kind) << ' ' << i;
     }
 }
 
@@ -110,7 +97,7 @@ TEST(ImageKind, AddressHeaderFindsEveryGlyph)
     const ImageShape shapes[] = { { ImageKind::Gbk, 16 }, { ImageKind::Gbk, 24 }, { ImageKind::Gb2312, 12 },
         { ImageKind::Gb2312, 32 }, { ImageKind::Ascii, 16 }, { ImageKind::Ascii, 13 } };
     for (const ImageShape& shape : shapes) {
-        SCOPED_TRACE(std::string(kindName(shape.kind)) + " " + std::to_string(shape.size));
+        SCOPED_TRACE(std::string(imageKindName(shape.kind)) + " " + std::to_string(shape.size));
         const bool ascii = shape.kind == ImageKind::Ascii;
         TempDir dir;
         dir.write("font.h", addressHeader(shape, "font"));
