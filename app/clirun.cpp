@@ -188,25 +188,12 @@ std::string fontError(const FontOpen& font, const std::filesystem::path& path,
         err += note(missingDataFileNote(halfWidth ? "half-width font file" : "font file", defaultPlaces)
             + "; name one with --font FILE");
     } else {
-        std::string line = (halfWidth ? "half-width font file: " : "font file: ") + process::utf8Path(path);
-        if (halfWidth) {
-            switch (status.error) {
-            case FontError::Missing:
-                line += ": no such file, or an empty one";
-                break;
-            case FontError::NotAFile:
-                line += ": not a regular file";
-                break;
-            case FontError::Unreadable:
-                line += ": " + status.detail;
-                break;
-            case FontError::WrongLength:
-            case FontError::None:
-                break;
-            }
-        }
-        err += note(line);
+        err += note((halfWidth ? "half-width font file: " : "font file: ") + process::utf8Path(path));
     }
+    // The warning above already says that the file is missing or unreadable.
+    const bool said = !halfWidth && status.error != FontError::None && status.error != FontError::WrongLength;
+    if (said)
+        return err;
     std::string_view rest = font.message;
     while (!rest.empty()) {
         const std::size_t end = std::min(rest.find('\n'), rest.size());

@@ -41,6 +41,23 @@ void openRendered(const FontRequest&, FontOpen&)
 }
 #endif
 
+// Why a file could not be read at all, in words.
+std::string unreadableReason(const FontLoad& status)
+{
+    switch (status.error) {
+    case FontError::Missing:
+        return "no such file, or an empty one";
+    case FontError::NotAFile:
+        return "not a regular file (a folder, a FIFO or a device)";
+    case FontError::Unreadable:
+        return "cannot be read: " + status.detail;
+    case FontError::WrongLength:
+    case FontError::None:
+        break;
+    }
+    return "cannot be read";
+}
+
 void openImage(const FontRequest& request, FontOpen& r)
 {
     ImageLoad load = loadImageFont(request.path, request.size);
@@ -101,8 +118,10 @@ FontOpen openGlyphFont(const FontRequest& request)
     {
         std::ifstream in;
         r.status = openFontFile(request.path, in);
-        if (!r.status.ok())
+        if (!r.status.ok()) {
+            r.message = process::utf8Path(request.path) + ": " + unreadableReason(r.status);
             return r;
+        }
     }
     try {
         if (isRenderable(request.path)) {

@@ -35,8 +35,8 @@ struct FontOpen {
     /// The window's font-file error, when the file is no font at all: missing,
     /// not a file, unreadable, or of no image's length and no font's format.
     FontLoad status {};
-    /// Why it failed (UTF-8, lines joined by '\n'): alone, or the details of
-    /// status's error.
+    /// Why it failed, complete (UTF-8, lines joined by '\n'), whenever it did;
+    /// the details of status's error where it has one.
     std::string message {};
 
     bool ok() const { return font != nullptr; }

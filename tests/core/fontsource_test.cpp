@@ -64,15 +64,18 @@ TEST(FontSource, KindFromContentAndLength)
             "its 1,723,680 bytes make a 24-dot GBK image, not one of 16 dots\n" },
         { dir.write("odd", std::string(766079, '\0')), {}, false, kNoFont, false, FontError::WrongLength,
             "its 766,079 bytes fit no font image" },
-        { dir / "none", {}, false, kNoFont, false, FontError::Missing, "" },
+        { dir / "none", {}, false, kNoFont, false, FontError::Missing,
+            (dir / "none").string() + ": no such file, or an empty one" },
         { dir.write("empty", ""), {}, false, kNoFont, false, FontError::Missing, "" },
         { dir.path(), {}, false, kNoFont, false, FontError::NotAFile, "" },
-        { dir / "fifo", {}, false, kNoFont, false, FontError::NotAFile, "" },
+        { dir / "fifo", {}, false, kNoFont, false, FontError::NotAFile,
+            (dir / "fifo").string() + ": not a regular file" },
     };
     for (const Case& c : cases) {
         const FontOpen open = openGlyphFont({ c.path, c.size, 0, c.halfWidth });
         SCOPED_TRACE(c.path.filename().string() + (c.halfWidth ? " half-width" : ""));
         EXPECT_EQ(open.ok(), c.glyphs.width > 0) << open.message;
+        EXPECT_EQ(open.ok(), open.message.empty()) << "a failure always says why";
         if (open.ok()) {
             EXPECT_EQ(open.font->glyphSize(), c.glyphs);
         }
