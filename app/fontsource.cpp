@@ -132,6 +132,12 @@ FontOpen openGlyphFont(const FontRequest& request)
             openImage(request, r);
             return r;
         }
+        // An image, but of another size than the one asked for.
+        if (const auto shapes = shapesOfLength(r.status.length); !shapes.empty()) {
+            r.message = process::utf8Path(request.path.filename()) + " is a " + shapeName(shapes.front())
+                + ", not one of " + std::to_string(*request.size) + " dots";
+            return r;
+        }
         // Neither a font nor an image: the file of the wrong length that the
         // font-file error has always described, with the lengths that would
         // be right and what FreeType makes of it.

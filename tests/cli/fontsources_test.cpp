@@ -169,7 +169,7 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "cut.ttf at 16 px: not one of the 2 glyphs it has shows a dot; the font is damaged; nothing "
             "written" },
         { { "--font", hz24, "--size", "16", "--format", "bin", "汉" }, 1,
-            "its 1,723,680 bytes make a 24-dot GBK image, not one of 16 dots" },
+            "quorvel-cli: hz24 is a 24-dot GBK image, not one of 16 dots\n" },
         { { "--font", hz24, "汉" }, 1,
             "the panels (the default format) hold 16 x 16 glyphs only, and these are 24 x 24" },
         { { "--font", hz24, "--half-width", "--format", "bin", "A" }, 1,
