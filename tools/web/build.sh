@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tools/web/build.sh: builds the page into build-web/dist/, ready for any
+# static server. Installs what it needs from Debian (emscripten and the
+# native build's packages), builds quorvel-cli and the font file natively,
+# the core as WebAssembly on emscripten's CMake toolchain, and puts it together.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+out="${QUORVEL_WEB_BUILD:-$root/build-web}"
+
+packages=(emscripten cmake ninja-build g++ pkg-config python3 libfreetype-dev unifont)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+  $sudo "${apt[@]}" update -qq
+  $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+# Debian's emscripten runs its JavaScript optimiser under the system's node,
+# which finds acorn only here.
+export NODE_PATH=/usr/share/nodejs
+
+# Natively: the font file (made by quorvel-mkfont) and quorvel-cli, which the
+# page's tests and benchmarks compare against.
+if [ ! -f "$out/native/build.ninja" ]; then
+  cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >&2
+fi
+cmake --build "$out/native" --target quorvel-cli quorvel_default_font >&2
+
+# The module: the core unchanged, with the bindings of web/.
+if [ ! -f "$out/wasm/build.ninja" ]; then
+  emcmake cmake -S "$root" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF >&2
+fi
+cmake --build "$out/wasm" --target quorvel_web >&2
+
+python3 "$root/tools/web/dist.py" --page "$root/web/page" --module "$out/wasm" \
+  --fonts "$out/native" --cli "$out/native/quorvel-cli" --out "$out/dist" >/dev/null
+echo "$out/dist"

@@ -1,0 +1,282 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's own thread: the controls, the preview canvas, copying and
+// downloading. Every command goes to the worker (worker.js) and comes back as
+// texts, dots and bytes to show.
+'use strict';
+
+const kTwipsPerPixel = 15;
+const kFontFile = 'HZK16.GBK';
+
+const $ = (id) => document.getElementById(id);
+const text1 = $('text1');
+const boxAreas = [$('codes'), $('horizontal'), $('vertical')];
+// The boxes' exact texts with their CR LF line ends: a text area keeps only LF.
+const boxTexts = ['', '', ''];
+
+// ---- the worker ----------------------------------------------------------
+
+const worker = new Worker('worker.js');
+const pending = new Map();
+let nextId = 1;
+
+function call(type, data = {}, transfer = []) {
+    const id = nextId++;
+    return new Promise((resolve, reject) => {
+        pending.set(id, { resolve, reject });
+        worker.postMessage({ id, type, ...data }, transfer);
+    });
+}
+
+worker.onmessage = (event) => {
+    const reply = event.data;
+    const waiter = pending.get(reply.id);
+    pending.delete(reply.id);
+    if (reply.failure)
+        waiter.reject(new Error(reply.failure));
+    else
+        waiter.resolve(reply);
+};
+worker.onerror = (event) => {
+    setStatus(`载入失败:${event.message || '工作线程出错'}`);
+};
+
+function setStatus(text) {
+    $('status').textContent = text;
+}
+
+// ---- warnings ------------------------------------------------------------
+
+function showWarning(warning) {
+    if (!warning)
+        return;
+    $('warning-title').textContent = warning.title;
+    // The window's texts break lines with CR LF.
+    $('warning-text').textContent = warning.text.replace(/\r\n/g, '\n').replace(/^\n/, '');
+    const dialog = $('warning');
+    if (!dialog.open)
+        dialog.showModal();
+}
+
+// ---- the preview ---------------------------------------------------------
+
+const canvas = $('preview');
+const context = canvas.getContext('2d', { alpha: true });
+const hscroll1 = $('hscroll1');
+
+function colourOf(bgr) {
+    return `rgb(${bgr & 0xff},${(bgr >> 8) & 0xff},${(bgr >> 16) & 0xff})`;
+}
+
+// Each dot is its rectangle in whole pixels with a one-pixel black border;
+// later dots are painted over earlier ones, so neighbours share one line.
+function paintPreview(preview) {
+    const dots = preview.dots;
+    context.clearRect(0, 0, canvas.width, canvas.height);
+    let colour = -1;
+    for (let i = 0; i < dots.length; i += 5) {
+        const x = Math.round(dots[i] / kTwipsPerPixel);
+        const y = Math.round(dots[i + 1] / kTwipsPerPixel);
+        const w = Math.round(dots[i + 2] / kTwipsPerPixel);
+        const h = Math.round(dots[i + 3] / kTwipsPerPixel);
+        context.fillStyle = '#000';
+        context.fillRect(x, y, w, h);
+        if (dots[i + 4] !== colour) {
+            colour = dots[i + 4];
+            context.fillStyle = colourOf(colour);
+        }
+        context.fillRect(x + 1, y + 1, w - 2, h - 2);
+        colour = -1;
+    }
+    const bar = preview.scroll;
+    hscroll1.hidden = !bar.visible;
+    hscroll1.min = bar.minimum;
+    hscroll1.max = Math.max(bar.minimum, bar.maximum);
+    hscroll1.value = bar.position;
+    hscroll1.setAttribute('aria-valuetext', `第 ${bar.position} 个字起`);
+}
+
+hscroll1.addEventListener('input', async () => {
+    const reply = await call('scroll', { position: Number(hscroll1.value) });
+    paintPreview(reply.preview);
+});
+
+// A press on the bare surface of any panel is taken in that panel's own
+// coordinates and compared with the preview's dots, as the window does.
+for (const frame of document.querySelectorAll('.frame[id^="frame3-"]')) {
+    frame.addEventListener('mousedown', async (event) => {
+        if (event.target !== frame && event.target !== canvas)
+            return;
+        const box = frame.getBoundingClientRect();
+        const scale = frame.offsetWidth / box.width || 1;
+        const x = (event.clientX - box.left) * scale * kTwipsPerPixel;
+        const y = (event.clientY - box.top) * scale * kTwipsPerPixel;
+        const reply = await call('press', { x, y });
+        if (reply.preview)
+            paintPreview(reply.preview);
+    });
+}
+
+// ---- the generate command ------------------------------------------------
+
+// What a command left: the three boxes, the preview, and the input box,
+// which it may have emptied or focused.
+function applyOutcome(reply, sentInput) {
+    for (let i = 0; i < 3; ++i) {
+        if (reply.boxes[i] === boxTexts[i])
+            continue;
+        boxTexts[i] = reply.boxes[i];
+        boxAreas[i].value = reply.boxes[i];
+    }
+    paintPreview(reply.preview);
+    // Typing that went on while the worker was busy wins over its answer.
+    if (text1.value === sentInput && reply.input !== sentInput)
+        text1.value = reply.input;
+    if (reply.focusInput)
+        text1.focus();
+    showWarning(reply.warning);
+}
+
+function nextFrame() {
+    return new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+}
+
+let running = null;
+let queued = false;
+
+// Runs the generate command on the input box's text; a click while one runs
+// is answered once that one is done, with the text as it is then.
+async function generate(startTime = performance.now()) {
+    if (running) {
+        queued = true;
+        return running;
+    }
+    running = (async () => {
+        const sent = text1.value;
+        const reply = await call('generate', { input: sent });
+        applyOutcome(reply, sent);
+        await nextFrame();
+        const ms = performance.now() - startTime;
+        setStatus(`已生成,用时 ${ms.toFixed(0)} 毫秒`);
+        scheduleExport();
+        return { ms };
+    })();
+    try {
+        return await running;
+    } finally {
+        running = null;
+        if (queued) {
+            queued = false;
+            generate();
+        }
+    }
+}
+
+$('frame2').addEventListener('submit', (event) => {
+    event.preventDefault();
+    generate(event.timeStamp);
+});
+
+// ---- copying -------------------------------------------------------------
+
+async function copyText(text) {
+    if (navigator.clipboard && window.isSecureContext) {
+        try {
+            await navigator.clipboard.writeText(text);
+            return true;
+        } catch (e) {
+            // fall through to the copy command
+        }
+    }
+    // Without the clipboard interface (a page served over plain HTTP from
+    // another host): the copy command, with the text put in by hand so that
+    // its line ends stay as they are.
+    const put = (event) => {
+        event.clipboardData.setData('text/plain', text);
+        event.preventDefault();
+    };
+    document.addEventListener('copy', put, { once: true });
+    const done = document.execCommand('copy');
+    document.removeEventListener('copy', put);
+    return done;
+}
+
+for (const button of document.querySelectorAll('button[data-box]')) {
+    button.addEventListener('click', async () => {
+        const ok = await copyText(boxTexts[Number(button.dataset.box)]);
+        setStatus(ok ? '已复制到剪贴板' : '无法写入剪贴板');
+    });
+}
+
+// ---- the user's own font -------------------------------------------------
+
+async function useFontFile(file) {
+    const bytes = await file.arrayBuffer();
+    const reply = await call('font', { name: file.name, bytes }, [bytes]);
+    showWarning(reply.warning);
+    if (!reply.ok)
+        return;
+    $('font-name').textContent = file.name;
+    setStatus(`已载入字库 ${file.name}`);
+    if (text1.value)
+        generate();
+}
+
+$('font-file').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    if (file)
+        useFontFile(file);
+});
+document.addEventListener('dragover', (event) => {
+    if (!event.dataTransfer.types.includes('Files'))
+        return;
+    event.preventDefault();
+    document.body.classList.add('dragging');
+});
+document.addEventListener('dragleave', (event) => {
+    if (!event.relatedTarget)
+        document.body.classList.remove('dragging');
+});
+document.addEventListener('drop', (event) => {
+    document.body.classList.remove('dragging');
+    const file = event.dataTransfer.files[0];
+    if (!file)
+        return;
+    event.preventDefault();
+    useFontFile(file);
+});
+
+// ---- export --------------------------------------------------------------
+
+function scheduleExport() { }
+
+// ---- start-up ------------------------------------------------------------
+
+async function startUp() {
+    const text = new URLSearchParams(location.search).get('text');
+    if (text !== null)
+        text1.value = text;
+    const sent = text1.value;
+    const reply = await call('start', { font: kFontFile, text: text === null ? '' : text });
+    if (reply.loadError) {
+        setStatus(`无法载入字库 ${kFontFile}:${reply.loadError}`);
+    } else {
+        applyOutcome(reply, sent);
+        setStatus(reply.hasFont ? '就绪' : '没有字库:请选择一个字库文件');
+    }
+    scheduleExport();
+    await nextFrame();
+    document.body.dataset.ready = '';
+}
+
+startUp();
+
+if ('serviceWorker' in navigator)
+    navigator.serviceWorker.register('sw.js').catch(() => { });
+
+// For tests and benchmarks: the generate command as a click runs it.
+window.quorvel = {
+    generate: (text) => {
+        text1.value = text;
+        return generate(performance.now());
+    },
+};

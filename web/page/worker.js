@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's work runs here, off the page's own thread: the module, its font
+// and every generate command, so that typing is never held up.
+'use strict';
+
+importScripts('quorvel.js');
+
+const utf16 = new TextDecoder('utf-16le');
+let session = null;
+const ready = QuorvelModule().then((module) => {
+    session = new module.Session();
+    return module;
+});
+
+// The preview's shown dots and its scroll bar, copied out of the module.
+function preview() {
+    const dots = session.dotsView().slice();
+    return { dots, scroll: session.scrollState() };
+}
+
+function boxes() {
+    return [0, 1, 2].map((i) => utf16.decode(session.boxView(i)));
+}
+
+// What a command left for the page: the boxes, the preview, the input box.
+function outcome() {
+    return {
+        boxes: boxes(),
+        preview: preview(),
+        input: session.input(),
+        focusInput: session.inputFocused(),
+        warning: session.takeWarning(),
+        hasFont: session.hasFont(),
+    };
+}
+
+async function fetchBytes(url) {
+    const response = await fetch(url);
+    if (!response.ok)
+        throw new Error(`${url}: ${response.status} ${response.statusText}`);
+    return new Uint8Array(await response.arrayBuffer());
+}
+
+const handlers = {
+    // Start-up: the default font and the text from the address.
+    async start({ font, text }) {
+        await ready;
+        let path = '';
+        try {
+            path = session.putFile(font, await fetchBytes(font));
+        } catch (e) {
+            return { ...outcome(), loadError: String(e.message || e) };
+        }
+        session.start(path, text || '');
+        return outcome();
+    },
+    async generate({ input }) {
+        await ready;
+        session.generate(input);
+        return outcome();
+    },
+    async scroll({ position }) {
+        await ready;
+        session.scrollTo(position);
+        return { preview: preview() };
+    },
+    async press({ x, y }) {
+        await ready;
+        const painted = session.press(x, y);
+        return painted ? { preview: preview() } : {};
+    },
+    // The user's own font file, read in the page and never sent anywhere.
+    async font({ name, bytes }) {
+        await ready;
+        const path = session.putFile(name, new Uint8Array(bytes));
+        if (!path)
+            return { ok: false, warning: { title: name, text: '无法存放此文件。' } };
+        const ok = session.switchFont(path);
+        return { ok, warning: session.takeWarning(), hasFont: session.hasFont() };
+    },
+};
+
+self.onmessage = async (event) => {
+    const { id, type } = event.data;
+    let reply;
+    try {
+        reply = await handlers[type](event.data);
+    } catch (e) {
+        reply = { failure: String((e && e.message) || e) };
+    }
+    const transfer = reply.preview ? [reply.preview.dots.buffer] : [];
+    if (reply.bytes)
+        transfer.push(reply.bytes.buffer);
+    self.postMessage({ id, type, ...reply }, transfer);
+};

@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/generator.h"
+#include "app/preview.h"
+#include "app/startup.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quorvel::web {
+
+// The page's main window without widgets: the window's own start-up and
+// generate command run on it, and the page's worker reads the results from
+// here. Font files live in the module's in-memory file system, so that they
+// are read by the same loader as on the desktop.
+class Session final : public FormView {
+public:
+    // Where the page's fonts are put; a font's file keeps its own name there.
+    static constexpr const char* kFontDirectory = "/fonts";
+
+    // Writes a font file's bytes into the file system; its path, or "" when the
+    // name is not a plain file name or the file cannot be written.
+    std::string putFile(const std::string& name, const std::string& bytes);
+
+    // The window's start-up with the font at path and the address's text.
+    // False, with the warning kept, when the font cannot be loaded.
+    bool start(const std::string& fontPath, const std::u16string& text);
+    // Loads another font for the following generate commands; false, with the
+    // warning kept and the previous font still in use, when it cannot be loaded.
+    bool switchFont(const std::string& fontPath);
+    // The generate command on the input.
+    void generate(const std::u16string& input);
+
+    bool hasFont() const { return m_generator != nullptr; }
+    // What the last command left in the input box (it may empty it).
+    const std::u16string& input() const { return m_input; }
+    // True when the last command gave the input box the keyboard focus.
+    bool inputFocused() const { return m_focused; }
+    // Output box 0 (code list), 1 (horizontal bytes) or 2 (vertical bytes).
+    const std::u16string& box(int i) const { return m_boxes.at(static_cast<std::size_t>(i)); }
+    // The last warning (title, text), taken once.
+    std::optional<std::array<std::string, 2>> takeWarning();
+
+    // The preview as the page paints it: per shown dot its left, top, width
+    // and height in twips and its back colour (0x00BBGGRR), in drawing order.
+    const std::vector<float>& previewDots();
+    bool scrollTo(int position) { return m_preview.scrollTo(position); }
+    bool press(float x, float y) { return m_preview.press(x, y); }
+    const PreviewScroll& scroll() const { return m_preview.scroll(); }
+
+    // FormView
+    void setOutputText(int box, std::u16string text) override;
+    std::u16string inputText() const override { return m_input; }
+    void setInputText(std::u16string_view text) override { m_input = text; }
+    void focusInput() override { m_focused = true; }
+    void setGenerateCaption(std::u16string_view) override { }
+    void setPanelCaption(int, std::u16string_view) override { }
+    std::u16string caption() const override;
+    void showWarning(const std::string& title, const std::string& text) override;
+    void useFont(std::shared_ptr<const FontData> font) override;
+    void generate() override;
+    void trayShowInfo(std::u16string_view) override { }
+    void drawShape(const Generator& generator) override;
+    void colourPreview(const Generator& generator) override;
+
+private:
+    std::unique_ptr<Generator> m_generator;
+    Preview m_preview;
+    std::u16string m_input;
+    bool m_focused = false;
+    std::array<std::u16string, 3> m_boxes;
+    std::optional<std::array<std::string, 2>> m_warning;
+    std::vector<float> m_dots;
+};
+
+} // namespace quorvel::web
