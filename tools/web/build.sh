@@ -43,5 +43,5 @@ fi
 cmake --build "$out/wasm" --target quorvel_web >&2
 
 python3 "$root/tools/web/dist.py" --page "$root/web/page" --module "$out/wasm" \
-  --fonts "$out/native" --cli "$out/native/quorvel-cli" --out "$out/dist" >/dev/null
+  --fonts "$out/native" --cli "$out/native/quorvel-cli" --root "$root" --out "$out/dist" >/dev/null
 echo "$out/dist"

@@ -72,6 +72,7 @@ def main():
     ap.add_argument("--module", required=True, type=Path, help="folder with quorvel.js and quorvel.wasm")
     ap.add_argument("--fonts", required=True, type=Path, help="folder with HZK16.GBK (and ASC16)")
     ap.add_argument("--cli", required=True, help="a native quorvel-cli, for the icon's glyph")
+    ap.add_argument("--root", required=True, type=Path, help="the source tree, for the licence texts")
     ap.add_argument("--out", required=True, type=Path)
     a = ap.parse_args()
 
@@ -89,6 +90,11 @@ def main():
     shutil.copy2(font, work / font.name)
     if (a.fonts / "ASC16").is_file():
         shutil.copy2(a.fonts / "ASC16", work / "ASC16")
+
+    # Our licence and the notices with every copy, the font's terms beside the font.
+    for f in (a.root / "LICENSE", a.root / "THIRD-PARTY-NOTICES", a.root / "licences" / "UNIFONT-TERMS.txt",
+              a.root / "licences" / "GPL-2.txt"):
+        shutil.copy2(f, work / f.name)
 
     rows = glyph_rows(a.cli, str(font), "汉")
     for size in ICON_SIZES:

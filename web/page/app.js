@@ -9,9 +9,8 @@ const kFontFile = 'HZK16.GBK';
 
 const $ = (id) => document.getElementById(id);
 const text1 = $('text1');
-const boxAreas = [$('codes'), $('horizontal'), $('vertical')];
-// The boxes' exact texts with their CR LF line ends: a text area keeps only LF.
-const boxTexts = ['', '', ''];
+// The output boxes, which keep their exact texts with CR LF line ends.
+const boxes = [$('codes'), $('horizontal'), $('vertical')].map((area) => new TextPanel(area));
 
 // ---- the worker ----------------------------------------------------------
 
@@ -122,10 +121,8 @@ for (const frame of document.querySelectorAll('.frame[id^="frame3-"]')) {
 // which it may have emptied or focused.
 function applyOutcome(reply, sentInput) {
     for (let i = 0; i < 3; ++i) {
-        if (reply.boxes[i] === boxTexts[i])
-            continue;
-        boxTexts[i] = reply.boxes[i];
-        boxAreas[i].value = reply.boxes[i];
+        if (reply.boxes[i] !== boxes[i].value)
+            boxes[i].set(reply.boxes[i]);
     }
     paintPreview(reply.preview);
     // Typing that went on while the worker was busy wins over its answer.
@@ -157,6 +154,9 @@ async function generate(startTime = performance.now()) {
         await nextFrame();
         const ms = performance.now() - startTime;
         setStatus(`已生成,用时 ${ms.toFixed(0)} 毫秒`);
+        // For tests and benchmarks: how many commands are done, and the last one's time.
+        document.body.dataset.generated = String(Number(document.body.dataset.generated || 0) + 1);
+        document.body.dataset.generateMs = ms.toFixed(1);
         scheduleExport();
         return { ms };
     })();
@@ -202,7 +202,7 @@ async function copyText(text) {
 
 for (const button of document.querySelectorAll('button[data-box]')) {
     button.addEventListener('click', async () => {
-        const ok = await copyText(boxTexts[Number(button.dataset.box)]);
+        const ok = await copyText(boxes[Number(button.dataset.box)].value);
         setStatus(ok ? '已复制到剪贴板' : '无法写入剪贴板');
     });
 }
@@ -272,11 +272,3 @@ startUp();
 
 if ('serviceWorker' in navigator)
     navigator.serviceWorker.register('sw.js').catch(() => { });
-
-// For tests and benchmarks: the generate command as a click runs it.
-window.quorvel = {
-    generate: (text) => {
-        text1.value = text;
-        return generate(performance.now());
-    },
-};
