@@ -5,6 +5,8 @@
 // is valid only until the next call into the module.
 #include "session.h"
 
+#include "glyph/format.h"
+
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -48,16 +50,57 @@ val scrollState(const Session& s)
     return r;
 }
 
+// The command line's outcome; out is a view, err and status are copies.
+val runCommandLine(Session& s, val args, const std::string& input)
+{
+    static cli::Outcome last;
+    last = s.runCommandLine(emscripten::vecFromJSArray<std::string>(args), input);
+    val r = val::object();
+    r.set("out",
+        val(emscripten::typed_memory_view(
+            last.out.size(), reinterpret_cast<const std::uint8_t*>(last.out.data()))));
+    r.set("err", last.err);
+    r.set("status", last.status);
+    return r;
+}
+
+// The format table, for the page's export choices.
+val formats()
+{
+    val list = val::array();
+    for (Format f :
+        { Format::Panels, Format::C, Format::Header, Format::Binary, Format::Assembler, Format::Text }) {
+        const FormatInfo& info = formatInfo(f);
+        val targets = val::array();
+        for (Target t : info.targets)
+            targets.call<void>("push", std::string(targetName(t)));
+        val row = val::object();
+        row.set("name", std::string(info.name));
+        row.set("suffix", std::string(info.suffix));
+        row.set("usesLayout", info.usesLayout);
+        row.set("usesInvert", info.usesInvert);
+        row.set("targets", targets);
+        row.set("usesName", info.usesName);
+        row.set("usesPanel", info.usesPanel);
+        row.set("binary", info.binary);
+        list.call<void>("push", row);
+    }
+    return list;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(quorvel)
 {
+    emscripten::function("formats", &formats);
+    emscripten::function("usage", &cli::usage);
     emscripten::class_<Session>("Session")
         .constructor<>()
         .function("putFile", &Session::putFile)
         .function("start", &Session::start)
         .function("switchFont", &Session::switchFont)
         .function("generate", emscripten::select_overload<void(const std::u16string&)>(&Session::generate))
+        .function("runCommandLine", &runCommandLine)
         .function("hasFont", &Session::hasFont)
         .function("input", &Session::input)
         .function("inputFocused", &Session::inputFocused)

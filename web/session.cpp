@@ -26,7 +26,10 @@ std::string Session::putFile(const std::string& name, const std::string& bytes)
 bool Session::start(const std::string& fontPath, const std::u16string& text)
 {
     m_focused = false;
-    return startUp(*this, fontPath, text);
+    if (!startUp(*this, fontPath, text))
+        return false;
+    m_fontPath = fontPath;
+    return true;
 }
 
 bool Session::switchFont(const std::string& fontPath)
@@ -37,7 +40,18 @@ bool Session::switchFont(const std::string& fontPath)
         return false;
     }
     useFont(font.font);
+    m_fontPath = fontPath;
     return true;
+}
+
+cli::Outcome Session::runCommandLine(const std::vector<std::string>& args, const std::string& input) const
+{
+    cli::Environment env;
+    env.defaultFont = m_fontPath;
+    env.loadFont = [](const std::filesystem::path& path) { return loadFont(path); };
+    env.readInput = [&input](std::string&) { return input; };
+    env.pathFromArgument = [](const std::string& a) { return std::filesystem::path(a); };
+    return cli::execute(cli::parseOptions(args), env);
 }
 
 void Session::generate(const std::u16string& input)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/cli.h"
 #include "app/generator.h"
 #include "app/preview.h"
 #include "app/startup.h"
@@ -36,7 +37,14 @@ public:
     // The generate command on the input.
     void generate(const std::u16string& input);
 
+    // quorvel-cli's generate command with those arguments on the input, with
+    // the page's current font as its default font: the export's output is the
+    // command line's, byte for byte.
+    cli::Outcome runCommandLine(const std::vector<std::string>& args, const std::string& input) const;
+
     bool hasFont() const { return m_generator != nullptr; }
+    // The file of the font in use.
+    const std::string& fontPath() const { return m_fontPath; }
     // What the last command left in the input box (it may empty it).
     const std::u16string& input() const { return m_input; }
     // True when the last command gave the input box the keyboard focus.
@@ -70,6 +78,7 @@ public:
 
 private:
     std::unique_ptr<Generator> m_generator;
+    std::string m_fontPath;
     Preview m_preview;
     std::u16string m_input;
     bool m_focused = false;

@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="${QUORVEL_WEB_BUILD:-$root/build-web}"
 
-packages=(emscripten cmake ninja-build g++ pkg-config python3 libfreetype-dev unifont)
+packages=(emscripten cmake ninja-build g++ pkg-config python3 libfreetype-dev libbenchmark-dev unifont)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
@@ -27,18 +27,20 @@ fi
 # which finds acorn only here.
 export NODE_PATH=/usr/share/nodejs
 
-# Natively: the font file (made by quorvel-mkfont) and quorvel-cli, which the
-# page's tests and benchmarks compare against.
+# Natively: the font file (made by quorvel-mkfont), and quorvel-cli and the
+# character-set writer, which the page's tests and benchmarks compare against.
 if [ ! -f "$out/native/build.ninja" ]; then
   cmake -S "$root" -B "$out/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >&2
+    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=ON >&2
 fi
-cmake --build "$out/native" --target quorvel-cli quorvel_default_font >&2
+cmake --build "$out/native" --target quorvel-cli quorvel_default_font quorvel_allchars >&2
 
-# The module: the core unchanged, with the bindings of web/.
+# The module: the core unchanged, with the bindings of web/. Fonts drawn by
+# FreeType stay out of it: the page reads font images only.
 if [ ! -f "$out/wasm/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF >&2
+    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Freetype=ON >&2
 fi
 cmake --build "$out/wasm" --target quorvel_web >&2
 

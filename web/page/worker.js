@@ -7,8 +7,10 @@ importScripts('quorvel.js');
 
 const utf16 = new TextDecoder('utf-16le');
 let session = null;
+let tables = null;
 const ready = QuorvelModule().then((module) => {
     session = new module.Session();
+    tables = { formats: module.formats(), usage: module.usage() };
     return module;
 });
 
@@ -49,10 +51,10 @@ const handlers = {
         try {
             path = session.putFile(font, await fetchBytes(font));
         } catch (e) {
-            return { ...outcome(), loadError: String(e.message || e) };
+            return { ...outcome(), tables, loadError: String(e.message || e) };
         }
         session.start(path, text || '');
-        return outcome();
+        return { ...outcome(), tables };
     },
     async generate({ input }) {
         await ready;
@@ -68,6 +70,12 @@ const handlers = {
         await ready;
         const painted = session.press(x, y);
         return painted ? { preview: preview() } : {};
+    },
+    // quorvel-cli's command on the input: the export's bytes.
+    async export({ args, input }) {
+        await ready;
+        const r = session.runCommandLine(args, input);
+        return { bytes: r.out.slice(), err: r.err, status: r.status };
     },
     // The user's own font file, read in the page and never sent anywhere.
     async font({ name, bytes }) {
