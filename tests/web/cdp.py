@@ -137,7 +137,7 @@ class Browser:
         for domain in ("Page", "Runtime"):
             self.call(f"{domain}.enable")
         self.call("Emulation.setFocusEmulationEnabled", enabled=True)
-        self.call("Browser.setDownloadBehavior", behavior="allow", downloadPath=str(self.downloads),
+        self.call("Browser.setDownloadBehavior", behavior="allowAndName", downloadPath=str(self.downloads),
                   eventsEnabled=True, browser=True)
 
     def call(self, method, browser=False, timeout=60, **params):

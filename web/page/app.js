@@ -121,8 +121,7 @@ for (const frame of document.querySelectorAll('.frame[id^="frame3-"]')) {
 // which it may have emptied or focused.
 function applyOutcome(reply, sentInput) {
     for (let i = 0; i < 3; ++i) {
-        if (reply.boxes[i] !== boxes[i].value)
-            boxes[i].set(reply.boxes[i]);
+        boxes[i].set(reply.boxes[i].units, reply.boxes[i].lineStarts);
     }
     paintPreview(reply.preview);
     // Typing that went on while the worker was busy wins over its answer.
@@ -147,6 +146,7 @@ async function generate(startTime = performance.now()) {
         queued = true;
         return running;
     }
+    clearTimeout(exportTimer);
     running = (async () => {
         const sent = text1.value;
         const reply = await call('generate', { input: sent });
@@ -204,6 +204,7 @@ for (const button of document.querySelectorAll('button[data-box]')) {
     button.addEventListener('click', async () => {
         const ok = await copyText(boxes[Number(button.dataset.box)].value);
         setStatus(ok ? '已复制到剪贴板' : '无法写入剪贴板');
+        document.body.dataset.copied = String(Number(document.body.dataset.copied || 0) + 1);
     });
 }
 
@@ -215,10 +216,12 @@ async function useFontFile(file) {
     showWarning(reply.warning);
     if (!reply.ok)
         return;
+    // The boxes show the new font's glyphs at once.
+    if (text1.value)
+        await generate();
     $('font-name').textContent = file.name;
     setStatus(`已载入字库 ${file.name}`);
-    if (text1.value)
-        generate();
+    scheduleExport();
 }
 
 $('font-file').addEventListener('change', (event) => {
@@ -259,13 +262,13 @@ const kFormatLabels = {
 };
 const kTargetLabels = { generic: '通用', keil: 'Keil', sdcc: 'SDCC', avr: 'AVR (PROGMEM)' };
 const kHexLimit = 65536;
+const kExportDelayMs = 200;
 
 const exportForm = $('export-form');
 const exportOutput = new TextPanel($('export-output'));
 let formats = [];
 let exported = null;
 let exportTimer = 0;
-let exportRunning = null;
 
 function formatRow() {
     return formats.find((f) => f.name === $('format').value) || formats[0];
@@ -358,10 +361,10 @@ async function runExport() {
     const args = exportArguments();
     const input = text1.value;
     $('command-line').textContent = ['quorvel-cli', ...args.map(quoted)].join(' ') + ' < 输入';
-    const reply = await call('export', { args, input });
-    exported = { bytes: reply.bytes, format: f, name: $('name').value || 'hz', ok: reply.status === 0 };
     const encoding = $('encoding').value === 'gbk' ? 'gbk' : 'utf-8';
-    exportOutput.set(f.binary ? hexDump(reply.bytes) : new TextDecoder(encoding).decode(reply.bytes));
+    const reply = await call('export', { args, input, binary: f.binary, encoding });
+    exported = { bytes: reply.bytes, format: f, name: $('name').value || 'hz', ok: reply.status === 0 };
+    exportOutput.set(f.binary ? hexDump(reply.bytes) : reply.text);
     $('export-status').textContent = reply.status === 0
         ? `${reply.bytes.length} 字节${reply.err ? ';' + reply.err.trim() : ''}`
         : `出错:${reply.err.trim()}`;
@@ -370,11 +373,11 @@ async function runExport() {
     return exported;
 }
 
+// The live output follows a moment after the last change, so that a run of
+// generate commands or of changed choices does not queue an export each.
 function scheduleExport() {
     clearTimeout(exportTimer);
-    exportTimer = setTimeout(() => {
-        exportRunning = runExport();
-    }, 0);
+    exportTimer = setTimeout(runExport, kExportDelayMs);
 }
 
 exportForm.addEventListener('change', (event) => {
@@ -420,6 +423,8 @@ async function startUp() {
     }
     scheduleExport();
     await nextFrame();
+    // For benchmarks: the time from the start of the navigation.
+    document.body.dataset.readyMs = performance.now().toFixed(1);
     document.body.dataset.ready = '';
 }
 

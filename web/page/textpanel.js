@@ -5,18 +5,47 @@
 // area shows the lines and columns in view, and a scroller around it, as
 // large as the whole text would be, gives the scroll bars and the position.
 // The exact text (CR LF line ends, which a text area would turn into LF) is
-// kept for copying.
+// kept for copying; a long one is kept as its UTF-16 units and made into a
+// string only when it is asked for.
 'use strict';
 
-class TextPanel {
-    // Longest text set whole: its layout stays well under a frame's time.
-    static kWholeLimit = 65536;
+// Longest text set whole: its layout stays well under a frame's time.
+const kWholeLimit = 65536;
 
+// Where each line of UTF-16 text starts (after each LF), or null for a text
+// short enough to be shown whole.
+function lineStartsOf(units) {
+    if (units.length <= kWholeLimit)
+        return null;
+    const starts = [0];
+    if (typeof units === 'string') {
+        for (let at = units.indexOf('\n'); at !== -1; at = units.indexOf('\n', at + 1))
+            starts.push(at + 1);
+    } else {
+        for (let i = 0; i < units.length; ++i) {
+            if (units[i] === 10)
+                starts.push(i + 1);
+        }
+    }
+    return Uint32Array.from(starts);
+}
+
+// UTF-16 units as a string, in pieces small enough for an argument list.
+function stringOf(units, start = 0, end = units.length) {
+    if (typeof units === 'string')
+        return units.slice(start, end);
+    const parts = [];
+    for (let at = start; at < end; at += 8192)
+        parts.push(String.fromCharCode.apply(null, units.subarray(at, Math.min(at + 8192, end))));
+    return parts.join('');
+}
+
+class TextPanel {
     constructor(area) {
         this.area = area;
+        this.units = '';
         this.text = '';
         this.lineStarts = null;
-        this.columns = 0;
         this.wrap = area.getAttribute('wrap') || 'soft';
         this.scroller = document.createElement('div');
         this.scroller.className = 'text-scroller';
@@ -30,41 +59,45 @@ class TextPanel {
 
     // The box's exact text.
     get value() {
+        if (this.text === null)
+            this.text = stringOf(this.units);
         return this.text;
     }
 
-    set(text) {
-        this.text = text;
-        if (text.length <= TextPanel.kWholeLimit) {
+    // Takes a string, or UTF-16 units with their line starts (lineStartsOf).
+    set(units, lineStarts = lineStartsOf(units)) {
+        this.units = units;
+        this.text = typeof units === 'string' ? units : null;
+        if (!lineStarts) {
             this.lineStarts = null;
             this.scroller.classList.remove('windowed');
             this.scroller.style.height = '';
             this.area.setAttribute('wrap', this.wrap);
-            this.area.value = text;
+            this.area.removeAttribute('aria-label');
+            this.area.value = this.value;
             return;
         }
-        const starts = [0];
         let columns = 0;
-        for (let at = text.indexOf('\n'); at !== -1; at = text.indexOf('\n', at + 1)) {
-            columns = Math.max(columns, at - starts[starts.length - 1]);
-            starts.push(at + 1);
+        for (let i = 0; i < lineStarts.length; ++i) {
+            const end = i + 1 < lineStarts.length ? lineStarts[i + 1] : units.length;
+            columns = Math.max(columns, end - lineStarts[i]);
         }
-        columns = Math.max(columns, text.length - starts[starts.length - 1]);
-        this.lineStarts = starts;
-        this.columns = columns;
+        this.lineStarts = lineStarts;
         if (!this.scroller.classList.contains('windowed'))
             this.scroller.style.height = `${this.area.offsetHeight}px`;
         this.scroller.classList.add('windowed');
         this.area.setAttribute('wrap', 'off');
         this.measure();
-        this.spacer.style.height = `${starts.length * this.lineHeight + this.padding}px`;
-        this.spacer.style.width = `${columns * this.columnWidth + this.padding}px`;
+        this.spacer.style.height = `${lineStarts.length * this.lineHeight + this.padding}px`;
+        this.spacer.style.width = `${columns * 2 * this.columnWidth + this.padding}px`;
         this.scroller.scrollTop = 0;
         this.scroller.scrollLeft = 0;
         this.paint();
     }
 
     measure() {
+        if (this.lineHeight)
+            return;
         const style = getComputedStyle(this.area);
         this.lineHeight = parseFloat(style.lineHeight);
         this.padding = parseFloat(style.paddingTop) + parseFloat(style.paddingBottom) + 4;
@@ -76,6 +109,10 @@ class TextPanel {
         document.body.append(probe);
         this.columnWidth = probe.getBoundingClientRect().width / 100;
         probe.remove();
+    }
+
+    unit(i) {
+        return typeof this.units === 'string' ? this.units.charCodeAt(i) : this.units[i];
     }
 
     // The lines and columns in view, as a text area shows them.
@@ -90,25 +127,27 @@ class TextPanel {
         const width = Math.ceil(s.clientWidth / this.columnWidth) + 2;
         const lines = [];
         for (let i = first; i < Math.min(first + rows, starts.length); ++i) {
-            const end = i + 1 < starts.length ? starts[i + 1] - 1 : this.text.length;
-            lines.push(TextPanel.columns(this.text, starts[i], end, column, width));
+            const end = i + 1 < starts.length ? starts[i + 1] - 1 : this.units.length;
+            lines.push(this.columns(starts[i], end, column, width));
         }
         this.area.value = lines.join('\n');
         this.area.setAttribute('aria-label', `第 ${first + 1} 行起,共 ${starts.length} 行`);
     }
 
-    // The part of text[start, end) from column `column` on, `width` columns
-    // wide; a full-width character takes two columns.
-    static columns(text, start, end, column, width) {
+    // The part of the line [start, end) from column `column` on, `width`
+    // columns wide; a full-width character takes two columns.
+    columns(start, end, column, width) {
         let at = start;
         let col = 0;
         while (at < end && col < column)
-            col += TextPanel.cells(text.charCodeAt(at++));
+            col += TextPanel.cells(this.unit(at++));
         let stop = at;
         let w = 0;
         while (stop < end && w < width)
-            w += TextPanel.cells(text.charCodeAt(stop++));
-        return text.slice(at, stop).replace(/\r$/, '');
+            w += TextPanel.cells(this.unit(stop++));
+        if (stop > at && this.unit(stop - 1) === 13)
+            --stop;
+        return stringOf(this.units, at, stop);
     }
 
     static cells(unit) {

@@ -3,9 +3,8 @@
 // and every generate command, so that typing is never held up.
 'use strict';
 
-importScripts('quorvel.js');
+importScripts('quorvel.js', 'textpanel.js');
 
-const utf16 = new TextDecoder('utf-16le');
 let session = null;
 let tables = null;
 const ready = QuorvelModule().then((module) => {
@@ -20,8 +19,13 @@ function preview() {
     return { dots, scroll: session.scrollState() };
 }
 
+// Each box's UTF-16 units, copied out of the module's memory, with the line
+// starts a long one is shown by: no string is made of a long text here.
 function boxes() {
-    return [0, 1, 2].map((i) => utf16.decode(session.boxView(i)));
+    return [0, 1, 2].map((i) => {
+        const units = session.boxView(i).slice();
+        return { units, lineStarts: lineStartsOf(units) };
+    });
 }
 
 // What a command left for the page: the boxes, the preview, the input box.
@@ -72,10 +76,13 @@ const handlers = {
         return painted ? { preview: preview() } : {};
     },
     // quorvel-cli's command on the input: the export's bytes.
-    async export({ args, input }) {
+    async export({ args, input, binary, encoding }) {
         await ready;
         const r = session.runCommandLine(args, input);
-        return { bytes: r.out.slice(), err: r.err, status: r.status };
+        const bytes = r.out.slice();
+        // The live output's text, made here rather than on the page's thread.
+        const text = binary ? null : new TextDecoder(encoding).decode(bytes);
+        return { bytes, text, err: r.err, status: r.status };
     },
     // The user's own font file, read in the page and never sent anywhere.
     async font({ name, bytes }) {
@@ -97,6 +104,11 @@ self.onmessage = async (event) => {
         reply = { failure: String((e && e.message) || e) };
     }
     const transfer = reply.preview ? [reply.preview.dots.buffer] : [];
+    for (const box of reply.boxes || []) {
+        transfer.push(box.units.buffer);
+        if (box.lineStarts)
+            transfer.push(box.lineStarts.buffer);
+    }
     if (reply.bytes)
         transfer.push(reply.bytes.buffer);
     self.postMessage({ id, type, ...reply }, transfer);

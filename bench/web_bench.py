@@ -1,0 +1,132 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The page against its goals and against native quorvel-cli: load to ready on
+loopback with a fresh profile each time, the generate command at 1, 1,000 and
+21,791 characters (click to the three boxes filled and a frame shown), and the
+sizes of the module's files raw and gzipped.
+
+Usage: web_bench.py [BUILD_WEB] [--runs N]   (after tools/web/build.sh)"""
+
+import argparse
+import gzip
+import json
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "web"))
+from cdp import Browser, StaticServer  # noqa: E402
+
+READY_GOAL_MS = 300
+FILL_GOAL_MS = 150
+WASM_GOAL_GZ = 200 * 1024
+
+
+def median(values):
+    return statistics.median(values)
+
+
+# Resolves once the page's thread has run no task over 50 ms for 300 ms on end,
+# with the longest task it saw meanwhile.
+SETTLE = """new Promise((resolve) => {
+    let longest = 0, timer = 0;
+    const quiet = () => { clearTimeout(timer); timer = setTimeout(() => { o.disconnect(); resolve(longest); }, 300); };
+    const o = new PerformanceObserver((list) => {
+        for (const e of list.getEntries()) longest = Math.max(longest, e.duration);
+        quiet();
+    });
+    o.observe({ type: 'longtask' });
+    quiet();
+})"""
+
+
+def page_generate(b, text):
+    """One click on 生成字模 once the box holds the text and the page is idle: the
+    page's own time from the click to the boxes filled and a frame shown. Also
+    the longest task that putting the text in the input box cost the page."""
+    before = int(b.evaluate("document.body.dataset.generated || 0"))
+    # The browser lays the input line out (shaping every character) only when
+    # something needs it, such as the click's hit test; that is the box's
+    # cost of holding the text, paid once it is typed or pasted, so it is
+    # forced and waited out here, and reported on its own.
+    start = time.perf_counter()
+    b.evaluate(f"document.getElementById('text1').value = {json.dumps(text)}; document.getElementById('text1').scrollWidth")
+    # A headless browser paints only when asked; a screenshot makes it paint the line now.
+    b.call("Page.captureScreenshot", format="jpeg", quality=10)
+    b.evaluate(SETTLE)
+    typing = (time.perf_counter() - start) * 1000 - 300
+    b.click("#command1")
+    b.wait_for(f"Number(document.body.dataset.generated || 0) > {before}", 60)
+    return float(b.evaluate("document.body.dataset.generateMs")), typing
+
+
+def native_generate(cli, font, text, runs):
+    """quorvel-cli as a whole process, its three panels into a file."""
+    data = text.encode()
+    times = []
+    with tempfile.TemporaryFile() as out:
+        for _ in range(runs):
+            out.seek(0)
+            start = time.perf_counter()
+            subprocess.run([cli, "--font", font], input=data, stdout=out, check=True)
+            times.append((time.perf_counter() - start) * 1000)
+    return median(times)
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__)
+    ap.add_argument("build", nargs="?", default="build-web", type=Path)
+    ap.add_argument("--runs", type=int, default=7)
+    a = ap.parse_args()
+    build = a.build.resolve()
+    dist = build / "dist"
+    cli = str(build / "native" / "quorvel-cli")
+    font = str(dist / "HZK16.GBK")
+    everything = subprocess.run([str(build / "native" / "quorvel_allchars")], capture_output=True,
+                                check=True).stdout.decode()
+
+    print("sizes (bytes, raw / gzip -9):")
+    for name in ("quorvel.wasm", "quorvel.js", "worker.js", "app.js", "textpanel.js", "index.html", "style.css"):
+        raw = (dist / name).read_bytes()
+        print(f"  {name:14} {len(raw):8,} / {len(gzip.compress(raw, 9)):8,}")
+    wasm_gz = len(gzip.compress((dist / "quorvel.wasm").read_bytes(), 9))
+
+    server = StaticServer(dist)
+    ready = []
+    for _ in range(a.runs):
+        with Browser() as b:
+            b.navigate(server.url + "?text=%E6%B1%89%E5%AD%97")
+            ready.append(float(b.evaluate("document.body.dataset.readyMs")))
+    print(f"load to ready, ?text=汉字, fresh profile: median {median(ready):.0f} ms"
+          f" (min {min(ready):.0f}, max {max(ready):.0f}; goal {READY_GOAL_MS})")
+
+    results = {}
+    with Browser() as b:
+        b.navigate(server.url)
+        for count in (1, 1000, len(everything)):
+            # Two different texts of the same length in turn, so that every run changes the boxes.
+            texts = [everything[:count], everything[::-1][:count]]
+            page_generate(b, texts[1])  # warm: the fonts of the text box and the module's memory
+            runs = [page_generate(b, texts[i % 2]) for i in range(a.runs)]
+            native = native_generate(cli, font, texts[0], a.runs)
+            results[count] = (median(r[0] for r in runs), max(r[0] for r in runs), native,
+                              max(r[1] for r in runs))
+    print("generate: page click to boxes shown (median, max) vs native quorvel-cli whole process (median);")
+    print("and the time the input box takes to lay the text out and settle:")
+    for count, (page, worst, native, typing) in results.items():
+        print(f"  {count:6,} characters: page {page:7.1f} ms (max {worst:6.1f}), native {native:6.1f} ms,"
+              f" ratio {page / native:5.1f}; input box {typing:6.0f} ms")
+
+    print("goals:")
+    print(f"  ready <= {READY_GOAL_MS} ms: {median(ready):.0f} ms {'met' if median(ready) <= READY_GOAL_MS else 'MISSED'}")
+    print(f"  wasm < 200 KB gzipped: {wasm_gz / 1024:.0f} KB {'met' if wasm_gz < WASM_GOAL_GZ else 'MISSED'}")
+    fill = results[len(everything)][0]
+    print(f"  {len(everything):,} characters filled <= {FILL_GOAL_MS} ms: {fill:.0f} ms"
+          f" {'met' if fill <= FILL_GOAL_MS else 'MISSED'}")
+
+
+if __name__ == "__main__":
+    main()

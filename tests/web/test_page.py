@@ -1,0 +1,297 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The page in headless Chromium, checked against quorvel-cli: what the copy
+buttons put on the clipboard and what the download button saves, for a
+table of inputs and export choices; ?text= in the address; the preview's
+pixels; the user's own font file; a reload with the server gone; and a
+screenshot to look at.
+
+Usage: test_page.py BUILD_WEB   (the folder tools/web/build.sh fills)"""
+
+import hashlib
+import json
+import re
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+from cdp import Browser, CdpError, StaticServer  # noqa: E402
+
+PANELS = ("codes", "horizontal", "vertical")
+
+# Inputs of the generate command, each run by a click or by Enter.
+PANEL_CASES = [
+    ("two characters", "汉字", "click"),
+    ("mixed with ASCII", "a汉b字", "enter"),
+    ("a character twice", "汉汉", "click"),
+    ("full-width blank, punctuation and letters", "\u3000，。！Ａ", "enter"),
+    ("characters outside code page 936 are skipped", "😀汉\u00e9字", "click"),
+    ("trail bytes 0x5C", "乗昞", "enter"),
+    ("eight characters", "一二三四五六七八", "click"),
+]
+
+# Export choices (the page's controls) and the arguments they stand for.
+EXPORT_CASES = [
+    ({}, []),
+    ({"panel": "vertical"}, ["--panel", "vertical"]),
+    ({"encoding": "gbk"}, ["--encoding", "gbk"]),
+    ({"format": "c"}, ["--format", "c"]),
+    ({"format": "h", "name": "font16"}, ["--format", "h", "--name", "font16"]),
+    ({"format": "bin", "scan": "pages"}, ["--format", "bin", "--scan", "pages"]),
+    ({"format": "bin", "scan": "columns", "bit-order": "msb", "invert": True},
+     ["--format", "bin", "--scan", "columns", "--bit-order", "msb", "--invert"]),
+    ({"format": "asm", "target": "sdcc"}, ["--format", "asm", "--target", "sdcc"]),
+    ({"format": "text", "encoding": "gbk"}, ["--format", "text", "--encoding", "gbk"]),
+    ({"format": "c", "target": "avr", "unique": True, "sorted": True, "scan": "bands"},
+     ["--format", "c", "--scan", "bands", "--target", "avr", "--unique", "--sort"]),
+]
+EXPORT_TEXT = "字模汉字,汉"
+
+# Dot (row, column) left and top edges in twips, from the block's first dot and
+# the frame's top: the window's dot pitch with its wider step before 8.
+COLUMN_OFFSETS = [75 * c + (15 if c >= 8 else 0) for c in range(16)]
+ROW_TOPS = [225 + 75 * r + (15 if r >= 8 else 0) for r in range(16)]
+BLOCK_LEFT_1 = 4042.5  # one block, centred in the 9315-twip frame
+BLOCK_LEFT_7 = 172.5  # seven blocks
+BLOCK_PITCH = 1290
+
+
+class Checks:
+    def __init__(self):
+        self.failed = []
+
+    def check(self, name, ok, detail=""):
+        print(f"{'ok  ' if ok else 'FAIL'} {name}{'' if ok else ': ' + detail}", flush=True)
+        if not ok:
+            self.failed.append(name)
+
+
+def digest(data):
+    return f"{len(data)}:{hashlib.sha256(data).hexdigest()[:16]}"
+
+
+class Page:
+    def __init__(self, browser, build, server):
+        self.b = browser
+        self.build = build
+        self.server = server
+        self.cli_path = str(build / "native" / "quorvel-cli")
+
+    def cli(self, args, text, font=None):
+        extra = ["--font", str(font)] if font else ["--font", str(self.build / "dist" / "HZK16.GBK")]
+        return subprocess.run([self.cli_path, *extra, *args], input=text.encode(), capture_output=True,
+                              check=True).stdout
+
+    def js(self, expression):
+        return self.b.evaluate(expression)
+
+    def counter(self, name):
+        return int(self.js(f"document.body.dataset.{name} || 0"))
+
+    def generate(self, text, how="click"):
+        before = self.counter("generated")
+        # Typing is not timed: the box takes the text, and a frame lays it out.
+        self.js(f"document.getElementById('text1').value = {json.dumps(text)};"
+                " new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)))")
+        if how == "enter":
+            self.js("document.getElementById('text1').focus()")
+            for kind in ("rawKeyDown", "char", "keyUp"):
+                params = {"type": kind, "key": "Enter", "code": "Enter", "windowsVirtualKeyCode": 13}
+                if kind == "char":
+                    params["text"] = "\r"
+                self.b.call("Input.dispatchKeyEvent", **params)
+        else:
+            self.b.click("#command1")
+        self.b.wait_for(f"Number(document.body.dataset.generated || 0) > {before}", 60)
+        return float(self.js("document.body.dataset.generateMs"))
+
+    def copied(self, panel):
+        """The clipboard's bytes (UTF-8) after a click on the panel's copy button."""
+        self.js("navigator.clipboard.writeText('-')")
+        before = self.counter("copied")
+        self.b.click(f"#copy-{panel}")
+        self.b.wait_for(f"Number(document.body.dataset.copied || 0) > {before}")
+        return self.page_bytes("navigator.clipboard.readText()")
+
+    def page_bytes(self, expression):
+        """Length and digest of the UTF-8 form of a string the page makes."""
+        return self.js(f"""(async () => {{
+            const bytes = new TextEncoder().encode(await {expression});
+            const hash = new Uint8Array(await crypto.subtle.digest('SHA-256', bytes));
+            return bytes.length + ':' + Array.from(hash.slice(0, 8), (b) => b.toString(16).padStart(2, '0')).join('');
+        }})()""")
+
+    def choose(self, choices):
+        """Sets the export controls (the format first: it decides the others) and waits for the output."""
+        before = self.counter("exported")
+        settings = {"format": "panels", "panel": "", "encoding": "utf-8", "scan": "rows", "bit-order": "",
+                    "target": None, "name": "hz", "invert": False, "unique": False, "sorted": False,
+                    **choices}
+        self.js(f"""(() => {{
+            const s = {json.dumps(settings)};
+            for (const [id, v] of Object.entries(s)) {{
+                const e = document.getElementById(id);
+                if (v === null) continue;
+                if (typeof v === 'boolean') e.checked = v; else e.value = v;
+                e.dispatchEvent(new Event('change', {{bubbles: true}}));
+            }}
+        }})()""")
+        self.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}"
+                        " && !document.getElementById('download').disabled || 0", 30)
+        time.sleep(0.05)
+
+    def download(self):
+        """The file the download button saves: its suggested name and bytes."""
+        self.b.events = [e for e in self.b.events if not e["method"].startswith("Browser.download")]
+        self.b.click("#download")
+        begin = self.b.wait_event("Browser.downloadWillBegin")
+        self.b.wait_event("Browser.downloadProgress",
+                          match=lambda p: p["guid"] == begin["guid"] and p["state"] == "completed")
+        path = self.b.downloads / begin["guid"]
+        return begin["suggestedFilename"], path.read_bytes()
+
+    def dot_colours(self, lefts):
+        """The RGB at the centre of every dot of the blocks whose left edges are given."""
+        spots = [[round((left + COLUMN_OFFSETS[c]) / 15) + 3, round(ROW_TOPS[r] / 15) + 3]
+                 for left in lefts for r in range(16) for c in range(16)]
+        return self.js(f"""(() => {{
+            const c = document.getElementById('preview').getContext('2d');
+            const d = c.getImageData(0, 0, 621, 127).data;
+            return {json.dumps(spots)}.map(([x, y]) => {{ const i = 4 * (y * 621 + x); return [d[i], d[i+1], d[i+2]]; }});
+        }})()""")
+
+    def glyph_colours(self, char):
+        """Yellow for each set dot of the character's glyph and red for each clear one."""
+        out = self.cli(["--panel", "horizontal"], char).decode()
+        # A character's 32 bytes stand on its first two lines.
+        data = [int(h, 16) for h in re.findall(r"0x([0-9A-F]{2})", "".join(out.splitlines()[:2]))]
+        return [[255, 255, 0] if data[2 * r + c // 8] & (0x80 >> (c % 8)) else [255, 0, 0]
+                for r in range(16) for c in range(16)]
+
+
+def main():
+    build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-web").resolve()
+    dist = build / "dist"
+    shots = build / "test"
+    shots.mkdir(exist_ok=True)
+    everything = subprocess.run([str(build / "native" / "quorvel_allchars")], capture_output=True,
+                                check=True).stdout.decode()
+    t = Checks()
+    server = StaticServer(dist)
+    with Browser() as b:
+        b.call("Browser.grantPermissions", browser=True, origin=server.url.rstrip("/"),
+               permissions=["clipboardReadWrite", "clipboardSanitizedWrite"])
+        p = Page(b, build, server)
+
+        # ?text= fills the box and generates at load, as the window's command line does.
+        b.navigate(server.url + "?text=" + "%E6%B1%89%E5%AD%97")
+        t.check("?text= fills the input box", p.js("document.getElementById('text1').value") == "汉字")
+        for panel in PANELS:
+            want = digest(p.cli(["--panel", panel], "汉字"))
+            got = p.copied(panel)
+            t.check(f"?text=汉字: copied {panel} is quorvel-cli's", got == want, f"{got} != {want}")
+
+        # The generate command, and what each copy button puts on the clipboard.
+        for name, text, how in PANEL_CASES + [("every GBK character", everything, "click")]:
+            p.generate(text, how)
+            for panel in PANELS:
+                want = digest(p.cli(["--panel", panel], text))
+                got = p.copied(panel)
+                t.check(f"{name} ({how}): copied {panel}", got == want, f"{got} != {want}")
+
+        # Nothing selected: the glyph texts and the input box are emptied, the code list stays.
+        p.generate("汉字")
+        codes = p.copied("codes")
+        p.generate("abc 123")
+        t.check("no character: glyph texts emptied",
+                [p.copied("horizontal"), p.copied("vertical")] == [digest(b"")] * 2)
+        t.check("no character: code list kept", p.copied("codes") == codes)
+        t.check("no character: input box emptied", p.js("document.getElementById('text1').value") == "")
+
+        # The preview: one glyph's dots, yellow set and red clear, and the scroll bar.
+        b.navigate(server.url + "?text=%E6%B1%89")
+        got, want = p.dot_colours([BLOCK_LEFT_1]), p.glyph_colours("汉")
+        t.check("preview of 汉: every dot's colour", got == want,
+                f"{sum(a != b for a, b in zip(got, want))} of 256 dots differ")
+        t.check("preview: black dot borders", p.js("""Array.from(document.getElementById('preview')
+            .getContext('2d').getImageData(Math.round(4042.5 / 15), 15, 1, 1).data.slice(0, 3)).join()""") == "0,0,0")
+        t.check("one character: no scroll bar", p.js("document.getElementById('hscroll1').hidden"))
+        p.generate("一二三四五六七八")
+        t.check("eight characters: scroll bar 1..2",
+                p.js("(() => { const s = document.getElementById('hscroll1');"
+                     " return !s.hidden && s.min === '1' && s.max === '2' && s.value === '1'; })()"))
+        p.js("(() => { const s = document.getElementById('hscroll1'); s.value = 2;"
+             " s.dispatchEvent(new Event('input')); })()")
+        time.sleep(0.3)
+        got = p.dot_colours([BLOCK_LEFT_7 + BLOCK_PITCH * k for k in range(7)])
+        want = sum((p.glyph_colours(c) for c in "二三四五六七八"), [])
+        t.check("scroll position 2 shows characters 2 to 8", got == want)
+
+        # Export: the download and the live output are quorvel-cli's with the same options.
+        p.generate(EXPORT_TEXT)
+        for choices, args in EXPORT_CASES:
+            label = " ".join(args) or "(defaults)"
+            p.choose(choices)
+            shown = p.js("document.getElementById('command-line').textContent")
+            t.check(f"export {label}: the page's command line", shown == " ".join(["quorvel-cli", *args, "<", "输入"]),
+                    shown)
+            want = p.cli(args, EXPORT_TEXT)
+            name, got = p.download()
+            t.check(f"export {label}: downloaded {name}", got == want, f"{digest(got)} != {digest(want)}")
+            if "bin" not in args:
+                encoding = "gbk" if "gbk" in args else "utf-8"
+                live = p.page_bytes("document.getElementById('export-output').value")
+                expect = digest(want.decode(encoding).replace("\r\n", "\n").encode())
+                t.check(f"export {label}: live output", live == expect, f"{live} != {expect}")
+        p.choose({})
+
+        # The user's own font file: a wrong one is refused with the window's warning, a right one is used.
+        bad = shots / "short.GBK"
+        bad.write_bytes(b"\0" * 100)
+        own = shots / "ALLSET.GBK"
+        own.write_bytes(b"\xff" * 766080)
+        document = b.call("DOM.getDocument")["root"]["nodeId"]
+        node = b.call("DOM.querySelector", nodeId=document, selector="#font-file")["nodeId"]
+        b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
+        b.wait_for("document.getElementById('warning').open")
+        warning = p.js("document.getElementById('warning-text').textContent")
+        t.check("wrong font file: the warning says its length", "100 字节" in warning, warning)
+        p.js("document.getElementById('warning').close()")
+        b.call("DOM.setFileInputFiles", nodeId=node, files=[str(own)])
+        b.wait_for("document.getElementById('font-name').textContent === 'ALLSET.GBK'")
+        p.generate("汉字")
+        want = digest(p.cli(["--panel", "horizontal"], "汉字", font=own))
+        t.check("own font file: the panels use it", p.copied("horizontal") == want)
+        p.choose({"format": "bin"})
+        _, got = p.download()
+        want = p.cli(["--format", "bin"], "汉字", font=own)
+        t.check("own font file: the export uses it", got == want, f"{digest(got)} != {digest(want)}")
+        p.choose({})
+
+        b.navigate(server.url + "?text=%E6%B1%89%E5%AD%97%E5%AD%97%E6%A8%A1")
+        b.screenshot(shots / "page.png")
+        print(f"screenshot: {shots / 'page.png'}")
+
+        # Offline: once the service worker holds the page, a reload needs no server.
+        b.wait_for("navigator.serviceWorker.controller !== null", 30)
+        server.stop()
+        try:
+            b.navigate(server.url + "?text=%E5%AD%97%E6%A8%A1")
+            want = digest(p.cli(["--panel", "codes"], "字模"))
+            t.check("offline reload: the page works", p.copied("codes") == want)
+        except CdpError as e:
+            t.check("offline reload: the page works", False, str(e))
+        finally:
+            server.start()
+
+    if t.failed:
+        print(f"{len(t.failed)} failed: {', '.join(t.failed)}")
+        return 1
+    print("all passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
