@@ -17,9 +17,8 @@ using emscripten::val;
 
 val boxView(const Session& s, int i)
 {
-    const std::u16string& text = s.box(i);
-    return val(
-        emscripten::typed_memory_view(text.size(), reinterpret_cast<const std::uint16_t*>(text.data())));
+    const std::string& text = s.box(i);
+    return val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const std::uint8_t*>(text.data())));
 }
 
 val dotsView(Session& s)
@@ -64,6 +63,20 @@ val runCommandLine(Session& s, val args, const std::string& input)
     return r;
 }
 
+// "none", "export" or "everything".
+std::string switchFont(Session& s, const std::string& path)
+{
+    switch (s.switchFont(path)) {
+    case FontUse::Everything:
+        return "everything";
+    case FontUse::ExportOnly:
+        return "export";
+    case FontUse::None:
+        break;
+    }
+    return "none";
+}
+
 // The format table, for the page's export choices.
 val formats()
 {
@@ -98,7 +111,7 @@ EMSCRIPTEN_BINDINGS(quorvel)
         .constructor<>()
         .function("putFile", &Session::putFile)
         .function("start", &Session::start)
-        .function("switchFont", &Session::switchFont)
+        .function("switchFont", &switchFont)
         .function("generate", emscripten::select_overload<void(const std::u16string&)>(&Session::generate))
         .function("runCommandLine", &runCommandLine)
         .function("hasFont", &Session::hasFont)

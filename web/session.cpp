@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session.h"
 
+#include "app/fontsource.h"
 #include "app/formlayout.h"
 #include "glyph/fontfile.h"
 #include "platform/atomicfile.h"
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace quorvel::web {
 
@@ -32,24 +35,50 @@ bool Session::start(const std::string& fontPath, const std::u16string& text)
     return true;
 }
 
-bool Session::switchFont(const std::string& fontPath)
+FontUse Session::switchFont(const std::string& fontPath)
 {
+    // The window's own font (16 x 16 GBK) serves the panels and the export alike.
     const FontLoad font = loadFont(fontPath);
-    if (!font.ok()) {
-        showWarning(font.title(), font.text());
-        return false;
+    if (font.ok()) {
+        useFont(font.font);
+        m_fontPath = fontPath;
+        m_exportFontPath.clear();
+        return FontUse::Everything;
     }
-    useFont(font.font);
-    m_fontPath = fontPath;
-    return true;
+    // Any other font image serves the export, as it does quorvel-cli.
+    const FontOpen image = openGlyphFont({ fontPath });
+    if (image.ok() && !image.rendered) {
+        m_exportFontPath = fontPath;
+        return FontUse::ExportOnly;
+    }
+    // The command line's words for what is wrong with the file.
+    const std::string name = std::filesystem::path(fontPath).filename().string();
+    showWarning(name, "无法把 " + name + " 用作字库:\n" + (image.message.empty() ? font.text() : image.message));
+    return FontUse::None;
 }
 
 cli::Outcome Session::runCommandLine(const std::vector<std::string>& args, const std::string& input) const
 {
     cli::Environment env;
-    env.defaultFont = m_fontPath;
-    env.loadFont = [](const std::filesystem::path& path) { return loadFont(path); };
+    env.defaultFont = m_exportFontPath.empty() ? m_fontPath : m_exportFontPath;
+    env.fontPlaces = { env.defaultFont };
+    env.defaultHalfWidthFont = std::filesystem::path(kFontDirectory) / "ASC16";
+    env.halfWidthFontPlaces = { env.defaultHalfWidthFont };
+    env.openFont = [](const FontRequest& request) { return openGlyphFont(request); };
     env.readInput = [&input](std::string&) { return input; };
+    // The page names no files of its own; these serve the command line's rules alone.
+    env.readFile = [](const std::filesystem::path& path, std::string& error) {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (!in && !in.eof())
+            error = "cannot read " + path.string();
+        return bytes;
+    };
+    env.writeFile = [](const std::filesystem::path& path, std::string_view bytes, std::string& error) {
+        const WriteResult w = writeFileAtomically(path, bytes);
+        error = w.error;
+        return w.ok();
+    };
     env.pathFromArgument = [](const std::string& a) { return std::filesystem::path(a); };
     return cli::execute(cli::parseOptions(args), env);
 }
@@ -79,9 +108,10 @@ const std::vector<float>& Session::previewDots()
     return m_dots;
 }
 
-void Session::setOutputText(int box, std::u16string text)
+void Session::setOutputText(Panel panel, std::string text)
 {
-    m_boxes.at(static_cast<std::size_t>(box)) = std::move(text);
+    // Boxes 0, 1 and 2 hold the panels that follow the preview.
+    m_boxes.at(static_cast<std::size_t>(panel) - static_cast<std::size_t>(Panel::Codes)) = std::move(text);
 }
 
 std::u16string Session::caption() const

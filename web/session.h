@@ -15,6 +15,9 @@
 
 namespace quorvel::web {
 
+// What a font the user gives is used for.
+enum class FontUse { None, ExportOnly, Everything };
+
 // The page's main window without widgets: the window's own start-up and
 // generate command run on it, and the page's worker reads the results from
 // here. Font files live in the module's in-memory file system, so that they
@@ -31,9 +34,11 @@ public:
     // The window's start-up with the font at path and the address's text.
     // False, with the warning kept, when the font cannot be loaded.
     bool start(const std::string& fontPath, const std::u16string& text);
-    // Loads another font for the following generate commands; false, with the
-    // warning kept and the previous font still in use, when it cannot be loaded.
-    bool switchFont(const std::string& fontPath);
+    // Takes another font for what follows: the window's kind (16 x 16 GBK)
+    // for the panels, the preview and the export, any other font image for
+    // the export alone. FontUse::None, with the warning kept and the fonts in
+    // use unchanged, when the file is no font image.
+    FontUse switchFont(const std::string& fontPath);
     // The generate command on the input.
     void generate(const std::u16string& input);
 
@@ -49,8 +54,8 @@ public:
     const std::u16string& input() const { return m_input; }
     // True when the last command gave the input box the keyboard focus.
     bool inputFocused() const { return m_focused; }
-    // Output box 0 (code list), 1 (horizontal bytes) or 2 (vertical bytes).
-    const std::u16string& box(int i) const { return m_boxes.at(static_cast<std::size_t>(i)); }
+    // The UTF-8 text of output box 0 (code list), 1 (horizontal bytes) or 2 (vertical bytes).
+    const std::string& box(int i) const { return m_boxes.at(static_cast<std::size_t>(i)); }
     // The last warning (title, text), taken once.
     std::optional<std::array<std::string, 2>> takeWarning();
 
@@ -62,12 +67,12 @@ public:
     const PreviewScroll& scroll() const { return m_preview.scroll(); }
 
     // FormView
-    void setOutputText(int box, std::u16string text) override;
+    void setOutputText(Panel panel, std::string text) override;
     std::u16string inputText() const override { return m_input; }
     void setInputText(std::u16string_view text) override { m_input = text; }
     void focusInput() override { m_focused = true; }
     void setGenerateCaption(std::u16string_view) override { }
-    void setPanelCaption(int, std::u16string_view) override { }
+    void setPanelCaption(Panel, std::u16string_view) override { }
     std::u16string caption() const override;
     void showWarning(const std::string& title, const std::string& text) override;
     void useFont(std::shared_ptr<const FontData> font) override;
@@ -79,10 +84,11 @@ public:
 private:
     std::unique_ptr<Generator> m_generator;
     std::string m_fontPath;
+    std::string m_exportFontPath; // a font image for the export alone, when not empty
     Preview m_preview;
     std::u16string m_input;
     bool m_focused = false;
-    std::array<std::u16string, 3> m_boxes;
+    std::array<std::string, 3> m_boxes;
     std::optional<std::array<std::string, 2>> m_warning;
     std::vector<float> m_dots;
 };

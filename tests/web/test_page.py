@@ -46,6 +46,8 @@ EXPORT_CASES = [
     ({"format": "text", "encoding": "gbk"}, ["--format", "text", "--encoding", "gbk"]),
     ({"format": "c", "target": "avr", "unique": True, "sorted": True, "scan": "bands"},
      ["--format", "c", "--scan", "bands", "--target", "avr", "--unique", "--sort"]),
+    ({"format": "c", "half-width": True}, ["--format", "c", "--half-width"]),
+    ({"format": "h", "strict": True}, ["--format", "h", "--strict"]),
 ]
 EXPORT_TEXT = "字模汉字,汉"
 
@@ -80,7 +82,8 @@ class Page:
         self.cli_path = str(build / "native" / "quorvel-cli")
 
     def cli(self, args, text, font=None):
-        extra = ["--font", str(font)] if font else ["--font", str(self.build / "dist" / "HZK16.GBK")]
+        # Without --font: the default fonts beside the program, as the page's.
+        extra = ["--font", str(font)] if font else []
         return subprocess.run([self.cli_path, *extra, *args], input=text.encode(), capture_output=True,
                               check=True).stdout
 
@@ -128,12 +131,13 @@ class Page:
         before = self.counter("exported")
         settings = {"format": "panels", "panel": "", "encoding": "utf-8", "scan": "rows", "bit-order": "",
                     "target": None, "name": "hz", "invert": False, "unique": False, "sorted": False,
+                    "half-width": False, "strict": False,
                     **choices}
         self.js(f"""(() => {{
             const s = {json.dumps(settings)};
             for (const [id, v] of Object.entries(s)) {{
                 const e = document.getElementById(id);
-                if (v === null) continue;
+                if (v === null) {{ e.selectedIndex = 0; e.dispatchEvent(new Event('change', {{bubbles: true}})); continue; }}
                 if (typeof v === 'boolean') e.checked = v; else e.value = v;
                 e.dispatchEvent(new Event('change', {{bubbles: true}}));
             }}
@@ -257,7 +261,7 @@ def main():
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
         b.wait_for("document.getElementById('warning').open")
         warning = p.js("document.getElementById('warning-text').textContent")
-        t.check("wrong font file: the warning says its length", "100 字节" in warning, warning)
+        t.check("wrong font file: the warning says its length", "100 bytes" in warning, warning)
         p.js("document.getElementById('warning').close()")
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(own)])
         b.wait_for("document.getElementById('font-name').textContent === 'ALLSET.GBK'")

@@ -121,7 +121,7 @@ for (const frame of document.querySelectorAll('.frame[id^="frame3-"]')) {
 // which it may have emptied or focused.
 function applyOutcome(reply, sentInput) {
     for (let i = 0; i < 3; ++i) {
-        boxes[i].set(reply.boxes[i].units, reply.boxes[i].lineStarts);
+        boxes[i].set(reply.boxes[i].bytes, reply.boxes[i].lineStarts);
     }
     paintPreview(reply.preview);
     // Typing that went on while the worker was busy wins over its answer.
@@ -214,13 +214,19 @@ async function useFontFile(file) {
     const bytes = await file.arrayBuffer();
     const reply = await call('font', { name: file.name, bytes }, [bytes]);
     showWarning(reply.warning);
-    if (!reply.ok)
+    if (reply.use === 'none')
         return;
     // The boxes show the new font's glyphs at once.
-    if (text1.value)
+    if (reply.use === 'everything' && text1.value)
         await generate();
-    $('font-name').textContent = file.name;
-    setStatus(`已载入字库 ${file.name}`);
+    if (reply.use === 'everything') {
+        $('font-name').textContent = file.name;
+        $('export-font-name').textContent = file.name;
+        setStatus(`已载入字库 ${file.name}`);
+    } else {
+        $('export-font-name').textContent = file.name;
+        setStatus(`${file.name} 用于导出;面板和预览仍用 16×16 的 GBK 字库`);
+    }
     scheduleExport();
 }
 
@@ -262,6 +268,8 @@ const kFormatLabels = {
 };
 const kTargetLabels = { generic: '通用', keil: 'Keil', sdcc: 'SDCC', avr: 'AVR (PROGMEM)' };
 const kHexLimit = 65536;
+// Check boxes and the command line's options they stand for.
+const kFlagChoices = [['half-width', '--half-width'], ['unique', '--unique'], ['sorted', '--sort'], ['strict', '--strict']];
 const kExportDelayMs = 200;
 
 const exportForm = $('export-form');
@@ -279,7 +287,7 @@ function fillExportChoices(tables) {
     $('format').replaceChildren(...formats.map((f) =>
         new Option(`${kFormatLabels[f.name] || f.name} (${f.suffix})`, f.name)));
     // The page offers what the command line takes.
-    for (const [id, option] of [['strict', '--strict'], ['unique', '--unique'], ['sorted', '--sort']]) {
+    for (const [id, option] of kFlagChoices) {
         const known = tables.usage.includes(option);
         $(id).disabled = !known;
         $(id).closest('label').hidden = !known;
@@ -328,12 +336,10 @@ function exportArguments() {
         add('--target', $('target').value);
     if (f.usesName && $('name').value !== 'hz')
         add('--name', $('name').value);
-    if ($('unique').checked && !$('unique').disabled)
-        add('--unique');
-    if ($('sorted').checked && !$('sorted').disabled)
-        add('--sort');
-    if ($('strict').checked && !$('strict').disabled)
-        add('--strict');
+    for (const [id, option] of kFlagChoices) {
+        if ($(id).checked && !$(id).disabled)
+            add(option);
+    }
     return args;
 }
 

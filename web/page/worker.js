@@ -19,12 +19,12 @@ function preview() {
     return { dots, scroll: session.scrollState() };
 }
 
-// Each box's UTF-16 units, copied out of the module's memory, with the line
+// Each box's UTF-8 bytes, copied out of the module's memory, with the line
 // starts a long one is shown by: no string is made of a long text here.
 function boxes() {
     return [0, 1, 2].map((i) => {
-        const units = session.boxView(i).slice();
-        return { units, lineStarts: lineStartsOf(units) };
+        const bytes = session.boxView(i).slice();
+        return { bytes, lineStarts: lineStartsOf(bytes) };
     });
 }
 
@@ -56,6 +56,12 @@ const handlers = {
             path = session.putFile(font, await fetchBytes(font));
         } catch (e) {
             return { ...outcome(), tables, loadError: String(e.message || e) };
+        }
+        // The half-width font, where the build made one, for the export's --half-width.
+        try {
+            session.putFile('ASC16', await fetchBytes('ASC16'));
+        } catch (e) {
+            // none: --half-width then reports the missing font as quorvel-cli does
         }
         session.start(path, text || '');
         return { ...outcome(), tables };
@@ -89,9 +95,9 @@ const handlers = {
         await ready;
         const path = session.putFile(name, new Uint8Array(bytes));
         if (!path)
-            return { ok: false, warning: { title: name, text: '无法存放此文件。' } };
-        const ok = session.switchFont(path);
-        return { ok, warning: session.takeWarning(), hasFont: session.hasFont() };
+            return { use: 'none', warning: { title: name, text: '无法存放此文件。' } };
+        const use = session.switchFont(path);
+        return { use, warning: session.takeWarning(), hasFont: session.hasFont() };
     },
 };
 
@@ -105,7 +111,7 @@ self.onmessage = async (event) => {
     }
     const transfer = reply.preview ? [reply.preview.dots.buffer] : [];
     for (const box of reply.boxes || []) {
-        transfer.push(box.units.buffer);
+        transfer.push(box.bytes.buffer);
         if (box.lineStarts)
             transfer.push(box.lineStarts.buffer);
     }

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tools/web/test.sh: builds the page (tools/web/build.sh), installs Debian's
+# chromium when it is missing, and runs the page's tests in headless Chromium
+# against quorvel-cli. With --bench, runs bench/web_bench.py afterwards.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+out="${QUORVEL_WEB_BUILD:-$root/build-web}"
+
+"$root/tools/web/build.sh" >/dev/null
+
+if [ -z "${QUORVEL_CHROMIUM:-}" ] && ! command -v chromium >/dev/null; then
+  echo "Installing: chromium" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
+  $sudo "${apt[@]}" update -qq
+  $sudo "${apt[@]}" install -y -qq --no-install-recommends chromium >&2
+fi
+
+python3 "$root/tests/web/test_page.py" "$out"
+if [ "${1:-}" = "--bench" ]; then
+  python3 "$root/bench/web_bench.py" "$out"
+fi
