@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Writes one compressed manual page, atomically:
-#   cmake -DOUTPUT=page.1.gz [-DPAGE=page.1 | -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=...] -P manpage.cmake
+#   cmake -DOUTPUT=page.1.gz [-DPAGE=page.1 | -DHELP2MAN=... -DPROGRAM=... -DNAME=... -DINCLUDE=...
+#         [-DSOURCE_DATE_EPOCH=...]] -P manpage.cmake
 # With PROGRAM, the page is made by help2man from the program's --help and
 # --version, with the sections of INCLUDE added; with PAGE, it is that page.
 
 if(PROGRAM)
+  if(SOURCE_DATE_EPOCH)
+    set(ENV{SOURCE_DATE_EPOCH} ${SOURCE_DATE_EPOCH})
+  endif()
   execute_process(
     COMMAND ${HELP2MAN} --no-info --name=${NAME} --include=${INCLUDE} ${PROGRAM}
     OUTPUT_VARIABLE page ERROR_VARIABLE err RESULT_VARIABLE rc)
