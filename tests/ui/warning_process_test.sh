@@ -40,7 +40,10 @@ fi
 wait $pid
 status=$?
 echo "exit status $status"
-[ "$status" -ne 0 ] && [ "$status" -lt 128 ]
+[ "$status" -ne 0 ] && [ "$status" -lt 128 ] || exit 1
+# The box's text is fixed; standard error names the places looked in.
+grep -qF "quorvel: no font file at $1/HZK16.GBK or $(dirname "$1")/share/quorvel/HZK16.GBK" "$1/out.log" ||
+    { echo "standard error does not name the places looked in:"; cat "$1/out.log"; exit 1; }
 DRIVE
 chmod +x "$dir/drive.sh"
 QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$dir/drive.sh" "$dir"
