@@ -55,6 +55,15 @@ for size in 16 24 32 48 64 128 256; do
     fi
 done
 
+# The scalable icon is well-formed SVG of the picture's 32 x 32 dots.
+python3 - "$p/share/icons/hicolor/scalable/apps/quorvel.svg" <<'PY' || fail "the SVG icon"
+import sys, xml.etree.ElementTree as et
+root = et.parse(sys.argv[1]).getroot()
+assert root.tag == "{http://www.w3.org/2000/svg}svg" and root.get("viewBox") == "0 0 32 32", root.attrib
+covered = sum(int(r.get("width")) * int(r.get("height")) for r in root)
+assert covered == 32 * 32, covered
+PY
+
 # Nothing installed names the build, the sources or the first prefix; the
 # programs carry no search path for libraries.
 if found=$(grep -rlF -e "$build" -e "$source_dir" -e "$tmp/first" "$p" --exclude-dir=bin); then
