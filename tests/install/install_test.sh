@@ -118,6 +118,9 @@ QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" sh "$tmp/window.sh" "
 desktop-file-validate "$p/share/applications/quorvel.desktop" || fail "desktop-file-validate"
 appstreamcli validate --no-net --pedantic "$p/share/metainfo/org.quorvel.quorvel.metainfo.xml" >"$tmp/as.log" 2>&1 ||
     { cat "$tmp/as.log"; fail "appstreamcli validate"; }
+# The metainfo together with the desktop entry and the icons it names.
+appstreamcli validate-tree --no-net --pedantic "$p" >"$tmp/as.log" 2>&1 ||
+    { cat "$tmp/as.log"; fail "appstreamcli validate-tree"; }
 
 # Manual pages: rendered without a warning, and each command-line program's
 # page holds every option its --help lists.
