@@ -236,15 +236,6 @@ Outcome execute(const Options& options, const Environment& env)
         r.status = 1;
         return r;
     }
-    const GlyphSize size = font.font->glyphSize();
-    if (options.format.format == Format::Panels && size != GlyphSize { 16, 16 }) {
-        r.err = note("the panels (the default format) hold 16 x 16 glyphs only, and these are "
-            + std::to_string(size.width) + " x " + std::to_string(size.height)
-            + ": choose another --format (see --help)");
-        r.status = 1;
-        return r;
-    }
-
     std::u16string input;
     if (!gatherInput(options, env, input, r))
         return r;

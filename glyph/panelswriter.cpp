@@ -58,6 +58,8 @@ struct PanelText {
     // glyphs are looked up and encoded a slice at a time, as they are written.
     bool glyphs(const Layout& layout) const
     {
+        if (run.glyphSize() != GlyphSize { 16, 16 })
+            return anySizeGlyphs(layout);
         constexpr std::size_t kSlice = OutputSink::kSlice;
         const std::u16string_view chars = run.chars();
         std::vector<std::uint8_t> image(kSlice * kGlyphBytes);
@@ -74,6 +76,50 @@ struct PanelText {
             }
             (gbk ? appendGlyphTextGbk : appendGlyphTextUtf8)(
                 sink.buffer(), chars.substr(i, n), std::span<const Glyph>(table).first(n));
+            if (!sink.flush())
+                return false;
+        }
+        return true;
+    }
+
+    // Glyphs of another size keep the 16 x 16 text's shape: a line a page of
+    // eight rows, that is eight rows' bytes (horizontal) or one page's
+    // columns (vertical), each line labelled with its character.
+    bool anySizeGlyphs(const Layout& layout) const
+    {
+        constexpr std::size_t kSlice = OutputSink::kSlice;
+        const GlyphSize size = run.glyphSize();
+        const std::size_t imageBytes = size.imageBytes();
+        const std::size_t encoded = encodedBytes(size, layout.scan);
+        const std::size_t lineBytes = layout.scan == Scan::Rows
+            ? 8 * static_cast<std::size_t>(size.rowBytes())
+            : static_cast<std::size_t>(size.width);
+        const std::u16string_view chars = run.chars();
+        std::vector<std::uint8_t> image(kSlice * imageBytes);
+        std::vector<std::uint8_t> bytes(encoded);
+        for (std::size_t i = 0; i < chars.size(); i += kSlice) {
+            const std::size_t n = std::min(kSlice, chars.size() - i);
+            run.lookup(i, n, image);
+            std::string& out = sink.buffer();
+            for (std::size_t k = 0; k < n; ++k) {
+                encodeGlyph(std::span(image).subspan(k * imageBytes, imageBytes), size, layout, bytes);
+                char label[4];
+                char* end
+                    = gbk ? cp936::writeUnit(label, chars[i + k]) : text::writeUnit(label, chars[i + k]);
+                for (std::size_t first = 0; first < encoded; first += lineBytes) {
+                    out += '{';
+                    for (std::size_t b = first; b < std::min(encoded, first + lineBytes); ++b) {
+                        if (b != first)
+                            out += ',';
+                        out += "0x";
+                        out += "0123456789ABCDEF"[bytes[b] >> 4];
+                        out += "0123456789ABCDEF"[bytes[b] & 0xF];
+                    }
+                    out += "},//";
+                    out.append(label, end);
+                    out += "\r\n";
+                }
+            }
             if (!sink.flush())
                 return false;
         }
@@ -100,8 +146,6 @@ struct PanelText {
 
 bool panels(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    if (run.glyphSize() != GlyphSize { 16, 16 })
-        throw std::invalid_argument("the panels hold 16 x 16 glyphs only");
     const PanelText w { run, options.encoding == TextEncoding::Gbk, sink };
     if (options.panel)
         return w.panel(*options.panel);

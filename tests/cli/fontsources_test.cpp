@@ -7,11 +7,13 @@
 #include "testttf.h"
 
 #include "glyph/imagekind.h"
+#include "glyph/layout.h"
 #include "glyph/textunits.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -77,6 +79,45 @@ TEST(CliFontSources, ImagesOfEachKindAndSize)
         // The same with the size given.
         args.insert(args.end(), { "--size", std::to_string(c.size) });
         EXPECT_TRUE(runChild(kCli, args).out == r.out);
+    }
+}
+
+// The panels of glyphs of other sizes: a line for each page of eight rows,
+// holding those rows' bytes (horizontal) or the page's columns (vertical).
+TEST(CliFontSources, PanelsOfOtherSizesKeepALineAPage)
+{
+    const std::u16string chars = u"汉字";
+    for (const int n : { 12, 24 }) {
+        SCOPED_TRACE(n);
+        const ImageShape shape { ImageKind::Gbk, n };
+        const GlyphSize size = shape.glyphSize();
+        TempDir dir;
+        const std::string image = patterned(shape.fileBytes());
+        const auto font = dir.write("font.img", image).string();
+        const std::string glyphs = imageGlyphs(shape, image, chars);
+        for (const Layout& layout : { kImageLayout, kPageLayout }) {
+            const bool vertical = layout.scan == Scan::Pages;
+            const ChildResult r = runChild(
+                kCli, { "--font", font, "--panel", vertical ? "vertical" : "horizontal", text::toUtf8(chars) });
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string expected;
+            for (std::size_t c = 0; c < chars.size(); ++c) {
+                std::vector<std::uint8_t> bytes(encodedBytes(size, layout.scan));
+                const auto* g = reinterpret_cast<const std::uint8_t*>(glyphs.data()) + c * size.imageBytes();
+                encodeGlyph({ g, size.imageBytes() }, size, layout, bytes);
+                const std::size_t line = vertical ? size.width : 8 * size.rowBytes();
+                for (std::size_t first = 0; first < bytes.size(); first += line) {
+                    expected += '{';
+                    for (std::size_t b = first; b < std::min(bytes.size(), first + line); ++b) {
+                        char item[8];
+                        std::snprintf(item, sizeof item, "%s0x%02X", b == first ? "" : ",", bytes[b]);
+                        expected += item;
+                    }
+                    expected += "},//" + text::toUtf8(chars.substr(c, 1)) + "\r\n";
+                }
+            }
+            EXPECT_EQ(r.out, expected);
+        }
     }
 }
 
@@ -170,8 +211,6 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "written" },
         { { "--font", hz24, "--size", "16", "--format", "bin", "汉" }, 1,
             "quorvel-cli: hz24 is a 24-dot GBK image, not one of 16 dots\n" },
-        { { "--font", hz24, "汉" }, 1,
-            "the panels (the default format) hold 16 x 16 glyphs only, and these are 24 x 24" },
         { { "--font", hz24, "--half-width", "--format", "bin", "A" }, 1,
             "hz24 is a 24-dot GBK image, which holds no half-width glyphs" },
         { { "--font", goodTtf, "--size", "7", "汉" }, 2,
