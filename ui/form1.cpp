@@ -419,12 +419,16 @@ void Form1::changeEvent(QEvent* event)
 
 bool Form1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_text1 && m_heldInput) {
-        if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, this, &Form1::takeHeldInput);
-        else if (isUserInput(event->type()))
+    if (watched == m_text1 && event->type() == QEvent::Paint && !m_painted) {
+        // Posted from inside the window's first paint: runs once it is done.
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] {
             takeHeldInput();
+            m_tray->windowPainted();
+        });
     }
+    if (watched == m_text1 && m_heldInput && isUserInput(event->type()))
+        takeHeldInput();
     if (watched == m_text1) {
         if (event->type() == QEvent::MouseButtonRelease
             && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {

@@ -138,6 +138,7 @@ private:
 
     // Start-up's long input text while Text1 holds only its end.
     std::optional<QString> m_heldInput;
+    bool m_painted = false; // the input box, and so the window, has been painted
 
     QMenu* m_mnuTray = nullptr;
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/notifyicon.h"
 
+#include <QPointer>
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorvel {
 
@@ -158,8 +160,23 @@ void NotifyIcon::balloon(Entry& entry, const TrayData& data)
     const int ms = data.uTimeout == 0
         ? kBalloonMs
         : static_cast<int>(std::clamp<std::uint32_t>(data.uTimeout, kBalloonMs, kBalloonMaxMs));
-    entry.icon->showMessage(
-        QString::fromStdU16String(trayText(data.szInfoTitle)), text, balloonIcon(data.dwInfoFlags), ms);
+    auto show = [icon = QPointer<QSystemTrayIcon>(entry.icon),
+                    title = QString::fromStdU16String(trayText(data.szInfoTitle)), text,
+                    kind = balloonIcon(data.dwInfoFlags), ms] {
+        if (icon)
+            icon->showMessage(title, text, kind, ms);
+    };
+    if (m_holding)
+        m_heldBalloons.push_back(std::move(show));
+    else
+        show();
+}
+
+void NotifyIcon::releaseBalloons()
+{
+    m_holding = false;
+    for (auto& show : std::exchange(m_heldBalloons, {}))
+        show();
 }
 
 void NotifyIcon::activated(const Entry& entry, QSystemTrayIcon::ActivationReason reason)

@@ -8,6 +8,7 @@
 #include <QSystemTrayIcon>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace quorvel {
@@ -34,6 +35,13 @@ public:
     // The icon that a record added, or null.
     QSystemTrayIcon* icon(std::uint32_t hWnd, std::uint32_t uID) const;
 
+    // Balloons asked for while held wait until released, in their order.
+    // The window holds them until its first paint: finding a balloon's icon
+    // in the icon theme costs as much as the rest of its start-up after the
+    // toolkit's own, and a balloon only pops up from the event loop anyway.
+    void holdBalloons() { m_holding = true; }
+    void releaseBalloons();
+
 signals:
     // The icon's callback message for a mouse event: lParam carries the
     // event's number (514 left button up, 517 right button up, 520 middle
@@ -55,6 +63,8 @@ private:
     void activated(const Entry& entry, QSystemTrayIcon::ActivationReason reason);
 
     std::vector<Entry> m_entries;
+    bool m_holding = false;
+    std::vector<std::function<void()>> m_heldBalloons;
 };
 
 } // namespace quorvel

@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QTimer>
 #include <QWidget>
 
 namespace quorvel {
@@ -15,6 +16,9 @@ namespace {
 
 // Handles by which the records name their windows; only the
 // notification layer reads them back.
+// The longest a balloon waits for the window's first paint.
+constexpr int kBalloonHoldMs = 2000;
+
 std::uint32_t nextWindowHandle()
 {
     static std::uint32_t last = 0x10000;
@@ -38,6 +42,11 @@ WindowTray::WindowTray(QWidget* window, Menu menu, InformationBox box, NotifyAre
     if (auto* icon = dynamic_cast<NotifyIcon*>(m_area))
         connect(icon, &NotifyIcon::callback, this, &WindowTray::iconCallback, Qt::QueuedConnection);
     m_window->installEventFilter(this);
+    if (m_ownArea) {
+        m_ownArea->holdBalloons();
+        // Should the window never be painted, the balloons still come.
+        QTimer::singleShot(kBalloonHoldMs, this, &WindowTray::windowPainted);
+    }
 }
 
 WindowTray::~WindowTray() = default;
@@ -49,6 +58,12 @@ void WindowTray::iconCallback(quint32 hWnd, quint32, quint32 message, quint32 lP
     if (hWnd != m_handle || message != kWmMouseMove || m_unloaded)
         return;
     m_state.notification(lParam & 0xFFFF);
+}
+
+void WindowTray::windowPainted()
+{
+    if (m_ownArea)
+        m_ownArea->releaseBalloons();
 }
 
 void WindowTray::windowResized()

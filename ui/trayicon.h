@@ -48,6 +48,9 @@ public:
 
     // The window's size or state changed.
     void windowResized();
+    // The window has been painted for the first time: balloons held until
+    // then pop up.
+    void windowPainted();
     // TrayShowInfo.
     void showInfo(const QString& info);
     // The menu's restore, about and exit items.
