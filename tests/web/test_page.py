@@ -222,6 +222,18 @@ def main():
         t.check("preview: black dot borders", p.js("""Array.from(document.getElementById('preview')
             .getContext('2d').getImageData(Math.round(4042.5 / 15), 15, 1, 1).data.slice(0, 3)).join()""") == "0,0,0")
         t.check("one character: no scroll bar", p.js("document.getElementById('hscroll1').hidden"))
+        # A press on a dot paints it red; the next command repaints the glyph.
+        set_dot = next(i for i, colour in enumerate(want) if colour == [255, 255, 0])
+        r, c = divmod(set_dot, 16)
+        box = p.js("(() => { const r = document.getElementById('preview').getBoundingClientRect(); return [r.left, r.top]; })()")
+        x, y = box[0] + (BLOCK_LEFT_1 + COLUMN_OFFSETS[c]) / 15 + 3, box[1] + ROW_TOPS[r] / 15 + 3
+        b.call("Input.dispatchMouseEvent", type="mousePressed", x=x, y=y, button="left", clickCount=1)
+        b.call("Input.dispatchMouseEvent", type="mouseReleased", x=x, y=y, button="left", clickCount=1)
+        b.wait_for(f"(() => {{ const d = document.getElementById('preview').getContext('2d')"
+                   f".getImageData({round(x - box[0])}, {round(y - box[1])}, 1, 1).data; return d[1] === 0; }})()", 10)
+        got = p.dot_colours([BLOCK_LEFT_1])
+        t.check("a press on a set dot paints that dot red, and no other",
+                got == [[255, 0, 0] if i == set_dot else colour for i, colour in enumerate(want)])
         p.generate("一二三四五六七八")
         t.check("eight characters: scroll bar 1..2",
                 p.js("(() => { const s = document.getElementById('hscroll1');"
@@ -275,6 +287,9 @@ def main():
         p.choose({})
 
         b.navigate(server.url + "?text=%E6%B1%89%E5%AD%97%E5%AD%97%E6%A8%A1")
+        b.wait_for("Number(document.body.dataset.exported || 0) > 0")
+        errors = b.call("Page.getInstallabilityErrors")["installabilityErrors"]
+        t.check("installable as an app", errors == [], json.dumps(errors, ensure_ascii=False))
         b.screenshot(shots / "page.png")
         print(f"screenshot: {shots / 'page.png'}")
 

@@ -38,11 +38,14 @@ cmake --build "$out/native" --target quorvel-cli quorvel_default_font quorvel_al
 # The module: the core unchanged, with the bindings of web/. Fonts drawn by
 # FreeType stay out of it: the page reads font images only. The core reports
 # some failures by exceptions, which WebAssembly catches only when built to.
+# Optimised for size: the module is downloaded before the page is ready, and
+# at -Os the generate command is still far inside its time.
 if [ ! -f "$out/wasm/build.ninja" ]; then
   emcmake cmake -S "$root" -B "$out/wasm" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF \
     -DCMAKE_DISABLE_FIND_PACKAGE_Freetype=ON \
-    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DCMAKE_EXE_LINKER_FLAGS=-fwasm-exceptions >&2
+    -DCMAKE_CXX_FLAGS=-fwasm-exceptions -DCMAKE_EXE_LINKER_FLAGS=-fwasm-exceptions \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Os >&2
 fi
 cmake --build "$out/wasm" --target quorvel_web >&2
 

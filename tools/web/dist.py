@@ -105,7 +105,7 @@ def main():
     for name in files:
         digest.update(name.encode() + b"\0" + (work / name).read_bytes())
     sw = (a.page / "sw.js").read_text(encoding="utf-8")
-    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(["./"] + files))
+    sw = sw.replace("@VERSION@", digest.hexdigest()[:16]).replace("@FILES@", json.dumps(files))
     (work / "sw.js").write_text(sw, encoding="utf-8")
 
     old = out.with_name(out.name + ".old")

@@ -392,6 +392,8 @@ exportForm.addEventListener('change', (event) => {
     scheduleExport();
 });
 $('name').addEventListener('input', scheduleExport);
+// The live output and the download follow the input box as it is typed.
+text1.addEventListener('input', scheduleExport);
 exportForm.addEventListener('submit', (event) => event.preventDefault());
 
 $('download').addEventListener('click', async () => {

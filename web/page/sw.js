@@ -27,14 +27,18 @@ self.addEventListener('activate', (event) => {
     })());
 });
 
-// The cache first (the address's ?text= does not make another page), then the network.
+// The cache first, then the network. The page opens with any ?text=, and at
+// the folder's own address, which not every host maps to index.html.
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin)
         return;
     event.respondWith((async () => {
         const cache = await caches.open(kCache);
-        const hit = await cache.match(request, { ignoreSearch: request.mode === 'navigate' });
+        const navigate = request.mode === 'navigate';
+        let hit = await cache.match(request, { ignoreSearch: navigate });
+        if (!hit && navigate && new URL(request.url).pathname.endsWith('/'))
+            hit = await cache.match('index.html');
         return hit || fetch(request);
     })());
 });
