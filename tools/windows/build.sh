@@ -35,8 +35,8 @@ install_packages() {
     local packages=(
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         cmake ninja-build g++ pkg-config perl python3 dpkg-dev
-        qt6-base-dev qt6-base-dev-tools libfreetype-dev unifont
-        nsis zip unzip
+        qt6-base-dev qt6-base-dev-tools libgl-dev libfreetype-dev unifont help2man
+        nsis zip unzip imagemagick
     )
     local missing=() p
     for p in "${packages[@]}"; do
@@ -130,32 +130,46 @@ build_freetype() {
 }
 
 
-# The native build: quorvel-mkfont makes the font files, and check.sh
-# compares the Windows programs' output with this build's.
+# The native build: quorvel-mkfont makes the font files, the window's icon
+# pictures become quorvel.exe's icon, and check.sh compares the Windows
+# programs' output with this build's.
 build_native() {
-    say "building the native programs and the font files"
-    if [ ! -f "$work/native/build.ninja" ]; then
-        cmake -S "$root" -B "$work/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >"$work/native.log" 2>&1 ||
-            die "configuring the native build failed; see $work/native.log"
-    fi
+    say "building the native programs, the font files and the icon"
+    cmake -S "$root" -B "$work/native" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DQUORVEL_UI=ON -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >"$work/native.log" 2>&1 ||
+        die "configuring the native build failed; see $work/native.log"
     nice cmake --build "$work/native" --parallel "$jobs" >>"$work/native.log" 2>&1 ||
         die "the native build failed; see $work/native.log"
     [ -f "$work/native/HZK16.GBK" ] || die "the native build made no HZK16.GBK"
+
+    local pictures=() size
+    for size in 16 24 32 48 64 128 256; do
+        pictures+=("$work/native/packaging/icons/hicolor/${size}x$size/apps/quorvel.png")
+    done
+    for size in "${pictures[@]}"; do
+        [ -f "$size" ] || die "the native build made no icon picture $size"
+    done
+    convert "${pictures[@]}" "$work/.quorvel.ico" || die "cannot make quorvel.ico"
+    mv -f "$work/.quorvel.ico" "$work/quorvel.ico"
 }
 
 build_windows() {
     say "cross-building quorvel.exe, quorvel-cli.exe and quorvel-mkfont.exe"
     local arch
     arch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
-    if [ ! -f "$work/win/build.ninja" ]; then
-        cmake -S "$root" -B "$work/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-            -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
-            -DCMAKE_FIND_ROOT_PATH="$qt;$freetype" \
-            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$arch/cmake" \
-            -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >"$work/win.log" 2>&1 ||
-            die "configuring the cross build failed; see $work/win.log"
+    # A build configured on another cache's Qt and FreeType starts afresh.
+    if [ -f "$work/win/CMakeCache.txt" ] && [ "$(cat "$work/win/quorvel-cache" 2>/dev/null)" != "$cache" ]; then
+        rm -rf "$work/win"
     fi
+    mkdir -p "$work/win"
+    printf '%s\n' "$cache" >"$work/win/quorvel-cache"
+    cmake -S "$root" -B "$work/win" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
+        -DCMAKE_FIND_ROOT_PATH="$qt;$freetype" \
+        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$arch/cmake" \
+        -DQUORVEL_WINDOWS_ICON="$work/quorvel.ico" \
+        -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF >"$work/win.log" 2>&1 ||
+        die "configuring the cross build failed; see $work/win.log"
     nice cmake --build "$work/win" --parallel "$jobs" >>"$work/win.log" 2>&1 ||
         die "the cross build failed; see $work/win.log"
 }
