@@ -44,9 +44,11 @@ bool sourceHasSize(FontSource source)
     return source == FontSource::File || source == FontSource::System;
 }
 
-bool sourceHasHalfWidth(FontSource source)
+std::filesystem::path fontFile(const ExportChoices& choices, const WindowFonts& window)
 {
-    return source != FontSource::Window;
+    if (choices.fontSource != FontSource::Window)
+        return choices.fontPath;
+    return choices.selection.halfWidth ? window.half : window.full;
 }
 
 std::optional<std::u16string> nameProblem(std::string_view name)
@@ -75,8 +77,6 @@ std::vector<std::u16string> choiceProblems(const ExportChoices& choices)
     if (sourceHasSize(choices.fontSource)
         && (choices.size < kMinGlyphHeight || choices.size > kMaxGlyphHeight))
         problems.push_back(u"字号须在 8 到 64 之间");
-    if (choices.selection.halfWidth && !sourceHasHalfWidth(choices.fontSource))
-        problems.push_back(u"HZK16.GBK 没有半角字形");
     return problems;
 }
 
@@ -90,7 +90,7 @@ FormatOptions formatOptions(const ExportChoices& choices)
     return options;
 }
 
-std::vector<std::string> cliArguments(const ExportChoices& c, const std::filesystem::path& windowFont)
+std::vector<std::string> cliArguments(const ExportChoices& c, const WindowFonts& window)
 {
     const FormatOptions f = formatOptions(c);
     const FormatInfo& info = formatInfo(f.format);
@@ -105,11 +105,11 @@ std::vector<std::string> cliArguments(const ExportChoices& c, const std::filesys
         args.insert(args.end(), { "--target", std::string(targetName(f.target)) });
     if (info.usesName)
         args.insert(args.end(), { "--name", f.name });
-    args.insert(args.end(),
-        { "--font",
-            text::toUtf8((c.fontSource == FontSource::Window ? windowFont : c.fontPath).u16string()) });
+    args.insert(args.end(), { "--font", text::toUtf8(fontFile(c, window).u16string()) });
     if (sourceHasSize(c.fontSource))
         args.insert(args.end(), { "--size", std::to_string(c.size) });
+    if (c.fontSource != FontSource::Window && c.fontFace != 0)
+        args.insert(args.end(), { "--face", std::to_string(c.fontFace) });
     if (c.selection.halfWidth)
         args.push_back("--half-width");
     if (c.selection.sorted)
@@ -185,7 +185,7 @@ ExportChoices fromSettings(const std::map<std::string, std::string>& values)
         if (const auto n = number(*s); n && *n >= kMinGlyphHeight && *n <= kMaxGlyphHeight)
             c.size = *n;
     if (const auto* s = get("halfWidth"))
-        c.selection.halfWidth = flag(*s).value_or(false) && sourceHasHalfWidth(c.fontSource);
+        c.selection.halfWidth = flag(*s).value_or(false);
     if (const auto* s = get("unique"))
         c.selection.unique = flag(*s).value_or(false);
     if (const auto* s = get("sorted"))

@@ -18,7 +18,7 @@ namespace quorvel {
 
 // Where the glyphs come from.
 enum class FontSource {
-    Window, // the window's own HZK16.GBK
+    Window, // the window's own HZK16.GBK (ASC16 beside it for half-width glyphs)
     Image, // another font image (its size from its length)
     File, // a font file FreeType or the .hex reader draws at the chosen size
     System, // an installed font, drawn like File
@@ -47,10 +47,8 @@ struct ExportChoices {
 // True when two sets of choices ask for the same output.
 bool sameChoices(const ExportChoices& a, const ExportChoices& b);
 
-// Whether the font source draws glyphs at a chosen size (File, System) and
-// whether it can give half-width glyphs (all but the window's font).
+// Whether the font source draws glyphs at a chosen size (File, System).
 bool sourceHasSize(FontSource source);
-bool sourceHasHalfWidth(FontSource source);
 
 // What is wrong with the array name as the user types it, or nothing.
 std::optional<std::u16string> nameProblem(std::string_view name);
@@ -61,8 +59,17 @@ std::vector<std::u16string> choiceProblems(const ExportChoices& choices);
 // take becomes the format's own default.
 FormatOptions formatOptions(const ExportChoices& choices);
 
+// The window's own font files: HZK16.GBK and, for half-width glyphs, ASC16.
+struct WindowFonts {
+    std::filesystem::path full;
+    std::filesystem::path half;
+};
+
+// The font file the choices read.
+std::filesystem::path fontFile(const ExportChoices& choices, const WindowFonts& window);
+
 // The quorvel-cli options that ask for the same output (the font by path).
-std::vector<std::string> cliArguments(const ExportChoices& choices, const std::filesystem::path& windowFont);
+std::vector<std::string> cliArguments(const ExportChoices& choices, const WindowFonts& window);
 
 // The choices as settings-file keys and values, and back: a missing or
 // nonsensical value takes its default, never the whole set.

@@ -36,7 +36,7 @@ ExportResult runExport(const ExportRequest& request)
     }
 
     std::unique_ptr<GlyphFont> font;
-    if (c.fontSource == FontSource::Window) {
+    if (c.fontSource == FontSource::Window && !c.selection.halfWidth) {
         if (!request.windowFont) {
             r.error = u"没有字库 HZK16.GBK";
             return r;
@@ -44,7 +44,7 @@ ExportResult runExport(const ExportRequest& request)
         font = std::make_unique<Hzk16Font>(request.windowFont);
     } else {
         FontRequest fr;
-        fr.path = c.fontPath;
+        fr.path = fontFile(c, { {}, request.windowHalfFont });
         if (sourceHasSize(c.fontSource))
             fr.size = c.size;
         fr.face = c.fontFace;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@ struct ExportRequest {
     ExportChoices choices;
     std::u16string text;
     std::shared_ptr<const FontData> windowFont; // HZK16.GBK as the window loaded it
+    std::filesystem::path windowHalfFont; // ASC16, for half-width glyphs from the window's font
     std::size_t previewGlyphs = 12; // how many glyphs the dot picture shows
 };
 

@@ -127,10 +127,11 @@ bool sameRequest(const ExportRequest& a, const ExportRequest& b)
 
 } // namespace
 
-ExportDialog::ExportDialog(
-    std::shared_ptr<const FontData> windowFont, ExportServices services, QWidget* parent)
+ExportDialog::ExportDialog(std::shared_ptr<const FontData> windowFont, std::filesystem::path windowHalfFont,
+    ExportServices services, QWidget* parent)
     : QDialog(parent)
     , m_windowFont(std::move(windowFont))
+    , m_windowHalfFont(std::move(windowHalfFont))
     , m_services(std::move(services))
 {
     setObjectName("ExportDialog");
@@ -182,7 +183,8 @@ void ExportDialog::buildControls()
     m_size->setRange(kMinGlyphHeight, kMaxGlyphHeight);
     m_size->setSuffix(QStringLiteral(" 点"));
     m_size->setToolTip(QStringLiteral("N 点阵: 全角字 N×N,半角字 (N+1)/2×N"));
-    m_halfWidth = check("exportHalfWidth", "半角", "只取 ASCII 可打印字符,(N+1)/2×N 的半角字形");
+    m_halfWidth = check("exportHalfWidth", "半角",
+        "只取 ASCII 可打印字符,(N+1)/2×N 的半角字形 (HZK16.GBK 时用它旁边的 ASC16)");
 
     m_target = combo("exportTarget", kTargetItems, "C 与汇编输出所针对的编译器");
     m_name = new QLineEdit;
@@ -394,7 +396,7 @@ void ExportDialog::readControls()
         c.fontPath.clear();
     }
     c.size = m_size->value();
-    c.selection.halfWidth = m_halfWidth->isChecked() && sourceHasHalfWidth(c.fontSource);
+    c.selection.halfWidth = m_halfWidth->isChecked();
     if (!sameChoices(c, m_choices) && c.fontPath != m_choices.fontPath)
         m_reportFontError = c.fontSource == FontSource::System;
     m_choices = c;
@@ -434,7 +436,6 @@ void ExportDialog::updateEnabled()
         const QSignalBlocker block(m_size);
         m_size->setValue(16);
     }
-    m_halfWidth->setEnabled(sourceHasHalfWidth(c.fontSource));
 }
 
 QString ExportDialog::fileDialog(
@@ -494,6 +495,7 @@ ExportRequest ExportDialog::request() const
     r.choices = m_choices;
     r.text = m_input->text().toStdU16String();
     r.windowFont = m_windowFont;
+    r.windowHalfFont = m_windowHalfFont;
     return r;
 }
 

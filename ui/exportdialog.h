@@ -11,6 +11,7 @@
 #include <QString>
 #include <QTimer>
 
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <memory>
@@ -57,8 +58,9 @@ class ExportDialog : public QDialog {
     Q_OBJECT
 
 public:
-    ExportDialog(
-        std::shared_ptr<const FontData> windowFont, ExportServices services, QWidget* parent = nullptr);
+    // The window's font, and the path of the half-width font image beside it.
+    ExportDialog(std::shared_ptr<const FontData> windowFont, std::filesystem::path windowHalfFont,
+        ExportServices services, QWidget* parent = nullptr);
     ~ExportDialog() override;
 
     void setInputText(const QString& text);
@@ -103,6 +105,7 @@ private:
     QString fileDialog(bool save, const QString& caption, const QString& start, const QString& filter);
 
     std::shared_ptr<const FontData> m_windowFont;
+    std::filesystem::path m_windowHalfFont;
     ExportServices m_services;
     ExportChoices m_choices;
     QString m_saveFolder;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "form1.h"
 
+#include "app/dataplaces.h"
 #include "app/formlayout.h"
 #include "appicon.h"
 #include "exportdialog.h"
@@ -10,6 +11,7 @@
 
 #include <QAction>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -345,7 +347,12 @@ void Form1::setOuterHeight(int twips)
 void Form1::openExport()
 {
     if (!m_export) {
-        m_export = new ExportDialog(m_font, m_services.exportServices, this);
+        // ASC16 where quorvel-cli looks for it: beside the program, else in
+        // the installed data folder.
+        const auto places
+            = dataFilePlaces(std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()),
+                kHalfWidthFontFileName);
+        m_export = new ExportDialog(m_font, chooseDataFile(places), m_services.exportServices, this);
     }
     m_export->setInputText(QString::fromStdU16String(inputText()));
     m_export->show();

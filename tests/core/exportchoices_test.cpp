@@ -41,17 +41,18 @@ TEST(ExportChoices, ProblemsOfTheChoices)
     c.size = 65;
     EXPECT_EQ(choiceProblems(c).size(), 1u);
     c.size = 8;
-    c.selection.halfWidth = true;
     EXPECT_TRUE(choiceProblems(c).empty());
-    c.fontSource = FontSource::Window; // HZK16.GBK has no half-width glyphs
-    EXPECT_EQ(choiceProblems(c).size(), 1u);
+    c.fontSource = FontSource::Image; // an image has its own size
+    c.size = 3;
+    EXPECT_TRUE(choiceProblems(c).empty());
 }
 
 TEST(ExportChoices, CommandLineOptions)
 {
+    const WindowFonts kWindow { "/w/HZK16.GBK", "/w/ASC16" };
     using Args = std::vector<std::string>;
     ExportChoices c;
-    EXPECT_EQ(cliArguments(c, "/w/HZK16.GBK"),
+    EXPECT_EQ(cliArguments(c, kWindow),
         (Args { "--format", "c", "--scan", "rows", "--bit-order", "msb", "--target", "generic", "--name",
             "hz", "--font", "/w/HZK16.GBK" }));
     // Assembler takes only keil and sdcc: a C target becomes its default.
@@ -61,7 +62,7 @@ TEST(ExportChoices, CommandLineOptions)
     c.selection.sorted = true;
     c.selection.unique = true;
     c.strict = true;
-    EXPECT_EQ(cliArguments(c, "/w/HZK16.GBK"),
+    EXPECT_EQ(cliArguments(c, kWindow),
         (Args { "--format", "asm", "--scan", "pages", "--bit-order", "lsb", "--invert", "--target", "keil",
             "--name", "hz", "--font", "/w/HZK16.GBK", "--sort", "--strict" }));
     // The panels take no layout, target or name; a font file its size.
@@ -73,7 +74,7 @@ TEST(ExportChoices, CommandLineOptions)
     c.size = 24;
     c.selection.halfWidth = true;
     c.selection.unique = true;
-    EXPECT_EQ(cliArguments(c, "/w/HZK16.GBK"),
+    EXPECT_EQ(cliArguments(c, kWindow),
         (Args {
             "--format", "panels", "--font", "/f/uming.ttc", "--size", "24", "--half-width", "--unique" }));
 }
@@ -102,7 +103,7 @@ TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
     // Each bad value falls back on its own default; the good ones stay.
     const std::map<std::string, std::string> values { { "format", "pdf" }, { "scan", "pages" },
         { "bitOrder", "middle" }, { "invert", "yes" }, { "target", "z80" }, { "name", "9lives" },
-        { "fontSource", "file" }, { "size", "640" }, { "fontFace", "-1" }, { "halfWidth", "true" },
+        { "fontSource", "file" }, { "size", "640" }, { "fontFace", "-1" }, { "halfWidth", "on" },
         { "unique", "true" }, { "sorted", "\x01\xff" }, { "strict", "" } };
     const ExportChoices c = fromSettings(values);
     EXPECT_EQ(c.format.format, Format::C);
@@ -112,7 +113,7 @@ TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
     EXPECT_EQ(c.format.target, Target::Generic);
     EXPECT_EQ(c.format.name, "hz");
     EXPECT_EQ(c.fontSource, FontSource::Window); // a file source without a file
-    EXPECT_FALSE(c.selection.halfWidth); // not with the window's font
+    EXPECT_FALSE(c.selection.halfWidth);
     EXPECT_EQ(c.size, 16);
     EXPECT_EQ(c.fontFace, 0);
     EXPECT_TRUE(c.selection.unique);

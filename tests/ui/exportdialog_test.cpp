@@ -32,6 +32,10 @@ Q_DECLARE_METATYPE(quorvel::ExportChoices)
 
 namespace {
 
+// Fonts that tools/setup.sh installs.
+const std::filesystem::path kUming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+const std::filesystem::path kUnifont = "/usr/share/unifont/unifont.hex";
+
 struct Message {
     QString text;
     platform::MessageIcon icon;
@@ -60,6 +64,9 @@ class ExportDialogTest : public QObject {
 private:
     std::unique_ptr<test::TempDir> m_dir;
     std::filesystem::path m_font;
+    // The build's own ASC16, beside quorvel-cli.
+    const std::filesystem::path m_halfFont
+        = std::filesystem::path(QUORVEL_CLI).parent_path() / kHalfWidthFontFileName;
     std::shared_ptr<const FontData> m_fontData;
     std::vector<Message> m_messages;
     std::vector<QString> m_copied;
@@ -91,12 +98,12 @@ private:
     {
         m_messages.clear();
         m_copied.clear();
-        return std::make_unique<ExportDialog>(m_fontData, services(settingsFile));
+        return std::make_unique<ExportDialog>(m_fontData, m_halfFont, services(settingsFile));
     }
 
     test::ChildResult cli(const ExportChoices& c, const QString& text)
     {
-        std::vector<std::string> args = cliArguments(c, m_font);
+        std::vector<std::string> args = cliArguments(c, { m_font, m_halfFont });
         args.push_back("--");
         args.push_back(text.toStdString());
         return test::runChild(QUORVEL_CLI, args);
@@ -152,6 +159,34 @@ private slots:
         QTest::newRow("strict, a blank glyph") << strict << QStringLiteral("汉甲字");
         QTest::newRow("strict, not GBK") << strict << QStringLiteral("汉\U0001F600字");
         QTest::newRow("no double-byte character") << choices(Format::C) << QStringLiteral("abc");
+
+        // Fonts of other kinds and sizes.
+        const QString mixed = QStringLiteral("Ab 1汉字?");
+        ExportChoices half = choices(Format::C);
+        half.selection.halfWidth = true;
+        QTest::newRow("half-width, the window's ASC16") << half << mixed;
+        ExportChoices image = choices(Format::Text);
+        image.fontSource = FontSource::Image;
+        image.fontPath = m_halfFont;
+        image.selection.halfWidth = true;
+        QTest::newRow("font image, half-width") << image << mixed;
+        ExportChoices ttf = choices(Format::C, { Scan::Pages, BitOrder::Lsb });
+        ttf.fontSource = FontSource::File;
+        ttf.fontPath = kUming;
+        ttf.size = 24;
+        QTest::newRow("TrueType at 24") << ttf << mixed;
+        ExportChoices face = choices(Format::C);
+        face.fontSource = FontSource::System;
+        face.fontPath = kUming;
+        face.fontFace = 1;
+        face.size = 12;
+        QTest::newRow("system font, face 1, 12") << face << mixed;
+        ExportChoices hex = choices(Format::Binary, { Scan::Columns, BitOrder::Lsb, true });
+        hex.fontSource = FontSource::File;
+        hex.fontPath = kUnifont;
+        hex.size = 16;
+        hex.selection.halfWidth = true;
+        QTest::newRow(".hex, half-width") << hex << mixed;
     }
 
     void copyAndSaveGiveTheCommandLinesBytes()
@@ -313,6 +348,7 @@ private slots:
         s.messageBox = [](QWidget*, const QString&, platform::MessageIcon, const QString&) {};
         s.exportServices = services();
         Form1 form(s);
+        // The window's half-width font is the build's ASC16 beside the test.
         QVERIFY(form.load(m_font, QStringLiteral("汉字")));
         form.show();
         QVERIFY(QTest::qWaitForWindowActive(&form));
