@@ -18,7 +18,8 @@ using emscripten::val;
 val boxView(const Session& s, int i)
 {
     const std::string& text = s.box(i);
-    return val(emscripten::typed_memory_view(text.size(), reinterpret_cast<const std::uint8_t*>(text.data())));
+    return val(
+        emscripten::typed_memory_view(text.size(), reinterpret_cast<const std::uint8_t*>(text.data())));
 }
 
 val dotsView(Session& s)

@@ -12,6 +12,11 @@
 
 namespace quorvel::web {
 
+Session::Session(std::filesystem::path fontDirectory)
+    : m_fontDirectory(std::move(fontDirectory))
+{
+}
+
 std::string Session::putFile(const std::string& name, const std::string& bytes)
 {
     const std::filesystem::path file(name);
@@ -19,8 +24,8 @@ std::string Session::putFile(const std::string& name, const std::string& bytes)
     if (name.empty() || file.has_parent_path() || name == "." || name == "..")
         return {};
     std::error_code ec;
-    std::filesystem::create_directories(kFontDirectory, ec);
-    const std::filesystem::path path = std::filesystem::path(kFontDirectory) / file;
+    std::filesystem::create_directories(m_fontDirectory, ec);
+    const std::filesystem::path path = m_fontDirectory / file;
     if (!writeFileAtomically(path, std::string_view(bytes)).ok())
         return {};
     return path.string();
@@ -46,14 +51,17 @@ FontUse Session::switchFont(const std::string& fontPath)
         return FontUse::Everything;
     }
     // Any other font image serves the export, as it does quorvel-cli.
-    const FontOpen image = openGlyphFont({ fontPath });
+    FontRequest request;
+    request.path = fontPath;
+    const FontOpen image = openGlyphFont(request);
     if (image.ok() && !image.rendered) {
         m_exportFontPath = fontPath;
         return FontUse::ExportOnly;
     }
     // The command line's words for what is wrong with the file.
     const std::string name = std::filesystem::path(fontPath).filename().string();
-    showWarning(name, "无法把 " + name + " 用作字库:\n" + (image.message.empty() ? font.text() : image.message));
+    showWarning(
+        name, "无法把 " + name + " 用作字库:\n" + (image.message.empty() ? font.text() : image.message));
     return FontUse::None;
 }
 
@@ -62,7 +70,7 @@ cli::Outcome Session::runCommandLine(const std::vector<std::string>& args, const
     cli::Environment env;
     env.defaultFont = m_exportFontPath.empty() ? m_fontPath : m_exportFontPath;
     env.fontPlaces = { env.defaultFont };
-    env.defaultHalfWidthFont = std::filesystem::path(kFontDirectory) / "ASC16";
+    env.defaultHalfWidthFont = m_fontDirectory / "ASC16";
     env.halfWidthFontPlaces = { env.defaultHalfWidthFont };
     env.openFont = [](const FontRequest& request) { return openGlyphFont(request); };
     env.readInput = [&input](std::string&) { return input; };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ enum class FontUse { None, ExportOnly, Everything };
 // are read by the same loader as on the desktop.
 class Session final : public FormView {
 public:
-    // Where the page's fonts are put; a font's file keeps its own name there.
-    static constexpr const char* kFontDirectory = "/fonts";
+    // Fonts are put in fontDirectory (in the module's file system, "/fonts"),
+    // each file under its own name.
+    explicit Session(std::filesystem::path fontDirectory = "/fonts");
 
     // Writes a font file's bytes into the file system; its path, or "" when the
     // name is not a plain file name or the file cannot be written.
@@ -82,6 +84,7 @@ public:
     void colourPreview(const Generator& generator) override;
 
 private:
+    std::filesystem::path m_fontDirectory;
     std::unique_ptr<Generator> m_generator;
     std::string m_fontPath;
     std::string m_exportFontPath; // a font image for the export alone, when not empty

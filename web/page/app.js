@@ -370,7 +370,7 @@ async function runExport() {
     const encoding = $('encoding').value === 'gbk' ? 'gbk' : 'utf-8';
     const reply = await call('export', { args, input, binary: f.binary, encoding });
     exported = { bytes: reply.bytes, format: f, name: $('name').value || 'hz', ok: reply.status === 0 };
-    exportOutput.set(f.binary ? hexDump(reply.bytes) : reply.text);
+    exportOutput.set(f.binary ? hexDump(reply.bytes) : (reply.text ?? reply.bytes));
     $('export-status').textContent = reply.status === 0
         ? `${reply.bytes.length} 字节${reply.err ? ';' + reply.err.trim() : ''}`
         : `出错:${reply.err.trim()}`;

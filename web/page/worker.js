@@ -86,8 +86,9 @@ const handlers = {
         await ready;
         const r = session.runCommandLine(args, input);
         const bytes = r.out.slice();
-        // The live output's text, made here rather than on the page's thread.
-        const text = binary ? null : new TextDecoder(encoding).decode(bytes);
+        // GBK output is decoded here, off the page's thread; the output box
+        // takes UTF-8 as bytes and decodes only what it shows.
+        const text = binary || encoding === 'utf-8' ? null : new TextDecoder(encoding).decode(bytes);
         return { bytes, text, err: r.err, status: r.status };
     },
     // The user's own font file, read in the page and never sent anywhere.

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The page's session: fonts given by the user, the window's commands and the
+// export through quorvel-cli's command, on the synthetic font.
+#include "web/session.h"
+
+#include "tempfiles.h"
+#include "testfont.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace quorvel::web {
+namespace {
+
+std::string bytesOf(const std::vector<std::uint8_t>& v)
+{
+    return std::string(v.begin(), v.end());
+}
+
+class SessionTest : public ::testing::Test {
+protected:
+    test::TempDir dir;
+    Session session { dir.path() };
+
+    void startWithTestFont(const std::u16string& text = u"")
+    {
+        const std::string path = session.putFile("HZK16.GBK", bytesOf(test::testFontBytes()));
+        ASSERT_FALSE(path.empty());
+        ASSERT_TRUE(session.start(path, text));
+    }
+    std::string cli(std::vector<std::string> args, const std::string& input)
+    {
+        const cli::Outcome r = session.runCommandLine(args, input);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.out;
+    }
+};
+
+TEST_F(SessionTest, PutFileTakesPlainNamesOnly)
+{
+    struct Case {
+        std::string name;
+        bool taken;
+    };
+    for (const Case& c : std::vector<Case> { { "HZK16.GBK", true }, { "我的字库.bin", true }, { "", false },
+             { ".", false }, { "..", false }, { "../escape", false }, { "a/b", false }, { "/abs", false } }) {
+        const std::string path = session.putFile(c.name, "bytes");
+        EXPECT_EQ(!path.empty(), c.taken) << c.name;
+        if (c.taken) {
+            EXPECT_EQ(test::readFile(path), "bytes") << c.name;
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape"));
+}
+
+TEST_F(SessionTest, StartUpFillsTheBoxesAsTheCommandLineWritesThePanels)
+{
+    startWithTestFont(u"a汉b字");
+    EXPECT_EQ(session.box(0), cli({ "--panel", "codes" }, "汉字"));
+    EXPECT_EQ(session.box(1), cli({ "--panel", "horizontal" }, "汉字"));
+    EXPECT_EQ(session.box(2), cli({ "--panel", "vertical" }, "汉字"));
+    EXPECT_EQ(session.input(), u"a汉b字");
+}
+
+TEST_F(SessionTest, StartUpWithoutAFontWarnsAndHasNone)
+{
+    EXPECT_FALSE(session.start((dir.path() / "HZK16.GBK").string(), u"汉"));
+    EXPECT_FALSE(session.hasFont());
+    EXPECT_TRUE(session.takeWarning().has_value());
+    EXPECT_FALSE(session.takeWarning().has_value()) << "a warning is taken once";
+}
+
+TEST_F(SessionTest, NothingSelectedEmptiesTheGlyphTextsAndTheInputAndKeepsTheCodes)
+{
+    startWithTestFont(u"汉字");
+    const std::string codes = session.box(0);
+    session.generate(u"abc 123");
+    EXPECT_EQ(session.box(0), codes);
+    EXPECT_EQ(session.box(1), "");
+    EXPECT_EQ(session.box(2), "");
+    EXPECT_EQ(session.input(), u"");
+    EXPECT_FALSE(session.inputFocused());
+    session.generate(u"");
+    EXPECT_TRUE(session.inputFocused());
+}
+
+TEST_F(SessionTest, PreviewDotsAndScrollBar)
+{
+    startWithTestFont(u"汉");
+    const std::vector<float> dots = session.previewDots();
+    ASSERT_EQ(dots.size(), 256u * 5);
+    // 汉 of the synthetic font is the main diagonal: dot 16 r + r is yellow, the rest red.
+    for (int k = 0; k < 256; ++k)
+        EXPECT_EQ(dots[5 * k + 4], k / 16 == k % 16 ? 65535.0f : 255.0f) << "dot " << k;
+    EXPECT_FLOAT_EQ(dots[0], 4042.5f);
+    EXPECT_FALSE(session.scroll().visible());
+
+    session.generate(u"一二三四五六七八");
+    EXPECT_EQ(session.previewDots().size(), 7u * 256 * 5);
+    EXPECT_TRUE(session.scroll().visible());
+    EXPECT_EQ(session.scroll().maximum(), 2);
+    EXPECT_TRUE(session.scrollTo(2));
+}
+
+// What a font the user gives is used for, and what stays when it is refused.
+TEST_F(SessionTest, UsersFontFiles)
+{
+    startWithTestFont(u"汉");
+    const std::string firstBox = session.box(1);
+    const std::string firstExport = cli({ "--format", "bin" }, "汉");
+
+    struct Case {
+        const char* what;
+        std::string name;
+        std::string bytes;
+        FontUse use;
+        bool boxesChange;
+        bool exportChanges;
+    };
+    const std::vector<Case> cases {
+        { "a 16x16 GBK image", "ALLSET.GBK", std::string(766080, '\xFF'), FontUse::Everything, true, true },
+        { "a GB2312 image", "HZK16.GB2312", std::string(8836 * 32, '\x0F'), FontUse::ExportOnly, false,
+            true },
+        { "a 24-dot GBK image", "HZK24.GBK", std::string(23940 * 72, '\x33'), FontUse::ExportOnly, false,
+            true },
+        { "no font at all", "notes.txt", std::string(100, 'x'), FontUse::None, false, false },
+    };
+    for (const Case& c : cases) {
+        // Each case starts from the window's own font.
+        ASSERT_EQ(session.switchFont(session.putFile("HZK16.GBK", bytesOf(test::testFontBytes()))),
+            FontUse::Everything);
+        session.generate(u"汉");
+        ASSERT_EQ(session.box(1), firstBox);
+        (void)session.takeWarning();
+
+        EXPECT_EQ(session.switchFont(session.putFile(c.name, c.bytes)), c.use) << c.what;
+        EXPECT_EQ(session.takeWarning().has_value(), c.use == FontUse::None) << c.what;
+        session.generate(u"汉");
+        EXPECT_EQ(session.box(1) != firstBox, c.boxesChange) << c.what;
+        const std::string exported = cli({ "--format", "bin" }, "汉");
+        EXPECT_EQ(exported != firstExport, c.exportChanges) << c.what;
+        if (c.exportChanges) {
+            EXPECT_EQ(exported, c.bytes.substr(0, exported.size())) << c.what << ": its glyph bytes";
+        }
+    }
+}
+
+TEST_F(SessionTest, TheExportIsTheCommandLinesOutcome)
+{
+    startWithTestFont();
+    EXPECT_EQ(session.runCommandLine({ "--format", "nonsense" }, "汉").status, 2);
+    // The half-width font is looked for in the font folder, as quorvel-cli looks beside itself.
+    const cli::Outcome noAscii = session.runCommandLine({ "--half-width" }, "abc");
+    EXPECT_EQ(noAscii.status, 1);
+    EXPECT_NE(noAscii.err.find("ASC16"), std::string::npos) << noAscii.err;
+    EXPECT_EQ(cli({ "--format", "c", "--name", "font16" }, "汉字").find("font16") != std::string::npos, true);
+}
+
+} // namespace
+} // namespace quorvel::web
