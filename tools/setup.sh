@@ -14,7 +14,7 @@ packages=(
   unifont fonts-arphic-uming sdcc
   gcc-avr avr-libc binutils-avr
   xvfb xauth openbox trayer xdotool x11-utils xclip time
-  help2man desktop-file-utils appstream man-db zsh
+  help2man desktop-file-utils appstream man-db zsh make binutils
 )
 
 # One dpkg-query for the whole list: this runs before every ./run and ./test.
