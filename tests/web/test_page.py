@@ -192,6 +192,12 @@ def main():
         # ?text= fills the box and generates at load, as the window's command line does.
         b.navigate(server.url + "?text=" + "%E6%B1%89%E5%AD%97")
         t.check("?text= fills the input box", p.js("document.getElementById('text1').value") == "汉字")
+        selection = "(() => { const e = document.getElementById('text1'); return [e.selectionStart, e.selectionEnd]; })()"
+        p.b.click("#text1")
+        first = p.js(selection)
+        p.b.click("#text1")
+        t.check("the first click into the input box selects all of it, the next places the caret",
+                first == [0, 2] and p.js(selection)[0] == p.js(selection)[1], f"{first}, {p.js(selection)}")
         for panel in PANELS:
             want = digest(p.cli(["--panel", panel], "汉字"))
             got = p.copied(panel)
@@ -213,6 +219,12 @@ def main():
                 [p.copied("horizontal"), p.copied("vertical")] == [digest(b"")] * 2)
         t.check("no character: code list kept", p.copied("codes") == codes)
         t.check("no character: input box emptied", p.js("document.getElementById('text1').value") == "")
+
+        # ?text= with nothing to select: the window's empty selection at start-up.
+        b.navigate(server.url + "?text=abc")
+        t.check("?text=abc: input box emptied, glyph texts empty",
+                p.js("document.getElementById('text1').value") == ""
+                and [p.copied("horizontal"), p.copied("vertical")] == [digest(b"")] * 2)
 
         # The preview: one glyph's dots, yellow set and red clear, and the scroll bar.
         b.navigate(server.url + "?text=%E6%B1%89")
@@ -277,6 +289,15 @@ def main():
         p.js("document.getElementById('warning').close()")
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(own)])
         b.wait_for("document.getElementById('font-name').textContent === 'ALLSET.GBK'")
+        # A file dropped onto the page is taken the same way.
+        box = p.js("(() => { const r = document.getElementById('codes').getBoundingClientRect();"
+                   " return [r.left + 20, r.top + 10]; })()")
+        drag = {"items": [], "files": [str(bad)], "dragOperationsMask": 1}
+        for kind in ("dragEnter", "dragOver", "drop"):
+            b.call("Input.dispatchDragEvent", type=kind, x=box[0], y=box[1], data=drag)
+        b.wait_for("document.getElementById('warning').open")
+        t.check("a dropped font file is read", "100 bytes" in p.js("document.getElementById('warning-text').textContent"))
+        p.js("document.getElementById('warning').close()")
         p.generate("汉字")
         want = digest(p.cli(["--panel", "horizontal"], "汉字", font=own))
         t.check("own font file: the panels use it", p.copied("horizontal") == want)

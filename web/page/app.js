@@ -87,6 +87,10 @@ function paintPreview(preview) {
         colour = -1;
     }
     const bar = preview.scroll;
+    const shown = dots.length / 5 / 256;
+    canvas.setAttribute('aria-label', shown
+        ? `字体预览:第 ${Math.max(bar.position, 1)} 到第 ${Math.max(bar.position, 1) + shown - 1} 个字的点阵`
+        : '字体预览:点阵图');
     hscroll1.hidden = !bar.visible;
     hscroll1.min = bar.minimum;
     hscroll1.max = Math.max(bar.minimum, bar.maximum);
@@ -114,6 +118,21 @@ for (const frame of document.querySelectorAll('.frame[id^="frame3-"]')) {
             paintPreview(reply.preview);
     });
 }
+
+// ---- the input box -------------------------------------------------------
+
+// As in the window: the first click into the box after it got the focus
+// selects all of it, so that typing replaces the last input; later clicks
+// place the caret.
+let inputSelected = false;
+text1.addEventListener('click', () => {
+    if (!inputSelected)
+        text1.select();
+    inputSelected = true;
+});
+text1.addEventListener('blur', () => {
+    inputSelected = false;
+});
 
 // ---- the generate command ------------------------------------------------
 
