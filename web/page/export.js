@@ -1,0 +1,163 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The export: quorvel-cli's choices, the command line they stand for, the
+// live output and the download. Uses app.js's worker call and input box.
+'use strict';
+
+// Names of the formats and targets as the page shows them; the formats, their
+// suffixes and which choices each takes come from the module's format table.
+const kFormatLabels = {
+    panels: '三个面板的文字',
+    c: 'C 源文件',
+    h: 'C 头文件',
+    bin: '二进制字模',
+    asm: '8051 汇编',
+    text: '点阵文字图',
+};
+const kTargetLabels = { generic: '通用', keil: 'Keil', sdcc: 'SDCC', avr: 'AVR (PROGMEM)' };
+const kHexLimit = 65536;
+// Check boxes and the command line's options they stand for.
+const kFlagChoices = [['half-width', '--half-width'], ['unique', '--unique'], ['sorted', '--sort'], ['strict', '--strict']];
+const kExportDelayMs = 200;
+
+const exportForm = $('export-form');
+const exportOutput = new TextPanel($('export-output'));
+let formats = [];
+let exported = null;
+let exportTimer = 0;
+
+function formatRow() {
+    return formats.find((f) => f.name === $('format').value) || formats[0];
+}
+
+function fillExportChoices(tables) {
+    formats = tables.formats;
+    $('format').replaceChildren(...formats.map((f) =>
+        new Option(`${kFormatLabels[f.name] || f.name} (${f.suffix})`, f.name)));
+    // The page offers what the command line takes.
+    for (const [id, option] of kFlagChoices) {
+        const known = tables.usage.includes(option);
+        $(id).disabled = !known;
+        $(id).closest('label').hidden = !known;
+    }
+    updateChoices();
+}
+
+// Only the choices the format takes are offered; the target list is the format's.
+function updateChoices() {
+    const f = formatRow();
+    if (!f)
+        return;
+    const target = $('target');
+    const chosen = target.value;
+    target.replaceChildren(...f.targets.map((t, i) =>
+        new Option(`${kTargetLabels[t] || t}${i === 0 ? ' (默认)' : ''}`, t)));
+    if (f.targets.includes(chosen))
+        target.value = chosen;
+    $('target').disabled = f.targets.length === 0;
+    for (const id of ['scan', 'bit-order'])
+        $(id).disabled = !f.usesLayout;
+    $('invert').disabled = !f.usesInvert;
+    $('name').disabled = !f.usesName;
+    $('panel').disabled = !f.usesPanel;
+    $('encoding').disabled = f.binary;
+}
+
+// The command line's arguments for the choices; defaults are left out.
+function exportArguments() {
+    const f = formatRow();
+    const args = [];
+    const add = (...words) => args.push(...words);
+    if (f.name !== 'panels')
+        add('--format', f.name);
+    if (f.usesPanel && $('panel').value)
+        add('--panel', $('panel').value);
+    if (!f.binary && $('encoding').value !== 'utf-8')
+        add('--encoding', $('encoding').value);
+    if (f.usesLayout && $('scan').value !== 'rows')
+        add('--scan', $('scan').value);
+    if (f.usesLayout && $('bit-order').value)
+        add('--bit-order', $('bit-order').value);
+    if (f.usesInvert && $('invert').checked)
+        add('--invert');
+    if (f.targets.length && $('target').value && $('target').value !== f.targets[0])
+        add('--target', $('target').value);
+    if (f.usesName && $('name').value !== 'hz')
+        add('--name', $('name').value);
+    for (const [id, option] of kFlagChoices) {
+        if ($(id).checked && !$(id).disabled)
+            add(option);
+    }
+    return args;
+}
+
+function quoted(word) {
+    return /^[\w.,:=/+-]+$/.test(word) ? word : `'${word.replace(/'/g, `'\\''`)}'`;
+}
+
+function hexDump(bytes) {
+    const lines = [];
+    const n = Math.min(bytes.length, kHexLimit);
+    for (let at = 0; at < n; at += 16) {
+        const row = Array.from(bytes.subarray(at, Math.min(at + 16, n)), (b) => b.toString(16).padStart(2, '0'));
+        lines.push(`${at.toString(16).padStart(8, '0')}  ${row.join(' ')}`);
+    }
+    if (bytes.length > n)
+        lines.push(`… 共 ${bytes.length} 字节,下载可得全部`);
+    return lines.join('\n');
+}
+
+// The export of the input as it stands, shown as it is made.
+async function runExport() {
+    if (!formats.length)
+        return null;
+    const f = formatRow();
+    const args = exportArguments();
+    const input = text1.value;
+    $('command-line').textContent = ['quorvel-cli', ...args.map(quoted)].join(' ') + ' < 输入';
+    const encoding = $('encoding').value === 'gbk' ? 'gbk' : 'utf-8';
+    const reply = await call('export', { args, input, binary: f.binary, encoding });
+    exported = { bytes: reply.bytes, format: f, name: $('name').value || 'hz', ok: reply.status === 0 };
+    exportOutput.set(f.binary ? hexDump(reply.bytes) : (reply.text ?? reply.bytes));
+    $('export-status').textContent = reply.status === 0
+        ? `${reply.bytes.length} 字节${reply.err ? ';' + reply.err.trim() : ''}`
+        : `出错:${reply.err.trim()}`;
+    $('download').disabled = reply.status !== 0;
+    document.body.dataset.exported = String(Number(document.body.dataset.exported || 0) + 1);
+    return exported;
+}
+
+// The live output follows a moment after the last change, so that a run of
+// generate commands or of changed choices does not queue an export each.
+function scheduleExport() {
+    clearTimeout(exportTimer);
+    exportTimer = setTimeout(runExport, kExportDelayMs);
+}
+
+exportForm.addEventListener('change', (event) => {
+    if (event.target.id === 'format')
+        updateChoices();
+    scheduleExport();
+});
+$('name').addEventListener('input', scheduleExport);
+// The live output and the download follow the input box as it is typed.
+text1.addEventListener('input', scheduleExport);
+exportForm.addEventListener('submit', (event) => event.preventDefault());
+
+$('download').addEventListener('click', async () => {
+    // The file of the choices and the input as they are now.
+    clearTimeout(exportTimer);
+    const result = await runExport();
+    if (!result || !result.ok)
+        return;
+    const base = result.format.usesName ? result.name : 'quorvel';
+    const type = result.format.binary ? 'application/octet-stream' : 'text/plain';
+    const url = URL.createObjectURL(new Blob([result.bytes], { type }));
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = base + result.format.suffix;
+    document.body.append(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(url), 60000);
+});
+
