@@ -247,14 +247,16 @@ Outcome execute(const Options& options, const Environment& env)
             + (halfWidth ? "printable ASCII" : "double-byte") + " characters were converted; "
             + text::grouped(selection.dropped) + " more were left out");
 
-    const std::vector<char32_t> unencodable = std::move(selection.unencodable);
-    const GlyphRun run(*font.font, std::move(selection.chars));
-    if (const std::string failure = drawingFailure(font, run.chars()); !failure.empty()) {
+    // A drawn font draws its characters ahead, on several threads, before the
+    // run looks each glyph up.
+    if (const std::string failure = drawingFailure(font, selection.chars); !failure.empty()) {
         r.err += note(failure + "; nothing written");
         r.status = 1;
         return r;
     }
-    const std::vector<char16_t> blank = run.blankGlyphs();
+    const std::vector<char32_t> unencodable = std::move(selection.unencodable);
+    const GlyphRun run(*font.font, std::move(selection.chars));
+    const std::vector<char16_t>& blank = run.blankGlyphs();
     if (!unencodable.empty() || !blank.empty()) {
         r.err += note(missingReport(unencodable, blank, font.font->description()));
         if (options.strict) {

@@ -19,28 +19,35 @@ namespace {
 
 constexpr const char* kFileDescription = "HZK16.GBK (748 KB (766,080 字节))";
 
-// A buffer for the font's bytes, left unfilled: loadFont reads every byte into
-// it. On Linux its pages are mapped in one call rather than faulted in one at
-// a time as the file is read, which is most of the cost of loading.
-FontData::Buffer fontBuffer()
-{
-#if defined(__linux__) && defined(MAP_POPULATE)
-    void* p = ::mmap(nullptr, FontData::kFileSize, PROT_READ | PROT_WRITE,
-        MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
-    if (p != MAP_FAILED)
-        return { static_cast<std::uint8_t*>(p), [](std::uint8_t* b) { ::munmap(b, FontData::kFileSize); } };
-#endif
-    return { new std::uint8_t[FontData::kFileSize], [](std::uint8_t* b) { delete[] b; } };
-}
-
 } // namespace
 
+void FontMemoryRelease::operator()(std::uint8_t* p) const
+{
+#ifdef __linux__
+    if (mapped) {
+        ::munmap(p, bytes);
+        return;
+    }
+#endif
+    delete[] p;
+}
+
+FontMemory fontMemory(std::size_t bytes)
+{
+#if defined(__linux__) && defined(MAP_POPULATE)
+    void* p
+        = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
+    if (p != MAP_FAILED)
+        return { static_cast<std::uint8_t*>(p), { bytes, true } };
+#endif
+    return { new std::uint8_t[bytes], { bytes, false } };
+}
+
 FontData::FontData(std::vector<std::uint8_t> bytes)
-    : m_bytes(nullptr, nullptr)
 {
     if (bytes.size() != kFileSize)
         throw std::invalid_argument("font data must be 766,080 bytes");
-    m_bytes = fontBuffer();
+    m_bytes = fontMemory(kFileSize);
     std::copy(bytes.begin(), bytes.end(), m_bytes.get());
 }
 
@@ -150,7 +157,7 @@ FontLoad loadFont(const std::filesystem::path& path)
         return r;
     }
     // Not zero-filled first: every byte is read from the file or the load fails.
-    FontData::Buffer bytes = fontBuffer();
+    FontData::Buffer bytes = fontMemory(FontData::kFileSize);
     if (!readFontBytes(in, { bytes.get(), FontData::kFileSize }, r))
         return r;
     r.font = std::shared_ptr<const FontData>(new FontData(std::move(bytes)));

@@ -15,6 +15,21 @@ namespace quorvel {
 
 struct FontLoad;
 
+/// Gives back the memory of fontMemory().
+struct FontMemoryRelease {
+    std::size_t bytes = 0;
+    bool mapped = false;
+    void operator()(std::uint8_t* p) const;
+};
+/// Memory that a font file is read into whole.
+using FontMemory = std::unique_ptr<std::uint8_t[], FontMemoryRelease>;
+
+/// Memory for a font file of the given length, left unfilled for the file's
+/// bytes. Where the system allows, its pages are mapped in one call rather
+/// than faulted in one at a time as the file is read, which is most of the
+/// cost of loading a font.
+FontMemory fontMemory(std::size_t bytes);
+
 /// The whole font file HZK16.GBK in memory: 23,940 glyphs of 32 bytes, never changed.
 class FontData {
 public:
@@ -28,8 +43,7 @@ public:
     /// The file's bytes, offset 0 first.
     std::span<const std::uint8_t> bytes() const { return { m_bytes.get(), kFileSize }; }
 
-    // The memory that holds the bytes, and how it is given back.
-    using Buffer = std::unique_ptr<std::uint8_t[], void (*)(std::uint8_t*)>;
+    using Buffer = FontMemory;
 
 private:
     // loadFont reads the file straight into a buffer of its own (see fontfile.cpp).

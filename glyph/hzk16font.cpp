@@ -16,18 +16,21 @@ Hzk16Font::Hzk16Font(std::shared_ptr<const FontData> data)
         throw std::invalid_argument("Hzk16Font needs a loaded font");
 }
 
+const std::uint8_t* Hzk16Font::keptGlyph(char16_t character) const
+{
+    const int index = glyphIndex(static_cast<std::uint16_t>(cp936::code(character)));
+    if (index < 0)
+        return kClearGlyph.data();
+    return m_data->bytes().data() + static_cast<std::size_t>(index) * kGlyphBytes;
+}
+
 bool Hzk16Font::glyph(char16_t character, std::span<std::uint8_t> out) const
 {
     if (out.size() < static_cast<std::size_t>(kGlyphBytes))
         throw std::invalid_argument("Hzk16Font::glyph: buffer smaller than a glyph");
-    const int index = glyphIndex(static_cast<std::uint16_t>(cp936::code(character)));
-    if (index < 0) {
-        std::fill_n(out.begin(), kGlyphBytes, std::uint8_t(0));
-        return false;
-    }
-    const auto bytes = m_data->bytes().subspan(static_cast<std::size_t>(index) * kGlyphBytes, kGlyphBytes);
-    std::copy(bytes.begin(), bytes.end(), out.begin());
-    return true;
+    const std::uint8_t* kept = keptGlyph(character);
+    std::copy_n(kept, kGlyphBytes, out.begin());
+    return kept != kClearGlyph.data();
 }
 
 } // namespace quorvel

@@ -16,6 +16,7 @@ public:
 
     GlyphSize glyphSize() const override { return { 16, 16 }; }
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
+    const std::uint8_t* keptGlyph(char16_t character) const override;
     std::string description() const override { return kFontFileName; }
 
     /// The font file's data.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "imagefont.h"
 
+#include "glyphindex.h"
 #include "platform/cp936.h"
 #include "platform/process.h"
 #include "textunits.h"
@@ -20,11 +21,20 @@ std::string lengthOf(const ImageShape& shape)
 } // namespace
 
 ImageFont::ImageFont(ImageShape shape, std::vector<std::uint8_t> bytes, std::string description)
+    : ImageFont(shape, fontMemory(bytes.size()), std::move(description))
+{
+    std::copy(bytes.begin(), bytes.end(), m_bytes.get());
+}
+
+ImageFont::ImageFont(ImageShape shape, FontMemory bytes, std::string description)
     : m_shape(shape)
     , m_bytes(std::move(bytes))
+    , m_fileBytes(m_bytes.get_deleter().bytes)
+    , m_glyphBytes(shape.glyphSize().imageBytes())
+    , m_glyphCount(shape.glyphCount())
     , m_description(std::move(description))
 {
-    if (m_bytes.size() != m_shape.fileBytes())
+    if (m_fileBytes != m_shape.fileBytes())
         throw std::invalid_argument("a font image must be as long as its shape says");
 }
 
@@ -33,23 +43,28 @@ GlyphSize ImageFont::glyphSize() const
     return m_shape.glyphSize();
 }
 
-bool ImageFont::glyph(char16_t character, std::span<std::uint8_t> out) const
+const std::uint8_t* ImageFont::keptGlyph(char16_t character) const
 {
-    const std::size_t bytes = m_shape.glyphSize().imageBytes();
-    std::optional<std::uint32_t> index;
+    // The lookup every glyph of a run goes through once: the index straight
+    // from the code, without the optional of ImageShape::indexOf.
+    std::uint32_t index = m_glyphCount;
     if (m_shape.kind == ImageKind::Ascii) {
         if (character < 0x80)
             index = character;
     } else if (const std::int16_t code = cp936::code(character); cp936::isDoubleByte(code)) {
-        index = m_shape.indexOf(static_cast<std::uint16_t>(code));
+        index = static_cast<std::uint32_t>(glyphIndex(static_cast<std::uint16_t>(code)));
     }
-    const auto glyphBytes = out.first(bytes);
-    if (!index) {
-        std::fill(glyphBytes.begin(), glyphBytes.end(), std::uint8_t { 0 });
-        return false;
-    }
-    std::copy_n(m_bytes.begin() + static_cast<std::ptrdiff_t>(*index * bytes), bytes, glyphBytes.begin());
-    return true;
+    // glyphIndex's -1 is beyond every count too.
+    if (index >= m_glyphCount)
+        return kClearGlyph.data();
+    return m_bytes.get() + static_cast<std::size_t>(index) * m_glyphBytes;
+}
+
+bool ImageFont::glyph(char16_t character, std::span<std::uint8_t> out) const
+{
+    const std::uint8_t* kept = keptGlyph(character);
+    std::copy_n(kept, m_glyphBytes, out.begin());
+    return kept != kClearGlyph.data();
 }
 
 std::string ImageFont::description() const
@@ -117,8 +132,9 @@ ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> si
         r.status.error = FontError::WrongLength;
         return r;
     }
-    std::vector<std::uint8_t> bytes(shapes.front().fileBytes());
-    if (!readFontBytes(in, bytes, r.status))
+    const std::size_t length = shapes.front().fileBytes();
+    FontMemory bytes = fontMemory(length);
+    if (!readFontBytes(in, { bytes.get(), length }, r.status))
         return r;
     r.font
         = std::make_unique<ImageFont>(shapes.front(), std::move(bytes), process::utf8Path(path.filename()));

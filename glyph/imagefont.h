@@ -21,19 +21,25 @@ class ImageFont : public GlyphFont {
 public:
     /// Takes exactly shape.fileBytes() bytes.
     ImageFont(ImageShape shape, std::vector<std::uint8_t> bytes, std::string description);
+    /// Takes memory holding exactly shape.fileBytes() bytes (the file read whole).
+    ImageFont(ImageShape shape, FontMemory bytes, std::string description);
 
     /// The image's kind and size.
     const ImageShape& shape() const { return m_shape; }
     /// The image's bytes.
-    std::span<const std::uint8_t> bytes() const { return m_bytes; }
+    std::span<const std::uint8_t> bytes() const { return { m_bytes.get(), m_fileBytes }; }
 
     GlyphSize glyphSize() const override;
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
+    const std::uint8_t* keptGlyph(char16_t character) const override;
     std::string description() const override;
 
 private:
     ImageShape m_shape;
-    std::vector<std::uint8_t> m_bytes;
+    FontMemory m_bytes;
+    std::size_t m_fileBytes;
+    std::size_t m_glyphBytes;
+    std::uint32_t m_glyphCount;
     std::string m_description;
 };
 

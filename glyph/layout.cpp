@@ -66,6 +66,16 @@ void checkSize(GlyphSize size)
         throw std::invalid_argument("glyph size must be 1..64 dots each way");
 }
 
+// The page word of eight rows of column bytes stride apart: byte b holds
+// column b's dots, the top row in bit 0. Spelt out, as no compiler unrolls
+// the loop by itself at every level of optimisation.
+std::uint64_t pageWord(const std::uint8_t* src, int stride)
+{
+    return kSpread[src[0]] | kSpread[src[stride]] << 1 | kSpread[src[2 * stride]] << 2
+        | kSpread[src[3 * stride]] << 3 | kSpread[src[4 * stride]] << 4 | kSpread[src[5 * stride]] << 5
+        | kSpread[src[6 * stride]] << 6 | kSpread[src[7 * stride]] << 7;
+}
+
 // Pages of a glyph whose sides are whole bytes, top row in bit 0: the
 // vertical panel's layout, the most used, without the edge and order checks.
 void wholePages(const std::uint8_t* in, std::uint8_t* out, int width, int height)
@@ -73,10 +83,7 @@ void wholePages(const std::uint8_t* in, std::uint8_t* out, int width, int height
     const int rowBytes = width / 8;
     for (int p = 0; p < height / 8; ++p) {
         for (int k = 0; k < rowBytes; ++k) {
-            const std::uint8_t* src = in + 8 * p * rowBytes + k;
-            std::uint64_t word = 0;
-            for (int j = 0; j < 8; ++j)
-                word |= kSpread[src[j * rowBytes]] << j;
+            const std::uint64_t word = pageWord(in + 8 * p * rowBytes + k, rowBytes);
             std::uint8_t* dst = out + p * width + 8 * k;
             if constexpr (std::endian::native == std::endian::little) {
                 std::memcpy(dst, &word, 8);
@@ -158,9 +165,7 @@ void encodeGlyph(
             const std::uint8_t* src = in + 8 * p * rowBytes + k;
             std::uint64_t word = 0;
             if (rows == 8) {
-                // The usual case, with a fixed count the compiler unrolls.
-                for (int j = 0; j < 8; ++j)
-                    word |= kSpread[src[j * rowBytes]] << j;
+                word = pageWord(src, rowBytes);
             } else {
                 for (int j = 0; j < rows; ++j)
                     word |= kSpread[src[j * rowBytes]] << j;

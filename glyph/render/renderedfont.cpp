@@ -45,6 +45,7 @@ public:
 
     GlyphSize glyphSize() const override { return m_source->cell(); }
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
+    const std::uint8_t* keptGlyph(char16_t character) const override { return entry(character).bytes.data(); }
     std::string description() const override { return m_description; }
     RenderCounts counts() const override { return m_counts; }
     void drawAhead(std::u16string_view chars) const override;
@@ -57,6 +58,8 @@ private:
     };
     static Entry drawWith(GlyphSource& source, char16_t character);
     const Entry& keep(char16_t character, Entry e) const;
+    // The character's entry, drawn now if it has not been yet.
+    const Entry& entry(char16_t character) const;
 
     // Drawing changes the FreeType face's slot, and the cache spares drawing
     // a character twice; neither is part of the font's visible state.
@@ -97,10 +100,16 @@ const DrawnFont::Entry& DrawnFont::keep(char16_t character, Entry e) const
     return m_cache.emplace(character, std::move(e)).first->second;
 }
 
+const DrawnFont::Entry& DrawnFont::entry(char16_t character) const
+{
+    // Entries stay where they are as the cache grows, so their bytes can be lent out.
+    auto it = m_cache.find(character);
+    return it != m_cache.end() ? it->second : keep(character, drawWith(*m_source, character));
+}
+
 bool DrawnFont::glyph(char16_t character, std::span<std::uint8_t> out) const
 {
-    auto it = m_cache.find(character);
-    const Entry& e = it != m_cache.end() ? it->second : keep(character, drawWith(*m_source, character));
+    const Entry& e = entry(character);
     const std::size_t n = std::min(out.size(), e.bytes.size());
     std::copy_n(e.bytes.begin(), n, out.begin());
     std::fill(out.begin() + static_cast<std::ptrdiff_t>(n), out.end(), std::uint8_t { 0 });
