@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -58,13 +59,19 @@ char16_t* utf16Label(char16_t* p, char16_t unit)
 
 // Writes one line at p and returns its end; up to kTailRoom - 1 units past the
 // end may be overwritten.
+template <class CharT, std::size_t... K>
+CharT* writeItems(CharT* p, const std::uint8_t* bytes, std::index_sequence<K...>)
+{
+    // In order, each store's padding overwritten by the next: spelt out, as
+    // the loop is the glyph text's inner one and compilers leave it rolled.
+    (std::memcpy(p + K * kItemChars, kItems<CharT>[bytes[K]].data(), sizeof(Item<CharT>)), ...);
+    return p + sizeof...(K) * kItemChars;
+}
+
 template <class CharT> CharT* writeLine(CharT* p, const std::uint8_t* bytes, const Tail<CharT>& tail)
 {
     *p++ = '{';
-    for (std::size_t k = 0; k < kItemsPerLine; ++k) {
-        std::memcpy(p, kItems<CharT>[bytes[k]].data(), sizeof(Item<CharT>));
-        p += kItemChars;
-    }
+    p = writeItems(p, bytes, std::make_index_sequence<kItemsPerLine>());
     p[-1] = '}';
     std::memcpy(p, tail.units.data(), sizeof(tail.units));
     return p + tail.size;

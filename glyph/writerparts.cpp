@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "unknown"
@@ -32,6 +33,21 @@ constexpr NumberItems numberItems(std::string_view prefix, std::string_view suff
             t.items[v][k++] = c;
     }
     return t;
+}
+
+// "HH" for every byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> t {};
+    for (std::size_t v = 0; v < 256; ++v)
+        t[v] = { kHexDigits[v >> 4], kHexDigits[v & 0xF] };
+    return t;
+}();
+
+// Eight items in order, each store's padding overwritten by the next.
+template <std::size_t... K>
+void writeEight(char* p, const std::uint8_t* bytes, const NumberItems& items, std::index_sequence<K...>)
+{
+    (std::memcpy(p + K * kItemWidth, items.items[bytes[K]].data(), sizeof(items.items[0])), ...);
 }
 
 bool isControl(char32_t c)
@@ -104,8 +120,11 @@ char* writeCharacter(char* p, char16_t c, TextEncoding encoding)
 
 char* writeHex(char* p, std::uint32_t v, int digits)
 {
-    for (int k = digits - 1; k >= 0; --k)
-        *p++ = kHexDigits[v >> (4 * k) & 0xF];
+    // Two digits a step: every glyph's code goes through here twice.
+    for (; digits >= 2; digits -= 2, p += 2)
+        std::memcpy(p, kHexPairs[v >> (4 * (digits - 2)) & 0xFF].data(), 2);
+    if (digits == 1)
+        *p++ = kHexDigits[v & 0xF];
     return p;
 }
 
@@ -165,17 +184,13 @@ std::string upperName(std::string_view name)
 
 char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items)
 {
-    for (std::uint8_t b : bytes) {
-        std::memcpy(p, items.items[b].data(), sizeof(items.items[b]));
-        p += kItemWidth;
-    }
+    // Eight at a time spelt out, as compilers leave this inner loop rolled.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8, p += 8 * kItemWidth)
+        writeEight(p, bytes.data() + i, items, std::make_index_sequence<8>());
+    for (; i < bytes.size(); ++i, p += kItemWidth)
+        std::memcpy(p, items.items[bytes[i]].data(), sizeof(items.items[0]));
     return p;
-}
-
-char* put(char* p, std::string_view s)
-{
-    std::memcpy(p, s.data(), s.size());
-    return p + s.size();
 }
 
 } // namespace quorvel::writers::parts

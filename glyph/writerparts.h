@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -87,6 +88,9 @@ extern const NumberItems kA51Items;
 char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items);
 
 /// Appends s at p and returns the end.
-char* put(char* p, std::string_view s);
+inline char* put(char* p, std::string_view s)
+{
+    return static_cast<char*>(std::memcpy(p, s.data(), s.size())) + s.size();
+}
 
 } // namespace quorvel::writers::parts
