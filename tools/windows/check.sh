@@ -11,7 +11,8 @@
 #     Unifont and from a TrueType collection at a path with Chinese names;
 #   - quorvel.exe 汉字 opens its window, titled as on Linux, with the panels
 #     filled, puts its icon in the tray, and its copy buttons put each
-#     panel's text on the clipboard; on wine's own desktop its icon shows in
+#     panel's text on the clipboard, and Ctrl+S opens its export dialog; on
+#     wine's own desktop its icon shows in
 #     the taskbar's tray; without its font file it shows the warning box and
 #     ends with a failure; screenshots are saved for a person to look at;
 #   - the installer installs silently, the installed programs run, and the
@@ -351,9 +352,24 @@ check_window() {
         waitfor 10 clipboard_is "$work/clip.$panel" ||
             mismatch "the $panel panel's copy button did not put its text on the clipboard"
     done
+
+    # The export dialog (Ctrl+S), with Windows' installed fonts in its list.
+    xdotool windowactivate --sync "$w" key --clearmodifiers ctrl+s
+    if waitfor 30 export_shown; then
+        sleep 1
+        import -window root "$work/quorvel-export.png"
+        say "the export dialog: $work/quorvel-export.png"
+        xdotool windowactivate --sync "$(export_dialog)" key --clearmodifiers Escape
+        waitfor 10 export_gone || mismatch "the export dialog did not close on Escape"
+    else
+        mismatch "Ctrl+S opened no export dialog"
+    fi
     close_window
 }
 
+export_dialog() { xdotool search --name '^导出字模$' 2>/dev/null | head -n1; }
+export_shown() { [ -n "$(export_dialog)" ]; }
+export_gone() { [ -z "$(export_dialog)" ]; }
 warning_box() { xdotool search --name '未找到!!  - -!' 2>/dev/null | head -n1; }
 warning_shown() { [ -n "$(warning_box)" ]; }
 

@@ -18,6 +18,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# pkg-config is the build machine's, and would hand out the build machine's
+# libraries (fontconfig, say) with their /usr/include: it looks at MinGW-w64's
+# own folder only.
+set(ENV{PKG_CONFIG_LIBDIR} /usr/${quorvel_mingw}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_PATH} "")
 
 # One self-contained .exe: the C++ runtime and winpthread linked in, so it
 # runs without the compiler's DLLs beside it.
