@@ -26,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <chrono>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -400,6 +401,7 @@ void ExportDialog::readControls()
     if (!sameChoices(c, m_choices) && c.fontPath != m_choices.fontPath)
         m_reportFontError = c.fontSource == FontSource::System;
     m_choices = c;
+    m_choicesChanged = true;
     updateEnabled();
     schedule();
 }
@@ -470,6 +472,7 @@ void ExportDialog::chooseFontFile(FontSource source)
     c.fontFace = 0;
     m_reportFontError = true;
     setChoices(c);
+    m_choicesChanged = true;
 }
 
 void ExportDialog::fillSystemFonts()
@@ -511,6 +514,12 @@ void ExportDialog::schedule()
 
 void ExportDialog::startJob()
 {
+    // Choices the user made are kept as they settle, so that they outlive
+    // however the program ends; a file read at the start is left alone.
+    if (m_choicesChanged) {
+        m_choicesChanged = false;
+        saveSettings();
+    }
     if (m_job.valid()) {
         // The running job is already out of date: its result is dropped and
         // the newest request runs next.
@@ -699,7 +708,8 @@ void ExportDialog::saveSettings() const
 
 void ExportDialog::hideEvent(QHideEvent* event)
 {
-    saveSettings();
+    if (std::exchange(m_choicesChanged, false))
+        saveSettings();
     QDialog::hideEvent(event);
 }
 

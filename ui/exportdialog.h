@@ -111,6 +111,7 @@ private:
     QString m_saveFolder;
     bool m_updating = false; // controls being set from the choices
     bool m_reportFontError = false; // a font was just chosen: say if it fails
+    bool m_choicesChanged = false; // by the user, since the settings were last written
 
     QLineEdit* m_input = nullptr;
     QComboBox* m_format = nullptr;

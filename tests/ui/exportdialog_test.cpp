@@ -16,10 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QtTest>
 
 #include <fstream>
@@ -71,6 +73,7 @@ private:
     std::vector<Message> m_messages;
     std::vector<QString> m_copied;
     QString m_saveAnswer;
+    QString m_saveStart;
     QString m_openAnswer;
     int m_settingsCount = 0;
 
@@ -81,8 +84,10 @@ private:
             m_messages.push_back({ text, icon });
         };
         s.copyText = [this](const QString& text) { m_copied.push_back(text); };
-        s.saveFileName
-            = [this](QWidget*, const QString&, const QString&, const QString&) { return m_saveAnswer; };
+        s.saveFileName = [this](QWidget*, const QString&, const QString& start, const QString&) {
+            m_saveStart = start;
+            return m_saveAnswer;
+        };
         s.openFileName
             = [this](QWidget*, const QString&, const QString&, const QString&) { return m_openAnswer; };
         // Never the user's own settings.
@@ -316,6 +321,25 @@ private slots:
         QVERIFY(sameChoices(again->choices(), c));
         QCOMPARE(again->findChild<QComboBox*>("exportFormat")->currentData().toInt(), int(Format::Assembler));
         QCOMPARE(again->findChild<QLineEdit*>("exportName")->text(), QStringLiteral("lcd_font"));
+
+        // A choice made in a control is kept without closing the dialog; the
+        // folder of the last save comes back too.
+        auto* format = again->findChild<QComboBox*>("exportFormat");
+        format->setCurrentIndex(format->findData(int(Format::Header)));
+        QTRY_COMPARE(
+            QSettings(file, QSettings::IniFormat).value("export/format").toString(), QStringLiteral("h"));
+        const auto folder = m_dir->path() / "saves";
+        std::filesystem::create_directory(folder);
+        again->setInputText(QStringLiteral("汉"));
+        m_saveAnswer = QString::fromStdU16String((folder / "font.h").u16string());
+        again->saveAs();
+        QVERIFY(std::filesystem::exists(folder / "font.h"));
+        auto third = makeDialog(file);
+        third->setInputText(QStringLiteral("汉"));
+        m_saveAnswer.clear();
+        third->saveAs();
+        QCOMPARE(QFileInfo(m_saveStart).absolutePath(), QString::fromStdU16String(folder.u16string()));
+        QCOMPARE(QFileInfo(m_saveStart).fileName(), QStringLiteral("lcd_font.h"));
     }
 
     void corruptSettingsFileGivesTheDefaults_data()
