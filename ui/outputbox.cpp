@@ -101,6 +101,10 @@ void OutputBox::setText(QString text)
         // The layout comes last, so that filling and splitting the document
         // never lay out its lines on the way.
         doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+        // Each line's own layout object is made here, not on the window's
+        // thread when the box takes the document and sizes its layout.
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            block.layout();
         doc->moveToThread(windowThread);
         return doc;
     });
