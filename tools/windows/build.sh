@@ -252,7 +252,7 @@ package() {
     } >"$work/stage/uninstall-files.nsh"
     rm -f "$dist/.$name-setup.exe"
     makensis -V2 -INPUTCHARSET UTF8 -DVERSION="$version" -DSTAGE="$work/stage" \
-        -DOUTFILE="$dist/.$name-setup.exe" "$root/tools/windows/installer.nsi" >"$work/nsis.log" 2>&1 ||
+        -DOUTFILE="$dist/.$name-setup.exe" -DICON="$work/quorvel.ico" "$root/tools/windows/installer.nsi" >"$work/nsis.log" 2>&1 ||
         die "makensis failed; see $work/nsis.log"
     publish "$dist/.$name-setup.exe" "$dist/$name-setup.exe"
 }

@@ -1,7 +1,7 @@
 ; SPDX-License-Identifier: GPL-3.0-or-later
 ; Quorvel's installer for 64-bit Windows, made by tools/windows/build.sh with
-; makensis -DVERSION=... -DSTAGE=... -DOUTFILE=...; STAGE holds the staged
-; program folder and the lists of its files (install-files.nsh,
+; makensis -DVERSION=... -DSTAGE=... -DOUTFILE=... -DICON=...; STAGE holds
+; the staged program folder and the lists of its files (install-files.nsh,
 ; uninstall-files.nsh), so that the uninstaller removes exactly what was
 ; installed and nothing a user put beside it.
 Unicode true
@@ -23,6 +23,8 @@ RequestExecutionLevel admin
 BrandingText "Quorvel ${VERSION}"
 
 !define MUI_ABORTWARNING
+!define MUI_ICON "${ICON}"
+!define MUI_UNICON "${ICON}"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_RUN "$INSTDIR\quorvel.exe"
