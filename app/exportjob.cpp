@@ -52,6 +52,7 @@ ExportResult runExport(const ExportRequest& request)
         FontOpen opened = openGlyphFont(fr);
         if (!opened.ok()) {
             r.error = u"无法打开字体: " + utf16(opened.message);
+            r.fontFailed = true;
             return r;
         }
         font = std::move(opened.font);

@@ -28,6 +28,7 @@ struct ExportRequest {
 struct ExportResult {
     std::string bytes; // the format's output; empty when refused or failed
     std::u16string error; // why nothing could be made (bad choice, font); empty otherwise
+    bool fontFailed = false; // the error is the font's: it could not be opened
     std::size_t selected = 0;
     std::size_t dropped = 0;
     std::vector<char16_t> missing; // selected characters without a glyph

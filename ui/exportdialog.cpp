@@ -577,7 +577,7 @@ void ExportDialog::showResult(ExportResult result, const ExportRequest& req)
     m_status->setStyleSheet(m_statusFault ? QStringLiteral("color: #c00000") : QString());
     m_copy->setEnabled(!m_result.bytes.empty());
     m_save->setEnabled(!m_result.bytes.empty());
-    if (m_reportFontError && !m_result.error.empty() && req.choices.fontSource != FontSource::Window) {
+    if (m_reportFontError && m_result.fontFailed) {
         m_reportFontError = false;
         m_services.messageBox(this, qs(m_result.error), platform::MessageIcon::Warning, kTitle);
     } else if (m_result.error.empty()) {
