@@ -181,6 +181,10 @@ async function generate(startTime = performance.now()) {
     })();
     try {
         return await running;
+    } catch (e) {
+        // The module failed (it is not expected to): say so rather than stay silent.
+        setStatus(`生成失败:${e.message}`);
+        return null;
     } finally {
         running = null;
         if (queued) {

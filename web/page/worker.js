@@ -102,7 +102,14 @@ const handlers = {
     },
 };
 
-self.onmessage = async (event) => {
+// One command at a time, in the order sent: a handler that waits (for the
+// module, for a fetch) must not let a later command overtake it.
+let queue = Promise.resolve();
+self.onmessage = (event) => {
+    queue = queue.then(() => handle(event));
+};
+
+async function handle(event) {
     const { id, type } = event.data;
     let reply;
     try {
@@ -119,4 +126,4 @@ self.onmessage = async (event) => {
     if (reply.bytes)
         transfer.push(reply.bytes.buffer);
     self.postMessage({ id, type, ...reply }, transfer);
-};
+}
