@@ -63,15 +63,15 @@ def page_generate(b, text):
     return float(b.evaluate("document.body.dataset.generateMs")), typing
 
 
-def native_generate(cli, font, text, runs):
-    """quorvel-cli as a whole process, its three panels into a file."""
+def native_generate(cli, font, text, runs, args=()):
+    """quorvel-cli as a whole process, its output (the three panels) into a file."""
     data = text.encode()
     times = []
     with tempfile.TemporaryFile() as out:
         for _ in range(runs):
             out.seek(0)
             start = time.perf_counter()
-            subprocess.run([cli, "--font", font], input=data, stdout=out, check=True)
+            subprocess.run([cli, "--font", font, *args], input=data, stdout=out, check=True)
             times.append((time.perf_counter() - start) * 1000)
     return median(times)
 
@@ -89,7 +89,8 @@ def main():
                                 check=True).stdout.decode()
 
     print("sizes (bytes, raw / gzip -9):")
-    for name in ("quorvel.wasm", "quorvel.js", "worker.js", "app.js", "textpanel.js", "index.html", "style.css"):
+    for name in ("quorvel.wasm", "quorvel.js", "worker.js", "app.js", "export.js", "textpanel.js", "index.html",
+                 "style.css"):
         raw = (dist / name).read_bytes()
         print(f"  {name:14} {len(raw):8,} / {len(gzip.compress(raw, 9)):8,}")
     wasm_gz = len(gzip.compress((dist / "quorvel.wasm").read_bytes(), 9))
@@ -119,6 +120,26 @@ def main():
     for count, (page, worst, native, typing) in results.items():
         print(f"  {count:6,} characters: page {page:7.1f} ms (max {worst:6.1f}), native {native:6.1f} ms,"
               f" ratio {page / native:5.1f}; input box {typing:6.0f} ms")
+
+    # The export of every character: the worker's run of quorvel-cli's command
+    # and the output shown, against the native process.
+    exports = {}
+    with Browser() as b:
+        b.navigate(server.url)
+        b.evaluate(f"document.getElementById('text1').value = {json.dumps(everything)}; 0")
+        for fmt in ("c", "bin"):
+            times = []
+            for i in range(a.runs):
+                before = int(b.evaluate("document.body.dataset.exported || 0"))
+                b.evaluate(f"(() => {{ const f = document.getElementById('format'); f.value = '{fmt}';"
+                           " document.getElementById('invert').checked = " + ("true" if i % 2 else "false") + ";"
+                           " f.dispatchEvent(new Event('change', {bubbles: true})); })()")
+                b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 60)
+                times.append(float(b.evaluate("document.body.dataset.exportMs")))
+            exports[fmt] = (median(times), native_generate(cli, font, everything, a.runs, ["--format", fmt]))
+    print(f"export of all {len(everything):,} characters (median): page worker and output shown vs native process:")
+    for fmt, (page, native) in exports.items():
+        print(f"  --format {fmt:4}: page {page:7.1f} ms, native {native:6.1f} ms, ratio {page / native:5.1f}")
 
     print("goals:")
     print(f"  ready <= {READY_GOAL_MS} ms: {median(ready):.0f} ms {'met' if median(ready) <= READY_GOAL_MS else 'MISSED'}")

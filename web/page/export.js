@@ -115,6 +115,7 @@ async function runExport() {
     const input = text1.value;
     $('command-line').textContent = ['quorvel-cli', ...args.map(quoted)].join(' ') + ' < 输入';
     const encoding = $('encoding').value === 'gbk' ? 'gbk' : 'utf-8';
+    const started = performance.now();
     const reply = await call('export', { args, input, binary: f.binary, encoding });
     exported = { bytes: reply.bytes, format: f, name: $('name').value || 'hz', ok: reply.status === 0 };
     exportOutput.set(f.binary ? hexDump(reply.bytes) : (reply.text ?? reply.bytes));
@@ -122,6 +123,8 @@ async function runExport() {
         ? `${reply.bytes.length} 字节${reply.err ? ';' + reply.err.trim() : ''}`
         : `出错:${reply.err.trim()}`;
     $('download').disabled = reply.status !== 0;
+    // For tests and benchmarks: how many exports are done, and the last one's time.
+    document.body.dataset.exportMs = (performance.now() - started).toFixed(1);
     document.body.dataset.exported = String(Number(document.body.dataset.exported || 0) + 1);
     return exported;
 }

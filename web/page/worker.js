@@ -3,6 +3,13 @@
 // and every generate command, so that typing is never held up.
 'use strict';
 
+// The default fonts are fetched while the module loads and compiles.
+const prefetched = new Map(['HZK16.GBK', 'ASC16'].map((name) => {
+    const bytes = fetchBytes(name);
+    bytes.catch(() => { });
+    return [name, bytes];
+}));
+
 importScripts('quorvel.js', 'textpanel.js');
 
 let session = null;
@@ -47,19 +54,23 @@ async function fetchBytes(url) {
     return new Uint8Array(await response.arrayBuffer());
 }
 
+function fontBytes(name) {
+    return prefetched.get(name) || fetchBytes(name);
+}
+
 const handlers = {
     // Start-up: the default font and the text from the address.
     async start({ font, text }) {
         await ready;
         let path = '';
         try {
-            path = session.putFile(font, await fetchBytes(font));
+            path = session.putFile(font, await fontBytes(font));
         } catch (e) {
             return { ...outcome(), tables, loadError: String(e.message || e) };
         }
         // The half-width font, where the build made one, for the export's --half-width.
         try {
-            session.putFile('ASC16', await fetchBytes('ASC16'));
+            session.putFile('ASC16', await fontBytes('ASC16'));
         } catch (e) {
             // none: --half-width then reports the missing font as quorvel-cli does
         }
