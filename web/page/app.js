@@ -14,7 +14,8 @@ const boxes = [$('codes'), $('horizontal'), $('vertical')].map((area) => new Tex
 
 // ---- the worker ----------------------------------------------------------
 
-const worker = new Worker('worker.js');
+// Made as early as can be by the page's head.
+const worker = window.quorvelWorker || new Worker('worker.js');
 const pending = new Map();
 let nextId = 1;
 
