@@ -57,10 +57,18 @@ ensure_deb_src() {
         return
     fi
     local from=/etc/apt/sources.list.d/debian.sources
-    [ -f "$from" ] || die "no $from to copy a deb-src entry from; add a deb-src line for Debian's archive and run again"
-    say "adding a deb-src entry ($list)"
-    sed -e 's/^Types:.*/Types: deb-src/' "$from" | $sudo tee "$list.tmp" >/dev/null
-    $sudo mv "$list.tmp" "$list"
+    if [ -f "$from" ]; then
+        say "adding a deb-src entry ($list)"
+        sed -e 's/^Types:.*/Types: deb-src/' "$from" | $sudo tee "$list.tmp" >/dev/null
+        $sudo mv "$list.tmp" "$list"
+    elif grep -q '^deb ' /etc/apt/sources.list 2>/dev/null; then
+        list=/etc/apt/sources.list.d/quorvel-deb-src.list
+        say "adding deb-src lines ($list)"
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$list.tmp" >/dev/null
+        $sudo mv "$list.tmp" "$list"
+    else
+        die "no Debian archive entry to copy a deb-src entry from; add one for Debian's archive and run again"
+    fi
     $sudo "${apt[@]}" update -qq
 }
 
