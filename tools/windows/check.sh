@@ -6,7 +6,7 @@
 #     name, writes byte for byte what the native build writes, for the
 #     panels, every format and the byte layouts, from arguments and from
 #     standard input, with the default font and with --font; on a console
-#     it shows the same characters;
+#     it shows the same characters and takes typed input;
 #   - quorvel-mkfont.exe makes the same font files as the native one, from
 #     Unifont and from a TrueType collection at a path with Chinese names;
 #   - quorvel.exe 汉字 opens its window, titled as on Linux, with the panels
@@ -245,6 +245,21 @@ check_console() {
 --encoding gbk 汉字
 --font 字库/没有这个文件.GBK 汉字
 EOF
+
+    # Typed input: the characters, then Ctrl+Z and Enter, as a console ends
+    # it. Typing waits for the program to start, since wine's console may
+    # drop what came before.
+    local cmd
+    printf -v cmd '%q ' wine "$exe" --panel codes
+    shown=$( (sleep 5; printf '汉字\r'; sleep 1; printf '\032\r'; sleep 5) |
+        timeout 120 script -qec "stty cols 200 -isig; $cmd" /dev/null | sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d ' \r\n') || true
+    expected=$(printf '汉字\n' | "$cli" --panel codes | tr -d ' \r\n')
+    # The console echoes the typing, Ctrl+Z as ^Z.
+    if [ "$shown" != "汉字^Z$expected" ]; then
+        printf '%s\n' "$shown" >"$work/console.shown"
+        mismatch "quorvel-cli.exe did not take typed input from a console (see $work/console.shown)"
+    fi
+    consoles=$((consoles + 1))
     say "quorvel-cli.exe on a console: $consoles runs compared"
 }
 
