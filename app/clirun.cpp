@@ -175,24 +175,27 @@ std::string missingReport(
     return r;
 }
 
-// The font-file error: the window's warning for the full-width font, as it
-// has always been given, then what else is known, one note a line.
+// The font-file error. For the font the window reads, HZK16.GBK at its own 16
+// dots, it opens with the window's warning, as it always has; its lengths
+// would be wrong for any other size or for the half-width font, which get
+// the notes alone. Then the file, then what else is known, one note a line.
 std::string fontError(const FontOpen& font, const std::filesystem::path& path,
-    std::span<const std::filesystem::path> defaultPlaces, bool halfWidth)
+    std::span<const std::filesystem::path> defaultPlaces, const FontRequest& request)
 {
     std::string err;
     const FontLoad& status = font.status;
-    if (status.error != FontError::None && !halfWidth)
+    const bool windowsFont = !request.halfWidth && request.size.value_or(16) == 16;
+    const bool warned = windowsFont && status.error != FontError::None;
+    if (warned)
         err = status.title() + terminalLines(status.text()) + "\n";
-    if (status.error == FontError::Missing && !defaultPlaces.empty()) {
-        err += note(missingDataFileNote(halfWidth ? "half-width font file" : "font file", defaultPlaces)
-            + "; name one with --font FILE");
-    } else {
-        err += note((halfWidth ? "half-width font file: " : "font file: ") + process::utf8Path(path));
-    }
-    // The warning above already says that the file is missing or unreadable.
-    const bool said = !halfWidth && status.error != FontError::None && status.error != FontError::WrongLength;
-    if (said)
+    const std::string_view what = request.halfWidth ? "half-width font file" : "font file";
+    const bool placesSaid = status.error == FontError::Missing && !defaultPlaces.empty();
+    if (placesSaid)
+        err += note(missingDataFileNote(what, defaultPlaces) + "; name one with --font FILE");
+    else
+        err += note(std::string(what) + ": " + process::utf8Path(path));
+    // The warning or the places already say that the file is missing or unreadable.
+    if (placesSaid || (warned && status.error != FontError::WrongLength))
         return err;
     std::string_view rest = font.message;
     while (!rest.empty()) {
@@ -229,10 +232,11 @@ Outcome execute(const Options& options, const Environment& env)
     const std::filesystem::path fontPath = options.font ? env.pathFromArgument(*options.font)
         : halfWidth                                     ? env.defaultHalfWidthFont
                                                         : env.defaultFont;
-    const FontOpen font = env.openFont({ fontPath, options.size, options.face, halfWidth });
+    const FontRequest request { fontPath, options.size, options.face, halfWidth };
+    const FontOpen font = env.openFont(request);
     if (!font.ok()) {
         r.err = fontError(
-            font, fontPath, options.font ? std::span<const std::filesystem::path>() : places, halfWidth);
+            font, fontPath, options.font ? std::span<const std::filesystem::path>() : places, request);
         r.status = 1;
         return r;
     }

@@ -58,6 +58,29 @@ std::string unreadableReason(const FontLoad& status)
     return "cannot be read";
 }
 
+// The kinds of image that hold the glyphs asked for.
+std::span<const ImageKind> servingKinds(bool halfWidth)
+{
+    static constexpr ImageKind kFull[] = { ImageKind::Gbk, ImageKind::Gb2312 };
+    static constexpr ImageKind kHalf[] = { ImageKind::Ascii };
+    if (halfWidth)
+        return kHalf;
+    return kFull;
+}
+
+// The lengths of the images of one size that could serve the request:
+// "those are 574,560 bytes (GBK) or 212,064 bytes (GB2312)".
+std::string lengthsOfSize(int size, bool halfWidth)
+{
+    const auto length = [size](ImageKind kind) {
+        return text::grouped(ImageShape { kind, size }.fileBytes()) + " bytes ("
+            + std::string(imageKindName(kind)) + ")";
+    };
+    if (halfWidth)
+        return "that is " + length(ImageKind::Ascii);
+    return "those are " + length(ImageKind::Gbk) + " or " + length(ImageKind::Gb2312);
+}
+
 void openImage(const FontRequest& request, FontOpen& r)
 {
     ImageLoad load = loadImageFont(request.path, request.size);
@@ -135,14 +158,15 @@ FontOpen openGlyphFont(const FontRequest& request)
         // An image, but of another size than the one asked for.
         if (const auto shapes = shapesOfLength(r.status.length); !shapes.empty()) {
             r.message = process::utf8Path(request.path.filename()) + " is a " + shapeName(shapes.front())
-                + ", not one of " + std::to_string(*request.size) + " dots";
+                + " of " + text::grouped(r.status.length) + " bytes, not one of "
+                + std::to_string(*request.size) + " dots: " + lengthsOfSize(*request.size, request.halfWidth);
             return r;
         }
         // Neither a font nor an image: the file of the wrong length that the
         // font-file error has always described, with the lengths that would
         // be right and what FreeType makes of it.
         r.status.error = FontError::WrongLength;
-        r.message = imageLengthNote(r.status.length, request.size);
+        r.message = imageLengthNote(r.status.length, request.size, servingKinds(request.halfWidth));
         openRendered(request, r);
         r.status.error = FontError::None; // not reached: FreeType has just refused the file
         r.message.clear();

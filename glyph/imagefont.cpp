@@ -85,7 +85,8 @@ std::string ImageLoad::lengthNote() const
     return status.error == FontError::WrongLength ? imageLengthNote(status.length, size) : std::string();
 }
 
-std::string imageLengthNote(std::uint64_t fileLength, std::optional<int> size)
+std::string imageLengthNote(
+    std::uint64_t fileLength, std::optional<int> size, std::span<const ImageKind> kinds)
 {
     const std::string length = text::grouped(fileLength) + " bytes";
     if (const auto fits = shapesOfLength(fileLength); !fits.empty()) {
@@ -96,7 +97,7 @@ std::string imageLengthNote(std::uint64_t fileLength, std::optional<int> size)
     }
     // The nearest right lengths on either side, among the sizes allowed.
     std::optional<ImageShape> below, above;
-    for (ImageKind kind : kImageKinds) {
+    for (ImageKind kind : kinds) {
         for (int n = size.value_or(kMinGlyphHeight); n <= size.value_or(kMaxGlyphHeight); ++n) {
             const ImageShape shape { kind, n };
             if (shape.fileBytes() < fileLength && (!below || shape.fileBytes() > below->fileBytes()))

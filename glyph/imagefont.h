@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,8 +67,10 @@ struct ImageLoad {
 ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size = std::nullopt);
 
 /// For a length that fits no image (of the given size, when there is one):
-/// the shapes it would fit, or the nearest right lengths (UTF-8, one line).
-std::string imageLengthNote(std::uint64_t length, std::optional<int> size);
+/// the shapes it would fit, or the nearest right lengths among images of the
+/// kinds that would serve (UTF-8, one line).
+std::string imageLengthNote(
+    std::uint64_t length, std::optional<int> size, std::span<const ImageKind> kinds = kImageKinds);
 
 /// The image shapes whose length is exactly length, of the given size only
 /// when there is one.

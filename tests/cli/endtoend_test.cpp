@@ -130,6 +130,11 @@ TEST_F(CliEndToEnd, DefaultFontBesideTheExecutableThenInstalled)
         kFontWarning + "quorvel-cli: no font file at " + beside.string() + " or " + installed.string()
             + "; name one with --font FILE\n");
 
+    // The half-width font's places, once: no second line for the same file.
+    EXPECT_EQ(runChild(exe.string(), { "--half-width", "A" }).err,
+        "quorvel-cli: no half-width font file at " + (dir.path() / "bin" / "ASC16").string() + " or "
+            + (dir.path() / "share" / "quorvel" / "ASC16").string() + "; name one with --font FILE\n");
+
     fs::copy_file(s_font, installed);
     const ChildResult found = runChild(exe.string(), { "汉字" });
     EXPECT_EQ(found.status, 0);
@@ -142,6 +147,19 @@ TEST_F(CliEndToEnd, DefaultFontBesideTheExecutableThenInstalled)
     EXPECT_EQ(broken.out, "");
     EXPECT_NE(broken.err.find("现有文件的长度是 100 字节"), std::string::npos) << broken.err;
     EXPECT_NE(broken.err.find("quorvel-cli: font file: " + beside.string() + "\n"), std::string::npos);
+    // At another size the window's warning, whose lengths are those of 16 dots,
+    // is left out; the notes give the lengths of that size, of the kinds that
+    // hold full-width glyphs.
+    const ChildResult broken24 = runChild(exe.string(), { "--size", "24", "汉字" });
+    EXPECT_EQ(broken24.status, 1);
+    EXPECT_EQ(broken24.err.rfind("quorvel-cli: font file: " + beside.string()
+                      + "\n"
+                        "quorvel-cli: its 100 bytes fit no font image of 24 dots (",
+                  0),
+        0u)
+        << broken24.err;
+    EXPECT_NE(broken24.err.find("; nearest: 636,192 bytes (24-dot GB2312 image)\n"), std::string::npos)
+        << broken24.err;
 
     fs::remove(beside);
     fs::copy_file(s_font, beside);

@@ -97,8 +97,8 @@ TEST(CliFontSources, PanelsOfOtherSizesKeepALineAPage)
         const std::string glyphs = imageGlyphs(shape, image, chars);
         for (const Layout& layout : { kImageLayout, kPageLayout }) {
             const bool vertical = layout.scan == Scan::Pages;
-            const ChildResult r = runChild(
-                kCli, { "--font", font, "--panel", vertical ? "vertical" : "horizontal", text::toUtf8(chars) });
+            const ChildResult r = runChild(kCli,
+                { "--font", font, "--panel", vertical ? "vertical" : "horizontal", text::toUtf8(chars) });
             ASSERT_EQ(r.status, 0) << r.err;
             std::string expected;
             for (std::size_t c = 0; c < chars.size(); ++c) {
@@ -195,6 +195,7 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
     const std::string ttf = syntheticTtf(good);
     const auto goodTtf = dir.write("good.ttf", ttf).string();
     const auto hz24 = dir.write("hz24", std::string(1723680, '\0')).string();
+    const auto asc16 = dir.write("asc16", std::string(4096, '\0')).string();
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -210,7 +211,13 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "cut.ttf at 16 px: not one of the 2 glyphs it has shows a dot; the font is damaged; nothing "
             "written" },
         { { "--font", hz24, "--size", "16", "--format", "bin", "汉" }, 1,
-            "quorvel-cli: hz24 is a 24-dot GBK image, not one of 16 dots\n" },
+            "quorvel-cli: hz24 is a 24-dot GBK image of 1,723,680 bytes, not one of 16 dots: those are "
+            "766,080 "
+            "bytes (GBK) or 282,752 bytes (GB2312)\n" },
+        { { "--font", asc16, "--size", "24", "--half-width", "--format", "bin", "A" }, 1,
+            "quorvel-cli: asc16 is a 16-dot ASCII image of 4,096 bytes, not one of 24 dots: that is 12,288 "
+            "bytes "
+            "(ASCII)\n" },
         { { "--font", hz24, "--half-width", "--format", "bin", "A" }, 1,
             "hz24 is a 24-dot GBK image, which holds no half-width glyphs" },
         { { "--font", goodTtf, "--size", "7", "汉" }, 2,

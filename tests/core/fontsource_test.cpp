@@ -61,7 +61,7 @@ TEST(FontSource, KindFromContentAndLength)
         { dir / "asc", {}, false, kNoFont, false, FontError::None,
             "asc is a 16-dot ASCII image, which holds half-width glyphs only" },
         { dir / "hz24.bin", 16, false, kNoFont, false, FontError::None,
-            "hz24.bin is a 24-dot GBK image, not one of 16 dots" },
+            "hz24.bin is a 24-dot GBK image of 1,723,680 bytes, not one of 16 dots" },
         { dir.write("odd", std::string(766079, '\0')), {}, false, kNoFont, false, FontError::WrongLength,
             "its 766,079 bytes fit no font image" },
         { dir / "none", {}, false, kNoFont, false, FontError::Missing,

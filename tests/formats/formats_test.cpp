@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <ostream>
 
 // quorvel-cli's formats through the tools they are for, on the synthetic font.
@@ -141,10 +143,12 @@ TEST(CliFormatsExample, WorkedExample)
         EXPECT_EQ(r.err, "");
         std::string rest = r.out;
         if (c.madeBy) {
-            // The font's description is the font's to say; the rest of the line is fixed.
+            // It names the font file that was read, not the default one.
             const std::string first = r.out.substr(0, r.out.find('\n'));
-            EXPECT_EQ(first.rfind("/* Made by Quorvel " QUORVEL_VERSION " from ", 0), 0u) << first;
-            EXPECT_TRUE(first.ends_with(": 16x16 dots, scan rows, bit order msb */")) << first;
+            EXPECT_EQ(first,
+                "/* Made by Quorvel " QUORVEL_VERSION " from "
+                    + std::filesystem::path(testFontFile()).filename().string()
+                    + ": 16x16 dots, scan rows, bit order msb */");
             rest = r.out.substr(std::min(first.size() + 1, r.out.size()));
         }
         EXPECT_EQ(rest, c.rest);
