@@ -22,6 +22,11 @@ bool isRenderable(const std::filesystem::path& path)
     return render::renderableKind(path) != render::RenderableKind::None;
 }
 
+bool claimsToBeAFont(const std::filesystem::path& path)
+{
+    return render::claimedFontKind(path) != nullptr;
+}
+
 void openRendered(const FontRequest& request, FontOpen& r)
 {
     auto font = render::openRenderedFont(
@@ -31,6 +36,11 @@ void openRendered(const FontRequest& request, FontOpen& r)
 }
 #else
 bool isRenderable(const std::filesystem::path&)
+{
+    return false;
+}
+
+bool claimsToBeAFont(const std::filesystem::path&)
 {
     return false;
 }
@@ -164,9 +174,12 @@ FontOpen openGlyphFont(const FontRequest& request)
         }
         // Neither a font nor an image: the file of the wrong length that the
         // font-file error has always described, with the lengths that would
-        // be right and what FreeType makes of it.
-        r.status.error = FontError::WrongLength;
-        r.message = imageLengthNote(r.status.length, request.size, servingKinds(request.halfWidth));
+        // be right and what FreeType makes of it. A file that begins as a
+        // font is a damaged font, whose length is beside the point.
+        if (!claimsToBeAFont(request.path)) {
+            r.status.error = FontError::WrongLength;
+            r.message = imageLengthNote(r.status.length, request.size, servingKinds(request.halfWidth));
+        }
         openRendered(request, r);
         r.status.error = FontError::None; // not reached: FreeType has just refused the file
         r.message.clear();

@@ -62,28 +62,6 @@ Bitmap toBitmap(FT_Library library, const FT_Bitmap& source)
     return out;
 }
 
-// What a file's first bytes say it is, for a clearer message when FreeType
-// refuses a file that begins like a font (a download cut short, for example).
-const char* fontSignature(std::string_view start)
-{
-    struct Signature {
-        std::string_view bytes;
-        const char* kind;
-    };
-    static constexpr Signature kSignatures[] = {
-        { std::string_view("\0\1\0\0", 4), "a TrueType font" },
-        { "true", "a TrueType font" },
-        { "OTTO", "an OpenType font" },
-        { "ttcf", "a TrueType collection" },
-        { "STARTFONT", "a BDF font" },
-        { "\1fcp", "a PCF font" },
-    };
-    for (const Signature& s : kSignatures)
-        if (start.substr(0, s.bytes.size()) == s.bytes)
-            return s.kind;
-    return nullptr;
-}
-
 struct Library {
     FT_Library library = nullptr;
     Library()

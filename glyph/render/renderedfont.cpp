@@ -170,6 +170,11 @@ GlyphSize cellOf(const RenderRequest& request)
     return request.halfWidth ? halfWidth(request.size) : fullWidth(request.size);
 }
 
+const char* claimedFontKind(const std::filesystem::path& path)
+{
+    return fontSignature(readFileStart(path, 16));
+}
+
 RenderableKind renderableKind(const std::filesystem::path& path)
 {
     const std::string start = readFileStart(path, kSniffBytes);

@@ -70,6 +70,10 @@ inline bool looksLikeRenderable(const std::filesystem::path& path)
     return renderableKind(path) != RenderableKind::None;
 }
 
+/// The kind of font the file's first bytes say it is ("a TrueType font"),
+/// also when FreeType cannot read it (damaged or cut short); null for none.
+const char* claimedFontKind(const std::filesystem::path& path);
+
 /// Opens the font for drawing; throws RenderError with the reason (the
 /// system's, FreeType's in words, or the .hex file's line) when it cannot.
 std::unique_ptr<RenderedFont> openRenderedFont(const RenderRequest& request);

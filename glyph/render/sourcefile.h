@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 // Checks made before a font file is read, so that a missing, unreadable or
 // special file is refused with the system's reason instead of blocking (a
@@ -16,5 +17,9 @@ void checkSourceFile(const std::filesystem::path& path);
 /// Up to limit bytes from the start of a regular file; empty for anything
 /// else (missing, unreadable, not a regular file). Never blocks.
 std::string readFileStart(const std::filesystem::path& path, std::size_t limit);
+
+/// The kind of font that a file's first bytes are the signature of ("a
+/// TrueType font"), or null for none.
+const char* fontSignature(std::string_view start);
 
 } // namespace quorvel::render

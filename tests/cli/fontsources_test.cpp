@@ -196,6 +196,8 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
     const auto goodTtf = dir.write("good.ttf", ttf).string();
     const auto hz24 = dir.write("hz24", std::string(1723680, '\0')).string();
     const auto asc16 = dir.write("asc16", std::string(4096, '\0')).string();
+    // A download cut short: a damaged font, not a file of the wrong length.
+    const auto headTtf = dir.write("head.ttf", ttf.substr(0, 100)).string();
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -224,6 +226,9 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "option '--size' needs a whole number from 8 to 64, not '7'" },
         { { "--font", goodTtf, "--face", "-1", "汉" }, 2, "option '--face' needs a face number from 0" },
         { { "--font", goodTtf, "--face", "1", "汉" }, 1, "" },
+        { { "--font", headTtf, "汉" }, 1,
+            "quorvel-cli: font file: " + headTtf + "\nquorvel-cli: " + headTtf
+                + ": starts as a TrueType font but FreeType cannot read it" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -232,6 +237,9 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         if (c.status != 0) {
             EXPECT_EQ(r.out, "");
+        }
+        if (c.args[1] == headTtf) {
+            EXPECT_EQ(r.err.rfind("quorvel-cli: font file: ", 0), 0u) << "no talk of lengths: " << r.err;
         }
     }
 }
