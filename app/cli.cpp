@@ -251,6 +251,10 @@ Options parseOptions(std::span<const std::string> args)
             return bad("target '" + std::string(targetName(t)) + "' does not apply to --format "
                 + std::string(info.name) + " (" + targetNames(info.targets) + ")");
         o.format.target = t;
+        if (info.usesName && isReservedFor(o.format.name, t))
+            return bad("option '--name': '" + o.format.name + "' is reserved by "
+                + std::string(compilerName(t)) + " (--target " + std::string(targetName(t))
+                + "); choose another name");
     }
 
     if (!words.empty()) {

@@ -58,6 +58,12 @@ constexpr std::string_view kKeywords[] = { "alignas", "alignof", "auto", "bool",
     "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32", "_Decimal64", "_Generic",
     "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local" };
 
+// The words Keil C51 adds to C: memory types and models, bit and register
+// types, and what a function may be declared with.
+constexpr std::string_view kC51Keywords[]
+    = { "code", "data", "idata", "xdata", "pdata", "bdata", "bit", "sbit", "sfr", "sfr16", "small", "compact",
+          "large", "interrupt", "using", "reentrant", "_at_", "_priority_", "_task_" };
+
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -125,6 +131,35 @@ bool isCIdentifier(std::string_view name)
             name.begin(), name.end(), [](char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }))
         return false;
     return std::find(std::begin(kKeywords), std::end(kKeywords), name) == std::end(kKeywords);
+}
+
+std::string_view compilerName(Target target)
+{
+    switch (target) {
+    case Target::Generic:
+        return "a C compiler";
+    case Target::Keil:
+        return "Keil C51";
+    case Target::Sdcc:
+        return "SDCC";
+    case Target::Avr:
+        return "avr-gcc";
+    }
+    return {};
+}
+
+bool isReservedFor(std::string_view name, Target target)
+{
+    switch (target) {
+    case Target::Keil:
+        return std::find(std::begin(kC51Keywords), std::end(kC51Keywords), name) != std::end(kC51Keywords);
+    case Target::Sdcc:
+        return name.starts_with("__");
+    case Target::Generic:
+    case Target::Avr:
+        break;
+    }
+    return false;
 }
 
 bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)

@@ -102,6 +102,13 @@ std::optional<Panel> panelNamed(std::string_view name);
 
 /// True when name is a C identifier (letter or '_' first, then letters, digits, '_'; not a keyword).
 bool isCIdentifier(std::string_view name);
+/// The compiler a target's output is for, in words ("Keil C51", "SDCC").
+std::string_view compilerName(Target target);
+/// True when the target's compiler keeps the name for itself, so that it
+/// cannot name a table there: the memory and function keywords of Keil C51
+/// (code, data, bit, interrupt, _at_, ...), and for SDCC every name that
+/// begins with "__", as all of its own keywords do (__code, __data, __at, ...).
+bool isReservedFor(std::string_view name, Target target);
 
 /// Writes the run in the chosen format to the sink; false when the sink failed.
 bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);

@@ -147,6 +147,13 @@ TEST(CliOptions, FormatsAndLayouts)
         {{"--format", "c", "--name", "a-b"},          F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
         {{"--format", "c", "--name", ""},             F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
         {{"--format", "c", "--name", "汉"},           F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
+        // A word the target's compiler keeps for itself; the same word elsewhere is a name.
+        {{"--format", "c", "--target", "keil", "--name", "data"}, F::Panels, {}, T::Generic, "hz", false, false, "option '--name': 'data' is reserved by Keil C51 (--target keil)"},
+        {{"--format", "asm", "--name", "_at_"},       F::Panels, {}, T::Generic, "hz", false, false, "'_at_' is reserved by Keil C51 (--target keil)"},
+        {{"--format", "h", "--target", "sdcc", "--name", "__code"}, F::Panels, {}, T::Generic, "hz", false, false, "'__code' is reserved by SDCC (--target sdcc)"},
+        {{"--format", "asm", "--target", "sdcc", "--name", "__at"}, F::Panels, {}, T::Generic, "hz", false, false, "'__at' is reserved by SDCC"},
+        {{"--format", "c", "--target", "sdcc", "--name", "code"}, F::C, {}, T::Sdcc, "code"},
+        {{"--format", "c", "--name", "xdata"},        F::C,         {}, T::Generic, "xdata"},
     };
     // clang-format on
     for (const Case& c : cases) {
