@@ -301,6 +301,8 @@ Outcome execute(const Options& options, const Environment& env)
     }
 
     const FormatOptions& f = options.format;
+    if (const std::string n = targetNote(f, run.size(), run.glyphSize()); !n.empty())
+        r.err += note(n);
     if (f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes) {
         if (const std::size_t n = backslashTrails(run.chars()))
             r.err += note(text::grouped(n)

@@ -4,6 +4,7 @@
 #include "nametable.h"
 
 #include "outputsink.h"
+#include "textunits.h"
 #include "writers.h"
 
 #include <algorithm>
@@ -160,6 +161,23 @@ bool isReservedFor(std::string_view name, Target target)
         break;
     }
     return false;
+}
+
+std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size)
+{
+    const bool c = options.format == Format::C || options.format == Format::Header;
+    if (!c || options.target != Target::Avr)
+        return {};
+    // The glyph table is the larger of the two: a glyph has more bytes than a code.
+    const std::size_t glyphBytes = encodedBytes(size, options.layout.scan);
+    if (count * glyphBytes <= kAvrLargestArray)
+        return {};
+    const std::size_t fits = kAvrLargestArray / glyphBytes;
+    return "--target avr: the glyph table is " + text::grouped(count * glyphBytes)
+        + " bytes, and avr-gcc takes no array over " + text::grouped(kAvrLargestArray) + " bytes ("
+        + text::grouped(fits) + " glyphs of " + std::to_string(glyphBytes)
+        + " bytes): split the input into tables of at most " + text::grouped(fits)
+        + " characters, each with its own --name, or write --format bin for a flash chip";
 }
 
 bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)

@@ -110,6 +110,14 @@ std::string_view compilerName(Target target);
 /// begins with "__", as all of its own keywords do (__code, __data, __at, ...).
 bool isReservedFor(std::string_view name, Target target);
 
+/// The largest array avr-gcc takes, in bytes: its sizes are 16-bit signed numbers.
+inline constexpr std::size_t kAvrLargestArray = 32767;
+
+/// For C output that is right but that the target's compiler refuses (a
+/// glyph table beyond avr-gcc's largest array), what to do instead, in one
+/// line; empty when there is nothing to say. count glyphs of size.
+std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size);
+
 /// Writes the run in the chosen format to the sink; false when the sink failed.
 bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
 

@@ -504,6 +504,38 @@ TEST_F(CliRun, BeyondTheCountTheRestIsDroppedWithANotice)
     EXPECT_EQ(r.out.size(), std::size_t(Generator::kMaxCount) * 2 * (84 + 3 + 2));
 }
 
+// avr-gcc refuses an array over 32,767 bytes: 1,023 glyphs of 32 bytes.
+TEST_F(CliRun, AvrTableBeyondTheLargestArrayIsWarnedOf)
+{
+    struct Case {
+        std::size_t count;
+        std::vector<std::string> args;
+        bool warned;
+    };
+    const Case cases[] = {
+        { 1023, { "--format", "c", "--target", "avr" }, false },
+        { 1024, { "--format", "c", "--target", "avr" }, true },
+        { 1024, { "--format", "h", "--target", "avr" }, true },
+        { 1024, { "--format", "c", "--target", "sdcc" }, false },
+        { 1024, { "--format", "bin" }, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args) + " " + std::to_string(c.count));
+        std::string input;
+        for (std::size_t i = 0; i < c.count; ++i)
+            input += "汉";
+        stdinBytes = input;
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(r.out.empty());
+        EXPECT_EQ(r.err,
+            c.warned ? "quorvel-cli: --target avr: the glyph table is 32,768 bytes, and avr-gcc takes no array "
+                       "over 32,767 bytes (1,023 glyphs of 32 bytes): split the input into tables of at most "
+                       "1,023 characters, each with its own --name, or write --format bin for a flash chip\n"
+                     : "");
+    }
+}
+
 TEST_F(CliRun, GbkGlyphTextWarnsOfABackslashTrailByte)
 {
     // In GBK such a character's trail byte reads as '\' right before the line end.
