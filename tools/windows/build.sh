@@ -87,37 +87,53 @@ debian_source() {
     printf '%s\n' "$dir"
 }
 
+# How the cached Qt is built: a change here builds it afresh. Core, Gui and
+# Widgets with their third-party parts bundled; Debian's repack leaves out
+# the wintab sources that tablet events need.
+qt_options=(
+    -release -static -static-runtime -nomake examples -nomake tests
+    -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg
+    -no-feature-tabletevent -no-feature-sql -no-feature-network -no-feature-testlib
+    -no-feature-printsupport -no-feature-concurrent -no-feature-dbus -no-feature-xml
+)
+
 build_qt() {
     qt=$cache/qt6-mingw
-    [ -f "$qt/.quorvel-done" ] && return
+    local recipe
+    recipe=$(printf '%s\n' "${qt_options[@]}")
+    [ -f "$qt/.quorvel-done" ] && [ "$(cat "$qt/.quorvel-done")" = "$recipe" ] && return
     local src
     src=$(debian_source qt6-base)
     local build=$cache/qt6-build
     say "cross-building a static Qt from $(basename "$src") (several minutes)"
     rm -rf "$build" "$qt"
     mkdir -p "$build"
-    # Debian's repack leaves out the wintab sources that tablet events need.
     (cd "$build" && nice "$src/configure" -prefix "$qt" \
-        -xplatform win32-g++ -device-option CROSS_COMPILE=$triple- -qt-host-path /usr \
-        -release -static -static-runtime \
-        -nomake examples -nomake tests \
-        -qt-zlib -qt-libpng -qt-freetype -qt-harfbuzz -qt-pcre -no-libjpeg \
-        -no-feature-tabletevent -no-feature-sql -no-feature-network -no-feature-testlib \
-        -no-feature-printsupport -no-feature-concurrent -no-feature-dbus -no-feature-xml \
+        -xplatform win32-g++ -device-option CROSS_COMPILE=$triple- -qt-host-path /usr "${qt_options[@]}" \
         -- -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
         -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/cmake \
         >"$build/configure.log" 2>&1) || die "Qt's configure failed; see $build/configure.log"
     nice cmake --build "$build" --parallel "$jobs" >"$build/build.log" 2>&1 ||
         die "Qt's build failed; see $build/build.log"
     cmake --install "$build" >"$build/install.log" 2>&1 || die "Qt's install failed; see $build/install.log"
-    touch "$qt/.quorvel-done"
+    printf '%s\n' "$recipe" >"$qt/.quorvel-done"
     # The build tree is some 2.5 GB and of no further use once installed.
     rm -rf "$build"
 }
 
+# FreeType alone, for quorvel-mkfont and quorvel-cli: none of the libraries
+# it can use besides.
+freetype_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+)
+
 build_freetype() {
     freetype=$cache/freetype-mingw
-    [ -f "$freetype/.quorvel-done" ] && return
+    local recipe
+    recipe=$(printf '%s\n' "${freetype_options[@]}")
+    [ -f "$freetype/.quorvel-done" ] && [ "$(cat "$freetype/.quorvel-done")" = "$recipe" ] && return
     local src
     src=$(debian_source freetype)
     local build=$cache/freetype-build
@@ -125,15 +141,12 @@ build_freetype() {
     rm -rf "$build" "$freetype"
     nice cmake -S "$src" -B "$build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$root/tools/windows/mingw-w64.cmake" \
-        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freetype" \
-        -DBUILD_SHARED_LIBS=OFF \
-        -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-        -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >"$cache/freetype.log" 2>&1 ||
+        -DCMAKE_INSTALL_PREFIX="$freetype" "${freetype_options[@]}" >"$cache/freetype.log" 2>&1 ||
         die "FreeType's configure failed; see $cache/freetype.log"
     nice cmake --build "$build" --parallel "$jobs" >>"$cache/freetype.log" 2>&1 ||
         die "FreeType's build failed; see $cache/freetype.log"
     cmake --install "$build" >>"$cache/freetype.log" 2>&1 || die "FreeType's install failed"
-    touch "$freetype/.quorvel-done"
+    printf '%s\n' "$recipe" >"$freetype/.quorvel-done"
     rm -rf "$build"
 }
 
