@@ -6,6 +6,7 @@
 #include "session.h"
 
 #include "glyph/format.h"
+#include "glyph/textunits.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -78,6 +79,51 @@ std::string switchFont(Session& s, const std::string& path)
     return "none";
 }
 
+// The page's export choices from the page's controls, by the core's names;
+// what a control leaves empty keeps the export dialog's default.
+PageExport pageExport(val c)
+{
+    PageExport e;
+    FormatOptions& f = e.choices.format;
+    f = FormatOptions {};
+    if (const auto format = formatNamed(c["format"].as<std::string>()))
+        f.format = *format;
+    if (const auto scan = scanNamed(c["scan"].as<std::string>()))
+        f.layout.scan = *scan;
+    const auto order = bitOrderNamed(c["bitOrder"].as<std::string>());
+    f.layout.bitOrder = order ? *order : defaultBitOrder(f.layout.scan);
+    f.layout.invert = c["invert"].as<bool>();
+    if (const auto target = targetNamed(c["target"].as<std::string>()))
+        f.target = *target;
+    f.name = c["name"].as<std::string>();
+    e.choices.selection.halfWidth = c["halfWidth"].as<bool>();
+    e.choices.selection.unique = c["unique"].as<bool>();
+    e.choices.selection.sorted = c["sorted"].as<bool>();
+    e.choices.strict = c["strict"].as<bool>();
+    e.panel = panelNamed(c["panel"].as<std::string>());
+    if (c["encoding"].as<std::string>() == "gbk")
+        e.encoding = TextEncoding::Gbk;
+    return e;
+}
+
+// The export's plan: quorvel-cli's arguments, what is wrong with the choices
+// (the dialog's words) and the suffix of the file to save.
+val exportPlan(const Session& s, val controls)
+{
+    const PageExport e = pageExport(controls);
+    val args = val::array();
+    for (const std::string& a : s.exportArguments(e))
+        args.call<void>("push", a);
+    val problems = val::array();
+    for (const std::u16string& p : choiceProblems(e.choices))
+        problems.call<void>("push", text::toUtf8(p));
+    val r = val::object();
+    r.set("args", args);
+    r.set("problems", problems);
+    r.set("suffix", std::string(saveSuffix(e.choices)));
+    return r;
+}
+
 // The format table, for the page's export choices.
 val formats()
 {
@@ -114,6 +160,7 @@ EMSCRIPTEN_BINDINGS(quorvel)
         .function("start", &Session::start)
         .function("switchFont", &switchFont)
         .function("generate", emscripten::select_overload<void(const std::u16string&)>(&Session::generate))
+        .function("exportPlan", &exportPlan)
         .function("runCommandLine", &runCommandLine)
         .function("hasFont", &Session::hasFont)
         .function("input", &Session::input)

@@ -65,6 +65,23 @@ FontUse Session::switchFont(const std::string& fontPath)
     return FontUse::None;
 }
 
+std::vector<std::string> Session::exportArguments(const PageExport& page) const
+{
+    ExportChoices choices = page.choices;
+    if (!m_exportFontPath.empty()) {
+        choices.fontSource = FontSource::Image;
+        choices.fontPath = m_exportFontPath;
+    }
+    std::vector<std::string> args
+        = cliArguments(choices, { m_fontPath, (m_fontDirectory / "ASC16").string() });
+    const FormatInfo& info = formatInfo(choices.format.format);
+    if (info.usesPanel && page.panel)
+        args.insert(args.end(), { "--panel", std::string(panelName(*page.panel)) });
+    if (!info.binary && page.encoding == TextEncoding::Gbk)
+        args.insert(args.end(), { "--encoding", "gbk" });
+    return args;
+}
+
 cli::Outcome Session::runCommandLine(const std::vector<std::string>& args, const std::string& input) const
 {
     cli::Environment env;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/cli.h"
+#include "app/exportchoices.h"
 #include "app/generator.h"
 #include "app/preview.h"
 #include "app/startup.h"
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace quorvel::web {
+
+// The page's export: the export dialog's choices, and beside them the panel
+// and the text encoding, which the command line takes too.
+struct PageExport {
+    ExportChoices choices;
+    std::optional<Panel> panel; // Format::Panels: only this text
+    TextEncoding encoding = TextEncoding::Utf8;
+};
 
 // What a font the user gives is used for.
 enum class FontUse { None, ExportOnly, Everything };
@@ -43,6 +52,10 @@ public:
     FontUse switchFont(const std::string& fontPath);
     // The generate command on the input.
     void generate(const std::u16string& input);
+
+    // The quorvel-cli arguments of the export, by the export dialog's rule,
+    // with the page's fonts (the user's export font as an image).
+    std::vector<std::string> exportArguments(const PageExport& page) const;
 
     // quorvel-cli's generate command with those arguments on the input, with
     // the page's current font as its default font: the export's output is the

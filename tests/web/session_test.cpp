@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -156,6 +158,50 @@ TEST_F(SessionTest, TheExportIsTheCommandLinesOutcome)
     EXPECT_EQ(noAscii.status, 1);
     EXPECT_NE(noAscii.err.find("ASC16"), std::string::npos) << noAscii.err;
     EXPECT_EQ(cli({ "--format", "c", "--name", "font16" }, "汉字").find("font16") != std::string::npos, true);
+}
+
+// The export's arguments: the dialog's rule, the page's fonts, and the panel
+// and encoding beside it.
+TEST_F(SessionTest, ExportArguments)
+{
+    startWithTestFont();
+    const std::string hzk = (dir.path() / "HZK16.GBK").string();
+    const std::string asc = (dir.path() / "ASC16").string();
+    const auto valueOf = [](const std::vector<std::string>& args, const std::string& option) {
+        const auto it = std::find(args.begin(), args.end(), option);
+        return it == args.end() ? std::string("(none)") : it + 1 == args.end() ? std::string() : *(it + 1);
+    };
+    struct Case {
+        const char* what;
+        Format format;
+        std::optional<Panel> panel;
+        TextEncoding encoding;
+        bool halfWidth;
+        std::string font, panelArg, encodingArg;
+    };
+    for (const Case& c : std::vector<Case> {
+             { "one panel in GBK", Format::Panels, Panel::Vertical, TextEncoding::Gbk, false, hzk, "vertical",
+                 "gbk" },
+             { "C in UTF-8", Format::C, Panel::Codes, TextEncoding::Utf8, false, hzk, "(none)", "(none)" },
+             { "binary takes no encoding", Format::Binary, std::nullopt, TextEncoding::Gbk, false, hzk,
+                 "(none)", "(none)" },
+             { "half-width from ASC16", Format::C, std::nullopt, TextEncoding::Utf8, true, asc, "(none)",
+                 "(none)" },
+         }) {
+        PageExport e;
+        e.choices.format.format = c.format;
+        e.choices.selection.halfWidth = c.halfWidth;
+        e.panel = c.panel;
+        e.encoding = c.encoding;
+        const std::vector<std::string> args = session.exportArguments(e);
+        EXPECT_EQ(valueOf(args, "--font"), c.font) << c.what;
+        EXPECT_EQ(valueOf(args, "--panel"), c.panelArg) << c.what;
+        EXPECT_EQ(valueOf(args, "--encoding"), c.encodingArg) << c.what;
+    }
+    // A font image for the export alone is the export's font.
+    const std::string image = session.putFile("HZK16.GB2312", std::string(8836 * 32, '\x0F'));
+    ASSERT_EQ(session.switchFont(image), FontUse::ExportOnly);
+    EXPECT_EQ(valueOf(session.exportArguments({}), "--font"), image);
 }
 
 } // namespace

@@ -32,23 +32,39 @@ PANEL_CASES = [
     ("eight characters", "一二三四五六七八", "click"),
 ]
 
-# Export choices (the page's controls) and the arguments they stand for.
+# Export choices (the page's controls) and arguments that the command line
+# they stand for must hold.
 EXPORT_CASES = [
-    ({}, []),
+    ({}, ["--format", "panels"]),
     ({"panel": "vertical"}, ["--panel", "vertical"]),
     ({"encoding": "gbk"}, ["--encoding", "gbk"]),
-    ({"format": "c"}, ["--format", "c"]),
+    ({"format": "c"}, ["--format", "c", "--scan", "rows", "--bit-order", "msb", "--target", "generic", "--name", "hz"]),
     ({"format": "h", "name": "font16"}, ["--format", "h", "--name", "font16"]),
-    ({"format": "bin", "scan": "pages"}, ["--format", "bin", "--scan", "pages"]),
+    ({"format": "bin", "scan": "pages"}, ["--format", "bin", "--scan", "pages", "--bit-order", "lsb"]),
     ({"format": "bin", "scan": "columns", "bit-order": "msb", "invert": True},
-     ["--format", "bin", "--scan", "columns", "--bit-order", "msb", "--invert"]),
+     ["--scan", "columns", "--bit-order", "msb", "--invert"]),
+    ({"format": "asm"}, ["--format", "asm", "--target", "keil"]),
     ({"format": "asm", "target": "sdcc"}, ["--format", "asm", "--target", "sdcc"]),
     ({"format": "text", "encoding": "gbk"}, ["--format", "text", "--encoding", "gbk"]),
     ({"format": "c", "target": "avr", "unique": True, "sorted": True, "scan": "bands"},
-     ["--format", "c", "--scan", "bands", "--target", "avr", "--unique", "--sort"]),
+     ["--scan", "bands", "--target", "avr", "--sort"]),
     ({"format": "c", "half-width": True}, ["--format", "c", "--half-width"]),
     ({"format": "h", "strict": True}, ["--format", "h", "--strict"]),
 ]
+# Suffixes of saved files, by the export dialog's rule (assembler: .a51 for Keil's A51).
+SUFFIXES = {"c": ".c", "h": ".h", "asm": ".a51", "bin": ".bin", "text": ".txt", "panels": ".txt"}
+
+
+def holds(args, must):
+    """True when every option of must is in args, each with the value that follows it in must."""
+    i = 0
+    while i < len(must):
+        option = must[i]
+        value = must[i + 1] if i + 1 < len(must) and not must[i + 1].startswith("--") else None
+        if option not in args or (value is not None and args[args.index(option) + 1] != value):
+            return False
+        i += 1 if value is None else 2
+    return True
 EXPORT_TEXT = "字模汉字,汉"
 
 # Dot (row, column) left and top edges in twips, from the block's first dot and
@@ -86,6 +102,16 @@ class Page:
         extra = ["--font", str(font)] if font else []
         return subprocess.run([self.cli_path, *extra, *args], input=text.encode(), capture_output=True,
                               check=True).stdout
+
+    def native_fonts(self, args):
+        """The page's arguments with its fonts (in the module's font folder) as files here."""
+        args = list(args)
+        if "--font" in args:
+            i = args.index("--font") + 1
+            name = args[i].rsplit("/", 1)[-1]
+            args[i] = str(self.build / "dist" / name) if (self.build / "dist" / name).exists() \
+                else str(self.build / "test" / name)
+        return args
 
     def js(self, expression):
         return self.b.evaluate(expression)
@@ -142,8 +168,7 @@ class Page:
                 e.dispatchEvent(new Event('change', {{bubbles: true}}));
             }}
         }})()""")
-        self.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}"
-                        " && !document.getElementById('download').disabled || 0", 30)
+        self.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 30)
         time.sleep(0.05)
 
     def download(self):
@@ -259,20 +284,27 @@ def main():
 
         # Export: the download and the live output are quorvel-cli's with the same options.
         p.generate(EXPORT_TEXT)
-        for choices, args in EXPORT_CASES:
-            label = " ".join(args) or "(defaults)"
+        for choices, must in EXPORT_CASES:
             p.choose(choices)
-            shown = p.js("document.getElementById('command-line').textContent")
-            t.check(f"export {label}: the page's command line", shown == " ".join(["quorvel-cli", *args, "<", "输入"]),
-                    shown)
-            want = p.cli(args, EXPORT_TEXT)
+            args = json.loads(p.js("document.body.dataset.exportArgs"))
+            label = " ".join(must)
+            t.check(f"export {label}: the command line holds it", holds(args, must), " ".join(args))
+            want = p.cli(p.native_fonts(args), EXPORT_TEXT)
             name, got = p.download()
             t.check(f"export {label}: downloaded {name}", got == want, f"{digest(got)} != {digest(want)}")
-            if "bin" not in args:
+            fmt = args[args.index("--format") + 1]
+            saved = (choices.get("name", "hz") if fmt in ("c", "h", "asm") else "quorvel") + (
+                ".asm" if "sdcc" in args and fmt == "asm" else SUFFIXES[fmt])
+            t.check(f"export {label}: saved as {saved}", name == saved, name)
+            if fmt != "bin":
                 encoding = "gbk" if "gbk" in args else "utf-8"
                 live = p.page_bytes("document.getElementById('export-output').value")
                 expect = digest(want.decode(encoding).replace("\r\n", "\n").encode())
                 t.check(f"export {label}: live output", live == expect, f"{live} != {expect}")
+        p.choose({"format": "c", "name": "2bad"})
+        t.check("export: a name that is no C identifier is refused, with the reason",
+                p.js("document.getElementById('download').disabled")
+                and p.js("document.getElementById('export-status').textContent") != "")
         p.choose({})
 
         # The user's own font file: a wrong one is refused with the window's warning, a right one is used.
@@ -303,7 +335,7 @@ def main():
         t.check("own font file: the panels use it", p.copied("horizontal") == want)
         p.choose({"format": "bin"})
         _, got = p.download()
-        want = p.cli(["--format", "bin"], "汉字", font=own)
+        want = p.cli(["--format", "bin", "--font", str(own)], "汉字")
         t.check("own font file: the export uses it", got == want, f"{digest(got)} != {digest(want)}")
         p.choose({})
 

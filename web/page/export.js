@@ -62,32 +62,30 @@ function updateChoices() {
     $('encoding').disabled = f.binary;
 }
 
-// The command line's arguments for the choices; defaults are left out.
-function exportArguments() {
+// The choices as the page's controls give them; the module turns them into
+// quorvel-cli's arguments by the export dialog's rule.
+function exportChoices() {
     const f = formatRow();
-    const args = [];
-    const add = (...words) => args.push(...words);
-    if (f.name !== 'panels')
-        add('--format', f.name);
-    if (f.usesPanel && $('panel').value)
-        add('--panel', $('panel').value);
-    if (!f.binary && $('encoding').value !== 'utf-8')
-        add('--encoding', $('encoding').value);
-    if (f.usesLayout && $('scan').value !== 'rows')
-        add('--scan', $('scan').value);
-    if (f.usesLayout && $('bit-order').value)
-        add('--bit-order', $('bit-order').value);
-    if (f.usesInvert && $('invert').checked)
-        add('--invert');
-    if (f.targets.length && $('target').value && $('target').value !== f.targets[0])
-        add('--target', $('target').value);
-    if (f.usesName && $('name').value !== 'hz')
-        add('--name', $('name').value);
-    for (const [id, option] of kFlagChoices) {
-        if ($(id).checked && !$(id).disabled)
-            add(option);
-    }
-    return args;
+    const checked = (id) => $(id).checked && !$(id).disabled;
+    return {
+        format: f.name,
+        panel: f.usesPanel ? $('panel').value : '',
+        encoding: f.binary ? 'utf-8' : $('encoding').value,
+        scan: $('scan').value,
+        bitOrder: $('bit-order').value,
+        invert: f.usesInvert && $('invert').checked,
+        target: f.targets.length ? $('target').value : '',
+        name: $('name').value,
+        halfWidth: checked('half-width'),
+        unique: checked('unique'),
+        sorted: checked('sorted'),
+        strict: checked('strict'),
+    };
+}
+
+// A font in the module's font folder is named as the file beside quorvel-cli.
+function shownArgument(word) {
+    return quoted(word.replace(/^\/fonts\//, ''));
 }
 
 function quoted(word) {
@@ -111,13 +109,15 @@ async function runExport() {
     if (!formats.length)
         return null;
     const f = formatRow();
-    const args = exportArguments();
+    const choices = exportChoices();
     const input = text1.value;
-    $('command-line').textContent = ['quorvel-cli', ...args.map(quoted)].join(' ') + ' < 输入';
-    const encoding = $('encoding').value === 'gbk' ? 'gbk' : 'utf-8';
     const started = performance.now();
-    const reply = await call('export', { args, input, binary: f.binary, encoding });
-    exported = { bytes: reply.bytes, format: f, name: $('name').value || 'hz', ok: reply.status === 0 };
+    const reply = await call('export', { choices, input, binary: f.binary, encoding: choices.encoding });
+    const args = reply.plan.args;
+    $('command-line').textContent = ['quorvel-cli', ...args.map(shownArgument)].join(' ') + ' < 输入';
+    document.body.dataset.exportArgs = JSON.stringify(args);
+    exported = { bytes: reply.bytes, format: f, suffix: reply.plan.suffix, name: choices.name,
+        ok: reply.status === 0 };
     exportOutput.set(f.binary ? hexDump(reply.bytes) : (reply.text ?? reply.bytes));
     $('export-status').textContent = reply.status === 0
         ? `${reply.bytes.length} 字节${reply.err ? ';' + reply.err.trim() : ''}`
@@ -157,7 +157,7 @@ $('download').addEventListener('click', async () => {
     const url = URL.createObjectURL(new Blob([result.bytes], { type }));
     const link = document.createElement('a');
     link.href = url;
-    link.download = base + result.format.suffix;
+    link.download = base + result.suffix;
     document.body.append(link);
     link.click();
     link.remove();

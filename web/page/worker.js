@@ -93,14 +93,17 @@ const handlers = {
         return painted ? { preview: preview() } : {};
     },
     // quorvel-cli's command on the input: the export's bytes.
-    async export({ args, input, binary, encoding }) {
+    async export({ choices, input, binary, encoding }) {
         await ready;
-        const r = session.runCommandLine(args, input);
+        const plan = session.exportPlan(choices);
+        if (plan.problems.length)
+            return { plan, bytes: new Uint8Array(0), text: '', err: plan.problems.join(';'), status: 2 };
+        const r = session.runCommandLine(plan.args, input);
         const bytes = r.out.slice();
         // GBK output is decoded here, off the page's thread; the output box
         // takes UTF-8 as bytes and decodes only what it shows.
         const text = binary || encoding === 'utf-8' ? null : new TextDecoder(encoding).decode(bytes);
-        return { bytes, text, err: r.err, status: r.status };
+        return { plan, bytes, text, err: r.err, status: r.status };
     },
     // The user's own font file, read in the page and never sent anywhere.
     async font({ name, bytes }) {
