@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/notifyicon.h"
 
-#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -160,11 +159,12 @@ void NotifyIcon::balloon(Entry& entry, const TrayData& data)
     const int ms = data.uTimeout == 0
         ? kBalloonMs
         : static_cast<int>(std::clamp<std::uint32_t>(data.uTimeout, kBalloonMs, kBalloonMaxMs));
-    auto show = [icon = QPointer<QSystemTrayIcon>(entry.icon),
+    // A held balloon shows only if its icon is still there when released.
+    auto show = [this, hWnd = entry.hWnd, uID = entry.uID,
                     title = QString::fromStdU16String(trayText(data.szInfoTitle)), text,
                     kind = balloonIcon(data.dwInfoFlags), ms] {
-        if (icon)
-            icon->showMessage(title, text, kind, ms);
+        if (const Entry* e = find(hWnd, uID))
+            e->icon->showMessage(title, text, kind, ms);
     };
     if (m_holding)
         m_heldBalloons.push_back(std::move(show));

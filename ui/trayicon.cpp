@@ -62,7 +62,9 @@ void WindowTray::iconCallback(quint32 hWnd, quint32, quint32 message, quint32 lP
 
 void WindowTray::windowPainted()
 {
-    if (m_ownArea)
+    // Once the window is gone, no balloon comes up any more: a window shown
+    // at that moment could keep the program from ending.
+    if (m_ownArea && !m_unloaded)
         m_ownArea->releaseBalloons();
 }
 
