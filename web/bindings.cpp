@@ -71,6 +71,8 @@ std::string switchFont(Session& s, const std::string& path)
     switch (s.switchFont(path)) {
     case FontUse::Everything:
         return "everything";
+    case FontUse::HalfWidthExport:
+        return "half-width";
     case FontUse::ExportOnly:
         return "export";
     case FontUse::None:

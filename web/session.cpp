@@ -58,6 +58,11 @@ FontUse Session::switchFont(const std::string& fontPath)
         m_exportFontPath = fontPath;
         return FontUse::ExportOnly;
     }
+    request.halfWidth = true;
+    if (const FontOpen ascii = openGlyphFont(request); ascii.ok() && !ascii.rendered) {
+        m_halfWidthFontPath = fontPath;
+        return FontUse::HalfWidthExport;
+    }
     // The command line's words for what is wrong with the file.
     const std::string name = std::filesystem::path(fontPath).filename().string();
     showWarning(
@@ -68,12 +73,16 @@ FontUse Session::switchFont(const std::string& fontPath)
 std::vector<std::string> Session::exportArguments(const PageExport& page) const
 {
     ExportChoices choices = page.choices;
-    if (!m_exportFontPath.empty()) {
+    // Half-width glyphs come from the page's ASCII image, the others from the
+    // user's export font where there is one.
+    if (!m_exportFontPath.empty() && !choices.selection.halfWidth) {
         choices.fontSource = FontSource::Image;
         choices.fontPath = m_exportFontPath;
     }
-    std::vector<std::string> args
-        = cliArguments(choices, { m_fontPath, (m_fontDirectory / "ASC16").string() });
+    const std::filesystem::path half = m_halfWidthFontPath.empty()
+        ? m_fontDirectory / "ASC16"
+        : std::filesystem::path(m_halfWidthFontPath);
+    std::vector<std::string> args = cliArguments(choices, { m_fontPath, half });
     const FormatInfo& info = formatInfo(choices.format.format);
     if (info.usesPanel && page.panel)
         args.insert(args.end(), { "--panel", std::string(panelName(*page.panel)) });

@@ -26,7 +26,12 @@ struct PageExport {
 };
 
 // What a font the user gives is used for.
-enum class FontUse { None, ExportOnly, Everything };
+enum class FontUse {
+    None,
+    HalfWidthExport, // an ASCII image: the export's half-width glyphs
+    ExportOnly, // another font image: the export's glyphs
+    Everything, // the window's kind: the panels, the preview and the export
+};
 
 // The page's main window without widgets: the window's own start-up and
 // generate command run on it, and the page's worker reads the results from
@@ -46,9 +51,10 @@ public:
     // False, with the warning kept, when the font cannot be loaded.
     bool start(const std::string& fontPath, const std::u16string& text);
     // Takes another font for what follows: the window's kind (16 x 16 GBK)
-    // for the panels, the preview and the export, any other font image for
-    // the export alone. FontUse::None, with the warning kept and the fonts in
-    // use unchanged, when the file is no font image.
+    // for the panels, the preview and the export, an ASCII image for the
+    // export's half-width glyphs, any other font image for the export's
+    // glyphs. FontUse::None, with the warning kept and the fonts in use
+    // unchanged, when the file is no font image.
     FontUse switchFont(const std::string& fontPath);
     // The generate command on the input.
     void generate(const std::u16string& input);
@@ -101,6 +107,7 @@ private:
     std::unique_ptr<Generator> m_generator;
     std::string m_fontPath;
     std::string m_exportFontPath; // a font image for the export alone, when not empty
+    std::string m_halfWidthFontPath; // the export's ASCII image, when not the page's ASC16
     Preview m_preview;
     std::u16string m_input;
     bool m_focused = false;

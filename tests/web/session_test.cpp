@@ -127,6 +127,7 @@ TEST_F(SessionTest, UsersFontFiles)
             true },
         { "a 24-dot GBK image", "HZK24.GBK", std::string(23940 * 72, '\x33'), FontUse::ExportOnly, false,
             true },
+        { "an ASCII image", "ASC12", std::string(256 * 12, '\x07'), FontUse::HalfWidthExport, false, false },
         { "no font at all", "notes.txt", std::string(100, 'x'), FontUse::None, false, false },
     };
     for (const Case& c : cases) {
@@ -201,6 +202,14 @@ TEST_F(SessionTest, ExportArguments)
     // A font image for the export alone is the export's font.
     const std::string image = session.putFile("HZK16.GB2312", std::string(8836 * 32, '\x0F'));
     ASSERT_EQ(session.switchFont(image), FontUse::ExportOnly);
+    EXPECT_EQ(valueOf(session.exportArguments({}), "--font"), image);
+    // Half-width glyphs still come from the ASCII image, the user's own once given.
+    PageExport half;
+    half.choices.selection.halfWidth = true;
+    EXPECT_EQ(valueOf(session.exportArguments(half), "--font"), asc);
+    const std::string ascii = session.putFile("ASC12", std::string(256 * 12, '\x07'));
+    ASSERT_EQ(session.switchFont(ascii), FontUse::HalfWidthExport);
+    EXPECT_EQ(valueOf(session.exportArguments(half), "--font"), ascii);
     EXPECT_EQ(valueOf(session.exportArguments({}), "--font"), image);
 }
 

@@ -247,6 +247,9 @@ async function useFontFile(file) {
         $('font-name').textContent = file.name;
         $('export-font-name').textContent = file.name;
         setStatus(`已载入字库 ${file.name}`);
+    } else if (reply.use === 'half-width') {
+        $('half-font-name').textContent = file.name;
+        setStatus(`${file.name} 用于导出的半角字符`);
     } else {
         $('export-font-name').textContent = file.name;
         setStatus(`${file.name} 用于导出;面板和预览仍用 16×16 的 GBK 字库`);
