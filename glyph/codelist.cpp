@@ -14,21 +14,14 @@ constexpr std::u16string_view kCommentStart = u";     ";
 constexpr std::size_t kGapSpaces = 8; // between two characters of the comment line
 constexpr std::u16string_view kCommentEnd = u"        ;汉字字符";
 
-// The three forms of the text: UTF-16 units, UTF-8 bytes, code page 936 bytes.
-struct Utf16 {
-    using Out = std::u16string;
-    static void text(Out& out, std::u16string_view s) { out.append(s); }
-    static void unit(Out& out, char16_t c) { out.push_back(c); }
-};
+// The two encodings of the text: UTF-8 bytes, code page 936 bytes.
 struct Utf8 {
-    using Out = std::string;
-    static void text(Out& out, std::u16string_view s) { text::appendText(out, s); }
-    static void unit(Out& out, char16_t c) { text::appendUnit(out, c); }
+    static void text(std::string& out, std::u16string_view s) { text::appendText(out, s); }
+    static void unit(std::string& out, char16_t c) { text::appendUnit(out, c); }
 };
 struct Gbk {
-    using Out = std::string;
-    static void text(Out& out, std::u16string_view s) { out += cp936::encode(s); }
-    static void unit(Out& out, char16_t c)
+    static void text(std::string& out, std::u16string_view s) { out += cp936::encode(s); }
+    static void unit(std::string& out, char16_t c)
     {
         char bytes[2];
         out.append(bytes, static_cast<std::size_t>(cp936::writeUnit(bytes, c) - bytes));
@@ -36,11 +29,11 @@ struct Gbk {
 };
 
 // "0HH" and "H" of one code byte, written at p.
-template <class CharT> CharT* writeByte(CharT* p, unsigned value)
+char* writeByte(char* p, unsigned value)
 {
     p[0] = '0';
-    p[1] = static_cast<CharT>(kHex[value >> 4 & 0xF]);
-    p[2] = static_cast<CharT>(kHex[value & 0xF]);
+    p[1] = kHex[value >> 4 & 0xF];
+    p[2] = kHex[value & 0xF];
     p[3] = 'H';
     return p + 4;
 }
@@ -48,7 +41,7 @@ template <class CharT> CharT* writeByte(CharT* p, unsigned value)
 // The data line's part for chars[begin, end): "0HHH,0HHH" per character, ","
 // between, the line's start before the first and its end after the last.
 template <class Form>
-void appendData(typename Form::Out& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+void appendData(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
 {
     if (begin == 0)
         Form::text(out, kDataStart);
@@ -74,7 +67,7 @@ void appendData(typename Form::Out& out, std::u16string_view chars, std::size_t 
 
 // The comment line's part for chars[begin, end): the characters, a gap between.
 template <class Form>
-void appendNames(typename Form::Out& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+void appendNames(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
 {
     if (begin == 0)
         Form::text(out, kCommentStart);
@@ -87,15 +80,6 @@ void appendNames(typename Form::Out& out, std::u16string_view chars, std::size_t
         Form::text(out, kCommentEnd);
 }
 
-template <class Form> typename Form::Out build(std::u16string_view chars)
-{
-    typename Form::Out out;
-    out.reserve(chars.size() * 22 + 80);
-    appendData<Form>(out, chars, 0, chars.size());
-    appendNames<Form>(out, chars, 0, chars.size());
-    return out;
-}
-
 // A range within the list, clamped so that begin <= end <= chars.size().
 void clamp(std::u16string_view chars, std::size_t& begin, std::size_t& end)
 {
@@ -105,38 +89,18 @@ void clamp(std::u16string_view chars, std::size_t& begin, std::size_t& end)
 
 } // namespace
 
-std::u16string codeList(std::u16string_view chars)
-{
-    return build<Utf16>(chars);
-}
-
-std::string codeListUtf8(std::u16string_view chars)
-{
-    return build<Utf8>(chars);
-}
-
-void appendCodeDataUtf8(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+void appendCodeData(
+    std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end, TextEncoding encoding)
 {
     clamp(chars, begin, end);
-    appendData<Utf8>(out, chars, begin, end);
+    (encoding == TextEncoding::Gbk ? appendData<Gbk> : appendData<Utf8>)(out, chars, begin, end);
 }
 
-void appendCodeDataGbk(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
+void appendCodeNames(
+    std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end, TextEncoding encoding)
 {
     clamp(chars, begin, end);
-    appendData<Gbk>(out, chars, begin, end);
-}
-
-void appendCodeNamesUtf8(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
-{
-    clamp(chars, begin, end);
-    appendNames<Utf8>(out, chars, begin, end);
-}
-
-void appendCodeNamesGbk(std::string& out, std::u16string_view chars, std::size_t begin, std::size_t end)
-{
-    clamp(chars, begin, end);
-    appendNames<Gbk>(out, chars, begin, end);
+    (encoding == TextEncoding::Gbk ? appendNames<Gbk> : appendNames<Utf8>)(out, chars, begin, end);
 }
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "platform/cp936.h"
 #include "textunits.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <utility>
@@ -11,118 +12,104 @@
 namespace quorvel {
 namespace {
 
-constexpr std::size_t kItemsPerLine = 16;
 constexpr std::size_t kItemChars = 5; // "0xHH,"
-constexpr std::size_t kLineChars = 1 + kItemsPerLine * kItemChars + 3; // "{" items "},//" less the last ","
+// The window's line: sixteen bytes, written without a loop.
+constexpr std::size_t kWindowLine = 16;
 
 // The end of a line after its items: ",//" label CR LF (the "}" replaces the
-// sixteenth item's comma). At most eight units, stored in one go.
+// last item's comma). At most eight bytes, stored in one go.
 constexpr std::size_t kTailRoom = 8;
-template <class CharT> struct Tail {
-    std::array<CharT, kTailRoom> units {};
+struct Tail {
+    std::array<char, kTailRoom> bytes {};
     std::size_t size = 0;
 };
 
-// "0xHH," for every byte value, padded to eight units so that an item is one
+// "0xHH," for every byte value, padded to eight chars so that an item is one
 // fixed-size store; the next item overwrites the padding.
-template <class CharT> using Item = std::array<CharT, 8>;
-template <class CharT>
-constexpr std::array<Item<CharT>, 256> kItems = [] {
+using Item = std::array<char, 8>;
+constexpr std::array<Item, 256> kItems = [] {
     constexpr char hex[] = "0123456789ABCDEF";
-    std::array<Item<CharT>, 256> t {};
+    std::array<Item, 256> t {};
     for (std::size_t v = 0; v < 256; ++v)
-        t[v] = { '0', 'x', static_cast<CharT>(hex[v >> 4]), static_cast<CharT>(hex[v & 0xF]), ',' };
+        t[v] = { '0', 'x', hex[v >> 4], hex[v & 0xF], ',' };
     return t;
 }();
 
 // The tail of a character's lines: ",//", the character as label(p, c)
-// writes it (at most three units), CR LF.
-template <class CharT, class Label> Tail<CharT> tailOf(char16_t c, Label label)
+// writes it (at most three bytes), CR LF.
+template <class Label> Tail tailOf(char16_t c, Label label)
 {
-    Tail<CharT> t;
-    t.units[0] = ',';
-    t.units[1] = '/';
-    t.units[2] = '/';
-    CharT* p = label(t.units.data() + 3, c);
+    Tail t;
+    t.bytes[0] = ',';
+    t.bytes[1] = '/';
+    t.bytes[2] = '/';
+    char* p = label(t.bytes.data() + 3, c);
     *p++ = '\r';
     *p++ = '\n';
-    t.size = static_cast<std::size_t>(p - t.units.data());
+    t.size = static_cast<std::size_t>(p - t.bytes.data());
     return t;
 }
 
-// The UTF-16 label; the UTF-8 and code page 936 ones are text::writeUnit and cp936::writeUnit.
-char16_t* utf16Label(char16_t* p, char16_t unit)
-{
-    *p = unit;
-    return p + 1;
-}
-
-// Writes one line at p and returns its end; up to kTailRoom - 1 units past the
-// end may be overwritten.
-template <class CharT, std::size_t... K>
-CharT* writeItems(CharT* p, const std::uint8_t* bytes, std::index_sequence<K...>)
+template <std::size_t... K> char* writeItems(char* p, const std::uint8_t* bytes, std::index_sequence<K...>)
 {
     // In order, each store's padding overwritten by the next: spelt out, as
-    // the loop is the glyph text's inner one and compilers leave it rolled.
-    (std::memcpy(p + K * kItemChars, kItems<CharT>[bytes[K]].data(), sizeof(Item<CharT>)), ...);
+    // this is the glyph text's inner loop and compilers leave it rolled.
+    (std::memcpy(p + K * kItemChars, kItems[bytes[K]].data(), sizeof(Item)), ...);
     return p + sizeof...(K) * kItemChars;
 }
 
-template <class CharT> CharT* writeLine(CharT* p, const std::uint8_t* bytes, const Tail<CharT>& tail)
+// Writes one line of n items at p and returns its end; up to kTailRoom - 1
+// chars past the end may be overwritten.
+char* writeLine(char* p, const std::uint8_t* bytes, std::size_t n, const Tail& tail)
 {
     *p++ = '{';
-    p = writeItems(p, bytes, std::make_index_sequence<kItemsPerLine>());
+    if (n == kWindowLine) {
+        p = writeItems(p, bytes, std::make_index_sequence<kWindowLine>());
+    } else {
+        for (std::size_t k = 0; k < n; ++k, p += kItemChars)
+            std::memcpy(p, kItems[bytes[k]].data(), sizeof(Item));
+    }
     p[-1] = '}';
-    std::memcpy(p, tail.units.data(), sizeof(tail.units));
+    std::memcpy(p, tail.bytes.data(), sizeof(tail.bytes));
     return p + tail.size;
 }
 
-// Appends the text of the characters; label(p, unit) writes one label at p
-// (a lambda, so that each form gets its own inlined copy).
-template <class CharT, class Label>
-void append(
-    std::basic_string<CharT>& out, std::u16string_view chars, std::span<const Glyph> glyphs, Label label)
+// label(p, unit) writes one label at p (a lambda, so that each encoding gets
+// its own inlined copy).
+template <class Label>
+void append(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, std::size_t lineBytes, Label label)
 {
-    const std::size_t count = std::min(chars.size(), glyphs.size());
-    // Room for the longest label (three UTF-8 bytes for a BMP character) and
-    // the last store's overrun, cut to the length written at the end; no
-    // per-byte capacity checks.
-    constexpr std::size_t kMaxLabel = sizeof(CharT) == 1 ? 3 : 1;
+    if (glyphBytes == 0 || lineBytes == 0)
+        return;
+    const std::size_t count = std::min(chars.size(), bytes.size() / glyphBytes);
+    const std::size_t lines = (glyphBytes + lineBytes - 1) / lineBytes;
+    // Room for every item, "{", the longest tail (a label of three UTF-8
+    // bytes) and the last store's overrun, cut to the length written at the
+    // end; no per-byte capacity checks.
     const std::size_t start = out.size();
-    out.resize(start + count * 2 * (kLineChars + kMaxLabel + 2) + kTailRoom);
-    CharT* p = out.data() + start;
+    out.resize(start + count * (glyphBytes * kItemChars + lines * (1 + 3 + 3 + 2)) + kTailRoom);
+    char* p = out.data() + start;
     for (std::size_t i = 0; i < count; ++i) {
-        const Tail<CharT> tail = tailOf<CharT>(chars[i], label);
-        p = writeLine(p, glyphs[i].data(), tail);
-        p = writeLine(p, glyphs[i].data() + kItemsPerLine, tail);
+        const Tail tail = tailOf(chars[i], label);
+        const std::uint8_t* glyph = bytes.data() + i * glyphBytes;
+        for (std::size_t first = 0; first < glyphBytes; first += lineBytes)
+            p = writeLine(p, glyph + first, std::min(lineBytes, glyphBytes - first), tail);
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace
 
-std::u16string glyphText(std::u16string_view chars, std::span<const Glyph> glyphs)
+void appendGlyphText(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, std::size_t lineBytes, TextEncoding encoding)
 {
-    std::u16string out;
-    append(out, chars, glyphs, [](char16_t* p, char16_t c) { return utf16Label(p, c); });
-    return out;
-}
-
-std::string glyphTextUtf8(std::u16string_view chars, std::span<const Glyph> glyphs)
-{
-    std::string out;
-    appendGlyphTextUtf8(out, chars, glyphs);
-    return out;
-}
-
-void appendGlyphTextUtf8(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs)
-{
-    append(out, chars, glyphs, [](char* p, char16_t c) { return text::writeUnit(p, c); });
-}
-
-void appendGlyphTextGbk(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs)
-{
-    append(out, chars, glyphs, [](char* p, char16_t c) { return cp936::writeUnit(p, c); });
+    if (encoding == TextEncoding::Gbk)
+        append(out, chars, bytes, glyphBytes, lineBytes,
+            [](char* p, char16_t c) { return cp936::writeUnit(p, c); });
+    else
+        append(out, chars, bytes, glyphBytes, lineBytes,
+            [](char* p, char16_t c) { return text::writeUnit(p, c); });
 }
 
 } // namespace quorvel

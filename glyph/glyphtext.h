@@ -1,25 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph.h"
+#include "format.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 namespace quorvel {
 
-/// The glyph text: for character i two C initialiser lines of 16 bytes each,
-/// "{0xHH,...,0xHH},//" + chars[i] + CR LF. chars and glyphs have equal length.
-std::u16string glyphText(std::u16string_view chars, std::span<const Glyph> glyphs);
-
-/// The same glyph text written as UTF-8.
-std::string glyphTextUtf8(std::u16string_view chars, std::span<const Glyph> glyphs);
-
-/// Appends the glyph text of chars and glyphs to out as UTF-8 (a slice of a longer text).
-void appendGlyphTextUtf8(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs);
-
-/// Appends the glyph text to out in code page 936 bytes, as cp936::encode(glyphText(...)) writes it.
-void appendGlyphTextGbk(std::string& out, std::u16string_view chars, std::span<const Glyph> glyphs);
+/// Appends the glyph text of chars to out: each character's glyph (glyphBytes
+/// of bytes, one glyph after another) as C initialiser lines of lineBytes
+/// bytes, the last line of a glyph shorter when they do not divide evenly,
+/// each "{0xHH,...,0xHH},//" + the character + CR LF, in UTF-8 or in code
+/// page 936 bytes. A 16 x 16 glyph of the window's texts is two lines of 16.
+void appendGlyphText(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, std::size_t lineBytes, TextEncoding encoding);
 
 } // namespace quorvel

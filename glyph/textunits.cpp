@@ -26,11 +26,6 @@ char* writeUnit(char* p, char16_t unit)
     return p;
 }
 
-void appendText(std::u16string& out, std::u16string_view s)
-{
-    out.append(s);
-}
-
 void appendText(std::string& out, std::u16string_view s)
 {
     out += toUtf8(s);

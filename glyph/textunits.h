@@ -5,15 +5,9 @@
 #include <string>
 #include <string_view>
 
-// Appending to output text in either of the two forms the builders write:
-// UTF-16 (std::u16string, what the window's boxes hold) or UTF-8 (std::string).
+// UTF-16 units and UTF-8 bytes: the text the builders write is UTF-8, the
+// characters they are given UTF-16 units.
 namespace quorvel::text {
-
-/// Appends one UTF-16 unit (a BMP character) to UTF-16 text.
-inline void appendUnit(std::u16string& out, char16_t unit)
-{
-    out.push_back(unit);
-}
 
 /// Appends one UTF-16 unit (a BMP character) to UTF-8 text; a lone surrogate becomes U+FFFD.
 void appendUnit(std::string& out, char16_t unit);
@@ -21,8 +15,6 @@ void appendUnit(std::string& out, char16_t unit);
 /// Writes appendUnit's UTF-8 bytes (at most three) at p and returns their end.
 char* writeUnit(char* p, char16_t unit);
 
-/// Appends ASCII or UTF-16 literal text, converted to the output's form.
-void appendText(std::u16string& out, std::u16string_view s);
 /// Appends UTF-16 literal text as UTF-8.
 void appendText(std::string& out, std::u16string_view s);
 

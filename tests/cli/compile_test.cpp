@@ -5,7 +5,7 @@
 
 #include "glyph/glyphindex.h"
 #include "glyph/textunits.h"
-#include "glyph/vertical.h"
+#include "paneltext.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +79,7 @@ TEST_P(GlyphTextCompiles, IntoTheFontsBytes)
         Glyph g;
         std::copy_n(font.begin() + index * kGlyphBytes, kGlyphBytes, g.begin());
         if (vertical)
-            g = toVertical(g);
+            g = test::verticalOf(g);
         expected.append(g.begin(), g.end());
     }
     const ChildResult bytes = runChild(program.string(), {});

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/cli.h"
 #include "app/generator.h"
-#include "glyph/codelist.h"
 #include "glyph/glyphindex.h"
-#include "glyph/glyphtext.h"
 #include "glyph/hzk16font.h"
 #include "glyph/textunits.h"
+#include "paneltext.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>
@@ -369,7 +368,7 @@ TEST_F(CliRun, InputFilesInUtf8AndGbk)
             EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
             continue;
         }
-        EXPECT_EQ(r.out, text::toUtf8(codeList(c.chars)));
+        EXPECT_EQ(r.out, test::codeListOf(c.chars));
         EXPECT_EQ(r.err, c.err);
     }
 }
@@ -383,7 +382,7 @@ TEST_F(CliRun, OutputFileIsWrittenWhole)
     EXPECT_EQ(ok.err, "");
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0].first, "out/codes.txt");
-    EXPECT_EQ(written[0].second, text::toUtf8(codeList(u"汉")));
+    EXPECT_EQ(written[0].second, test::codeListOf(u"汉"));
 
     writeError = "cannot write out/codes.txt: No space left on device";
     const Outcome failed = run({ "--output", "out/codes.txt", "汉" });
@@ -393,7 +392,7 @@ TEST_F(CliRun, OutputFileIsWrittenWhole)
     written.clear();
     const Outcome dash = run({ "--panel", "codes", "--output", "-", "汉" });
     EXPECT_TRUE(written.empty()) << "- is standard output";
-    EXPECT_EQ(dash.out, ok.status == 0 ? text::toUtf8(codeList(u"汉")) : "");
+    EXPECT_EQ(dash.out, ok.status == 0 ? test::codeListOf(u"汉") : "");
     EXPECT_EQ(run({ "--output=" }).status, 2);
 }
 
@@ -479,15 +478,12 @@ TEST_F(CliRun, AllPanelsUnderTheirCaptions)
         + gen.printVH();
     EXPECT_EQ(run({ "a汉b字" }).out, expected);
 
-    // In GBK: the builders' UTF-16 texts written in code page 936.
-    const std::u16string h = glyphText(u"汉字", gen.hData());
-    const std::u16string v = glyphText(u"汉字", gen.vhData());
-    const std::string gbk = cp936::encode(u"汉字内码列表\r\n" + codeList(u"汉字")
-        + u"\r\n\r\n240*128    JD240128-7 \r\n" + h + u"\r\n128* 64    JD12864C-1 \r\n" + v);
+    // In GBK: the same text, each character in code page 936.
+    const auto inGbk = [](const std::string& utf8) { return cp936::encode(text::fromUtf8(utf8).text); };
     const Outcome r = run({ "--encoding", "gbk", "a汉b字" });
-    EXPECT_EQ(r.out, gbk);
+    EXPECT_EQ(r.out, inGbk(expected));
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, cp936::encode(h));
+    EXPECT_EQ(run({ "--panel", "horizontal", "--encoding", "gbk", "汉字" }).out, inGbk(gen.printHData()));
     EXPECT_EQ(run({ "--panel", "vertical", "汉字" }).out, gen.printVH());
 }
 
@@ -529,10 +525,11 @@ TEST_F(CliRun, AvrTableBeyondTheLargestArrayIsWarnedOf)
         EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(r.out.empty());
         EXPECT_EQ(r.err,
-            c.warned ? "quorvel-cli: --target avr: the glyph table is 32,768 bytes, and avr-gcc takes no array "
-                       "over 32,767 bytes (1,023 glyphs of 32 bytes): split the input into tables of at most "
-                       "1,023 characters, each with its own --name, or write --format bin for a flash chip\n"
-                     : "");
+            c.warned
+                ? "quorvel-cli: --target avr: the glyph table is 32,768 bytes, and avr-gcc takes no array "
+                  "over 32,767 bytes (1,023 glyphs of 32 bytes): split the input into tables of at most "
+                  "1,023 characters, each with its own --name, or write --format bin for a flash chip\n"
+                : "");
     }
 }
 

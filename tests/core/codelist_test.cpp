@@ -2,6 +2,7 @@
 #include "glyph/codelist.h"
 
 #include "glyph/textunits.h"
+#include "paneltext.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,12 @@
 namespace {
 
 using namespace quorvel;
+
+// The code list as UTF-16 units, for counting columns.
+std::u16string codeList(std::u16string_view chars)
+{
+    return text::fromUtf8(test::codeListOf(chars)).text;
+}
 
 TEST(CodeList, ExactTexts)
 {
@@ -36,8 +43,9 @@ TEST(CodeList, ExactTexts)
             u";     \u3000        \uE000        \uE864        ;汉字字符" },
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(codeList(c.chars), c.text) << text::toUtf8(c.chars);
-        EXPECT_EQ(codeListUtf8(c.chars), text::toUtf8(c.text)) << text::toUtf8(c.chars);
+        EXPECT_EQ(test::codeListOf(c.chars), text::toUtf8(c.text)) << text::toUtf8(c.chars);
+        EXPECT_EQ(test::codeListOf(c.chars, TextEncoding::Gbk), cp936::encode(c.text))
+            << text::toUtf8(c.chars);
     }
 }
 

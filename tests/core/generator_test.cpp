@@ -1,10 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/generator.h"
 
-#include "glyph/codelist.h"
-#include "glyph/glyphtext.h"
-#include "glyph/textunits.h"
-#include "glyph/vertical.h"
+#include "paneltext.h"
 
 #include <gtest/gtest.h>
 
@@ -95,11 +92,11 @@ TEST_F(GeneratorTest, WorkedExample)
     EXPECT_EQ(m_gen.hData()[0], atOffset(76000)); // 汉: glyph 2,375
     EXPECT_EQ(m_gen.hData()[1], atOffset(5129 * 32));
     ASSERT_EQ(m_gen.vhData().size(), 2u);
-    EXPECT_EQ(m_gen.vhData()[0], toVertical(m_gen.hData()[0]));
-    EXPECT_EQ(m_gen.vhData()[1], toVertical(m_gen.hData()[1]));
+    EXPECT_EQ(m_gen.vhData()[0], test::verticalOf(m_gen.hData()[0]));
+    EXPECT_EQ(m_gen.vhData()[1], test::verticalOf(m_gen.hData()[1]));
 
-    EXPECT_EQ(m_gen.printHData(), text::toUtf8(glyphText(u"汉字", m_gen.hData())));
-    EXPECT_EQ(m_gen.printVH(), text::toUtf8(glyphText(u"汉字", m_gen.vhData())));
+    EXPECT_EQ(m_gen.printHData(), test::glyphTextOf(u"汉字", m_gen.hData()));
+    EXPECT_EQ(m_gen.printVH(), test::glyphTextOf(u"汉字", m_gen.vhData()));
     EXPECT_EQ(m_gen.getNeiMa(),
         "DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n"
         ";     汉        字        ;汉字字符");

@@ -2,7 +2,6 @@
 // The layout encoder: every scan, bit order and polarity decoded back to the
 // glyph's dots by a reader written from the layouts' description alone.
 #include "glyph/layout.h"
-#include "glyph/vertical.h"
 
 #include "testfont.h"
 
@@ -143,13 +142,9 @@ TEST(Layout, KnownBytesOfTheFont)
     for (int g : { 0, 1, 2375, 5129, 23939 }) {
         SCOPED_TRACE(g);
         const auto image = std::span(font).subspan(static_cast<std::size_t>(g) * 32, 32);
-        Glyph rows {}, pages {};
+        Glyph rows {};
         encodeGlyph(image, k16, kImageLayout, rows);
         EXPECT_TRUE(std::equal(rows.begin(), rows.end(), image.begin())) << "rows msb are the font's bytes";
-        Glyph horizontal {};
-        std::copy(image.begin(), image.end(), horizontal.begin());
-        encodeGlyph(image, k16, kPageLayout, pages);
-        EXPECT_EQ(pages, toVertical(horizontal)) << "pages lsb are the vertical panel's bytes";
     }
     // A 13 x 7 glyph, all lit: rows end in 0xF8, pages keep the eighth row clear.
     const std::vector<std::uint8_t> lit = imageOf({ 13, 7 }, [](int, int) { return true; });

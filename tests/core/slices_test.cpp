@@ -9,6 +9,7 @@
 #include "glyph/glyphtext.h"
 #include "glyph/hzk16font.h"
 #include "glyph/textunits.h"
+#include "paneltext.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>
@@ -54,38 +55,40 @@ TEST(Slices, JoinToTheWholeText)
     for (const std::size_t count : { 0u, 1u, 2u, 7u, 300u }) {
         const std::u16string chars = sampleChars(count);
         const std::vector<Glyph> glyphs = glyphsOf(*font, chars);
-        const std::span<const Glyph> all(glyphs);
+        std::vector<std::uint8_t> bytes;
+        for (const Glyph& g : glyphs)
+            bytes.insert(bytes.end(), g.begin(), g.end());
+        const std::span<const std::uint8_t> all(bytes);
+        const std::string whole = test::glyphTextOf(chars, glyphs);
+        // Code page 936 is the same text, each character in its two bytes.
+        EXPECT_EQ(
+            test::glyphTextOf(chars, glyphs, TextEncoding::Gbk), cp936::encode(text::fromUtf8(whole).text));
+        EXPECT_EQ(test::codeListOf(chars, TextEncoding::Gbk),
+            cp936::encode(text::fromUtf8(test::codeListOf(chars)).text));
         for (const std::size_t slice : { 1u, 3u, 64u, 1000u }) {
             SCOPED_TRACE(testing::Message() << count << " characters, slices of " << slice);
             std::string utf8, gbk, dataUtf8, dataGbk, namesUtf8, namesGbk;
             for (std::size_t i = 0; i < count; i += slice) {
                 const std::size_t n = std::min(slice, count - i);
-                appendGlyphTextUtf8(utf8, std::u16string_view(chars).substr(i, n), all.subspan(i, n));
-                appendGlyphTextGbk(gbk, std::u16string_view(chars).substr(i, n), all.subspan(i, n));
+                const auto part = std::u16string_view(chars).substr(i, n);
+                appendGlyphText(utf8, part, all.subspan(i * kGlyphBytes, n * kGlyphBytes), kGlyphBytes, 16,
+                    TextEncoding::Utf8);
+                appendGlyphText(gbk, part, all.subspan(i * kGlyphBytes, n * kGlyphBytes), kGlyphBytes, 16,
+                    TextEncoding::Gbk);
             }
             // The code list's parts; both lines have their ends even with no character.
             for (std::size_t i = 0; i == 0 || i < count; i += slice) {
-                appendCodeDataUtf8(dataUtf8, chars, i, i + slice);
-                appendCodeDataGbk(dataGbk, chars, i, i + slice);
-                appendCodeNamesUtf8(namesUtf8, chars, i, i + slice);
-                appendCodeNamesGbk(namesGbk, chars, i, i + slice);
+                appendCodeData(dataUtf8, chars, i, i + slice, TextEncoding::Utf8);
+                appendCodeData(dataGbk, chars, i, i + slice, TextEncoding::Gbk);
+                appendCodeNames(namesUtf8, chars, i, i + slice, TextEncoding::Utf8);
+                appendCodeNames(namesGbk, chars, i, i + slice, TextEncoding::Gbk);
             }
-            EXPECT_EQ(utf8, glyphTextUtf8(chars, glyphs));
-            EXPECT_EQ(gbk, cp936::encode(glyphText(chars, glyphs)));
-            EXPECT_EQ(dataUtf8 + namesUtf8, codeListUtf8(chars));
-            EXPECT_EQ(dataGbk + namesGbk, cp936::encode(codeList(chars)));
+            EXPECT_EQ(utf8, whole);
+            EXPECT_EQ(gbk, test::glyphTextOf(chars, glyphs, TextEncoding::Gbk));
+            EXPECT_EQ(dataUtf8 + namesUtf8, test::codeListOf(chars));
+            EXPECT_EQ(dataGbk + namesGbk, test::codeListOf(chars, TextEncoding::Gbk));
         }
     }
-}
-
-TEST(Slices, AppendKeepsWhatIsThere)
-{
-    const auto font = numberedFont();
-    const std::u16string chars = sampleChars(3);
-    const std::vector<Glyph> glyphs = glyphsOf(*font, chars);
-    std::string out = "head";
-    appendGlyphTextUtf8(out, chars, glyphs);
-    EXPECT_EQ(out, "head" + glyphTextUtf8(chars, glyphs));
 }
 
 // The command line on the numbered font, reading in as its standard input.

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/startup.h"
-#include "glyph/codelist.h"
 #include "glyph/fontfile.h"
-#include "glyph/glyphtext.h"
 #include "glyph/textunits.h"
-#include "glyph/vertical.h"
+#include "paneltext.h"
 #include "tempfiles.h"
 #include "testfont.h"
 
@@ -163,10 +161,10 @@ TEST_F(StartUp, ArgumentTextIsTheInputAndIsConvertedBeforeTheBalloon)
 
     // The builders' texts of the font's own glyphs: 汉 the diagonal, 字 the corner.
     const std::vector<Glyph> h { test::diagonalGlyph(), test::cornerGlyph() };
-    const std::vector<Glyph> v { toVertical(h[0]), toVertical(h[1]) };
-    EXPECT_EQ(view.boxes[1], glyphTextUtf8(u"汉字", h));
-    EXPECT_EQ(view.boxes[2], glyphTextUtf8(u"汉字", v));
-    EXPECT_EQ(view.boxes[0], codeListUtf8(u"汉字"));
+    const std::vector<Glyph> v { test::verticalOf(h[0]), test::verticalOf(h[1]) };
+    EXPECT_EQ(view.boxes[1], test::glyphTextOf(u"汉字", h));
+    EXPECT_EQ(view.boxes[2], test::glyphTextOf(u"汉字", v));
+    EXPECT_EQ(view.boxes[0], test::codeListOf(u"汉字"));
     EXPECT_EQ(view.generator->hData(), h);
     EXPECT_EQ(view.generator->vhData(), v);
 }

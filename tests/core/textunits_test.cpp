@@ -119,11 +119,8 @@ TEST(TextUnits, AppendedLoneSurrogateStaysValidUtf8)
     EXPECT_EQ(text::fromUtf8(out).errorOffset, -1);
 }
 
-TEST(TextUnits, AppendTextInBothForms)
+TEST(TextUnits, AppendTextAsUtf8)
 {
-    std::u16string wide = u"DB";
-    text::appendText(wide, u" ;汉字");
-    EXPECT_EQ(wide, u"DB ;汉字");
     std::string narrow = "DB";
     text::appendText(narrow, u" ;汉字");
     EXPECT_EQ(narrow, "DB ;\xE6\xB1\x89\xE5\xAD\x97");

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "glyph/vertical.h"
+#include "paneltext.h"
 
 #include "dotpattern.h"
 
@@ -47,7 +47,7 @@ TEST(Vertical, SingleDots)
     for (const Case& c : cases) {
         const Glyph h = fromDots([&](int r, int col) { return r == c.row && col == c.column; });
         ASSERT_EQ(h, bytes({ { c.hByte, c.hValue } })) << c.row << "," << c.column;
-        EXPECT_EQ(toVertical(h), bytes({ { c.vByte, c.vValue } })) << c.row << "," << c.column;
+        EXPECT_EQ(test::verticalOf(h), bytes({ { c.vByte, c.vValue } })) << c.row << "," << c.column;
     }
 }
 
@@ -56,7 +56,7 @@ TEST(Vertical, EveryDotLandsInItsColumnByte)
 {
     for (int r = 0; r < 16; ++r) {
         for (int c = 0; c < 16; ++c) {
-            const Glyph v = toVertical(fromDots([&](int rr, int cc) { return rr == r && cc == c; }));
+            const Glyph v = test::verticalOf(fromDots([&](int rr, int cc) { return rr == r && cc == c; }));
             Glyph expected {};
             expected[16 * (r / 8) + c] = static_cast<std::uint8_t>(1 << r % 8);
             ASSERT_EQ(v, expected) << "dot " << r << "," << c;
@@ -104,7 +104,7 @@ TEST(Vertical, Patterns)
     ASSERT_EQ(fromDots([](int r, int c) { return r == 0 || c == 0; }), topRowLeftColumnH);
     ASSERT_EQ(fromDots([](int r, int c) { return r == c; }), diagonalH);
     for (const Case& c : cases)
-        EXPECT_EQ(toVertical(c.horizontal), c.vertical) << c.name;
+        EXPECT_EQ(test::verticalOf(c.horizontal), c.vertical) << c.name;
 }
 
 // Only bits move: the number of set bits is kept, whatever the pattern.
@@ -120,7 +120,7 @@ TEST(Vertical, KeepsTheNumberOfDots)
         int before = 0, after = 0;
         for (auto b : h)
             before += std::popcount(b);
-        for (auto b : toVertical(h))
+        for (auto b : test::verticalOf(h))
             after += std::popcount(b);
         ASSERT_EQ(before, after) << seed;
     }
