@@ -3,6 +3,7 @@
 
 #include "platform/cp936.h"
 #include "textunits.h"
+#include "writerparts.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +13,6 @@
 namespace quorvel {
 namespace {
 
-constexpr std::size_t kItemChars = 5; // "0xHH,"
 // The window's line: sixteen bytes, written without a loop.
 constexpr std::size_t kWindowLine = 16;
 
@@ -23,17 +23,6 @@ struct Tail {
     std::array<char, kTailRoom> bytes {};
     std::size_t size = 0;
 };
-
-// "0xHH," for every byte value, padded to eight chars so that an item is one
-// fixed-size store; the next item overwrites the padding.
-using Item = std::array<char, 8>;
-constexpr std::array<Item, 256> kItems = [] {
-    constexpr char hex[] = "0123456789ABCDEF";
-    std::array<Item, 256> t {};
-    for (std::size_t v = 0; v < 256; ++v)
-        t[v] = { '0', 'x', hex[v >> 4], hex[v & 0xF], ',' };
-    return t;
-}();
 
 // The tail of a character's lines: ",//", the character as label(p, c)
 // writes it (at most three bytes), CR LF.
@@ -50,12 +39,15 @@ template <class Label> Tail tailOf(char16_t c, Label label)
     return t;
 }
 
+using writers::parts::kHexItems;
+using writers::parts::kItemWidth;
+
 template <std::size_t... K> char* writeItems(char* p, const std::uint8_t* bytes, std::index_sequence<K...>)
 {
     // In order, each store's padding overwritten by the next: spelt out, as
-    // this is the glyph text's inner loop and compilers leave it rolled.
-    (std::memcpy(p + K * kItemChars, kItems[bytes[K]].data(), sizeof(Item)), ...);
-    return p + sizeof...(K) * kItemChars;
+    // this is the window's texts' inner loop and compilers leave it rolled.
+    (std::memcpy(p + K * kItemWidth, kHexItems.items[bytes[K]].data(), sizeof(kHexItems.items[0])), ...);
+    return p + sizeof...(K) * kItemWidth;
 }
 
 // Writes one line of n items at p and returns its end; up to kTailRoom - 1
@@ -63,12 +55,10 @@ template <std::size_t... K> char* writeItems(char* p, const std::uint8_t* bytes,
 char* writeLine(char* p, const std::uint8_t* bytes, std::size_t n, const Tail& tail)
 {
     *p++ = '{';
-    if (n == kWindowLine) {
+    if (n == kWindowLine)
         p = writeItems(p, bytes, std::make_index_sequence<kWindowLine>());
-    } else {
-        for (std::size_t k = 0; k < n; ++k, p += kItemChars)
-            std::memcpy(p, kItems[bytes[k]].data(), sizeof(Item));
-    }
+    else
+        p = writers::parts::writeItems(p, { bytes, n }, kHexItems);
     p[-1] = '}';
     std::memcpy(p, tail.bytes.data(), sizeof(tail.bytes));
     return p + tail.size;
@@ -88,7 +78,7 @@ void append(std::string& out, std::u16string_view chars, std::span<const std::ui
     // bytes) and the last store's overrun, cut to the length written at the
     // end; no per-byte capacity checks.
     const std::size_t start = out.size();
-    out.resize(start + count * (glyphBytes * kItemChars + lines * (1 + 3 + 3 + 2)) + kTailRoom);
+    out.resize(start + count * (glyphBytes * kItemWidth + lines * (1 + 3 + 3 + 2)) + kTailRoom);
     char* p = out.data() + start;
     for (std::size_t i = 0; i < count; ++i) {
         const Tail tail = tailOf(chars[i], label);
