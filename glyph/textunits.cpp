@@ -69,14 +69,22 @@ std::string toUtf8(std::u16string_view s)
 Utf16Result fromUtf8(std::string_view bytes)
 {
     Utf16Result r;
-    r.text.reserve(bytes.size());
+    // Never more units than bytes: written in place, with no check per unit,
+    // then cut to what was written (also where a bad byte stops it).
+    r.text.resize(bytes.size());
+    char16_t* out = r.text.data();
+    const auto stop = [&](std::size_t at) {
+        r.errorOffset = static_cast<long long>(at);
+        r.text.resize(static_cast<std::size_t>(out - r.text.data()));
+        return r;
+    };
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
     while (i < n) {
         const unsigned b = p[i];
         if (b < 0x80) {
-            r.text.push_back(static_cast<char16_t>(b));
+            *out++ = static_cast<char16_t>(b);
             ++i;
             continue;
         }
@@ -90,33 +98,27 @@ Utf16Result fromUtf8(std::string_view bytes)
         } else if (b >= 0xF0 && b <= 0xF4) {
             len = 4, cp = b & 0x07, min = 0x10000;
         } else {
-            r.errorOffset = static_cast<long long>(i);
-            return r;
+            return stop(i);
         }
-        if (i + len > n) {
-            r.errorOffset = static_cast<long long>(i);
-            return r;
-        }
+        if (i + len > n)
+            return stop(i);
         for (int k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) {
-                r.errorOffset = static_cast<long long>(i);
-                return r;
-            }
+            if ((p[i + k] & 0xC0) != 0x80)
+                return stop(i);
             cp = cp << 6 | (p[i + k] & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            r.errorOffset = static_cast<long long>(i);
-            return r;
-        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return stop(i);
         if (cp >= 0x10000) {
             cp -= 0x10000;
-            r.text.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
-            r.text.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
         } else {
-            r.text.push_back(static_cast<char16_t>(cp));
+            *out++ = static_cast<char16_t>(cp);
         }
-        i += len;
+        i += static_cast<std::size_t>(len);
     }
+    r.text.resize(static_cast<std::size_t>(out - r.text.data()));
     return r;
 }
 
