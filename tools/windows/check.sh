@@ -10,11 +10,11 @@
 #   - quorvel-mkfont.exe makes the same font files as the native one, from
 #     Unifont and from a TrueType collection at a path with Chinese names;
 #   - quorvel.exe 汉字 opens its window, titled as on Linux, with the panels
-#     filled, puts its icon in the tray, and its copy buttons put each
-#     panel's text on the clipboard, and Ctrl+S opens its export dialog; on
-#     wine's own desktop its icon shows in
-#     the taskbar's tray; without its font file it shows the warning box and
-#     ends with a failure; screenshots are saved for a person to look at;
+#     filled, puts its icon in the tray, its copy buttons put each panel's
+#     text on the clipboard, and Ctrl+S opens its export dialog; on wine's
+#     own desktop its icon shows in the taskbar's tray; without its font file
+#     it shows the warning box and ends with a failure; screenshots are saved
+#     for a person to look at;
 #   - the installer installs silently, the installed programs run, and the
 #     uninstaller removes them, their shortcut and their entry.
 # It makes its own wine prefix, X server, window manager and tray under
@@ -37,7 +37,7 @@ die() {
 install_packages() {
     local packages=(
         wine wine64 xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick unzip
-        fonts-wqy-zenhei fonts-arphic-uming unifont
+        python3 fonts-wqy-zenhei fonts-arphic-uming unifont
     )
     local missing=() p
     for p in "${packages[@]}"; do
@@ -142,7 +142,8 @@ mismatch() {
 }
 
 # Runs the native program and the Windows one on the same arguments and
-# standard input, from the same folder; their output and status must match.
+# standard input, from the same folder; their output and status must match,
+# and so must what a successful run says on standard error.
 same_output() { # same_output NATIVE EXE STDIN_FILE ARGS...
     local native_exe=$1 exe=$2 input=$3
     shift 3
@@ -154,6 +155,10 @@ same_output() { # same_output NATIVE EXE STDIN_FILE ARGS...
         mismatch "$(basename "$exe") $*: status $sb, native $sa ($(head -c 300 "$work/err.windows"))"
     elif ! cmp -s "$a" "$b"; then
         mismatch "$(basename "$exe") $*: output differs from the native build's ($(cmp "$a" "$b" | head -n1))"
+    elif [ "$sa" = 0 ] && ! cmp -s "$work/err.native" "$work/err.windows"; then
+        # Notes and warnings of a run that worked; error messages may name
+        # the system's reasons, which differ.
+        mismatch "$(basename "$exe") $*: its notes differ from the native build's ($(head -c 300 "$work/err.windows"))"
     fi
     cases=$((cases + 1))
 }
@@ -200,6 +205,7 @@ check_cli() {
 --format c --scan bands --invert 汉字
 --format c --unique --sort 字汉字汉
 --format c --encoding gbk 汉字
+--encoding gbk 汉乗字
 --version
 --help
 EOF
