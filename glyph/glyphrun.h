@@ -37,6 +37,10 @@ public:
     /// rows into out (count * glyphSize().imageBytes() bytes).
     void lookup(std::size_t first, std::size_t count, std::span<std::uint8_t> out) const;
 
+    /// The glyph of character i < size() in font-image rows
+    /// (glyphSize().imageBytes() bytes), where the run looked it up: no copy.
+    std::span<const std::uint8_t> glyph(std::size_t i) const { return { m_glyphs[i], m_glyphBytes }; }
+
     /// The characters whose glyph has no lit dot (the font lacks them), each
     /// once in the order first seen; U+3000 and the space, blank by nature, are not.
     const std::vector<char16_t>& blankGlyphs() const { return m_blank; }

@@ -69,7 +69,7 @@ void checkSize(GlyphSize size)
 // The page word of eight rows of column bytes stride apart: byte b holds
 // column b's dots, the top row in bit 0. Spelt out, as no compiler unrolls
 // the loop by itself at every level of optimisation.
-std::uint64_t pageWord(const std::uint8_t* src, int stride)
+inline std::uint64_t pageWord(const std::uint8_t* src, int stride)
 {
     return kSpread[src[0]] | kSpread[src[stride]] << 1 | kSpread[src[2 * stride]] << 2
         | kSpread[src[3 * stride]] << 3 | kSpread[src[4 * stride]] << 4 | kSpread[src[5 * stride]] << 5

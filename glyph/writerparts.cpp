@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #ifndef QUORVEL_VERSION
@@ -79,15 +80,16 @@ std::span<const std::uint8_t> Slices::images(std::size_t first, std::size_t coun
 std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t count)
 {
     const GlyphSize size = m_run.glyphSize();
-    const std::size_t imageBytes = size.imageBytes();
-    const std::span<const std::uint8_t> rows = images(first, count);
     // The font's own layout with no bits past the edge: the image rows are the bytes.
     if (m_layout == kImageLayout && size.width % 8 == 0)
-        return rows;
+        return images(first, count);
+    if (first > m_run.size() || count > m_run.size() - first)
+        throw std::out_of_range("Slices::encoded: range beyond the characters");
     if (m_encoded.size() < count * m_glyphBytes)
         m_encoded.resize(count * m_glyphBytes);
+    // Encoded straight from where the run found each glyph.
     for (std::size_t i = 0; i < count; ++i)
-        encodeGlyph(rows.subspan(i * imageBytes, imageBytes), size, m_layout,
+        encodeGlyph(m_run.glyph(first + i), size, m_layout,
             std::span(m_encoded.data() + i * m_glyphBytes, m_glyphBytes));
     return { m_encoded.data(), count * m_glyphBytes };
 }
