@@ -4,6 +4,9 @@
 #include "platform/cp936.h"
 #include "textunits.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace quorvel {
 namespace {
 
@@ -17,15 +20,11 @@ constexpr std::u16string_view kCommentEnd = u"        ;汉字字符";
 // The two encodings of the text: UTF-8 bytes, code page 936 bytes.
 struct Utf8 {
     static void text(std::string& out, std::u16string_view s) { text::appendText(out, s); }
-    static void unit(std::string& out, char16_t c) { text::appendUnit(out, c); }
+    static char* unit(char* p, char16_t c) { return text::writeUnit(p, c); }
 };
 struct Gbk {
     static void text(std::string& out, std::u16string_view s) { out += cp936::encode(s); }
-    static void unit(std::string& out, char16_t c)
-    {
-        char bytes[2];
-        out.append(bytes, static_cast<std::size_t>(cp936::writeUnit(bytes, c) - bytes));
-    }
+    static char* unit(char* p, char16_t c) { return cp936::writeUnit(p, c); }
 };
 
 // "0HH" and "H" of one code byte, written at p.
@@ -71,11 +70,19 @@ void appendNames(std::string& out, std::u16string_view chars, std::size_t begin,
 {
     if (begin == 0)
         Form::text(out, kCommentStart);
+    // Room for a gap and the longest character (three UTF-8 bytes) each, cut
+    // to what was written.
+    const std::size_t start = out.size();
+    out.resize(start + (end - begin) * (kGapSpaces + 3));
+    char* p = out.data() + start;
     for (std::size_t i = begin; i < end; ++i) {
-        if (i)
-            out.append(kGapSpaces, ' ');
-        Form::unit(out, chars[i]);
+        if (i) {
+            std::memset(p, ' ', kGapSpaces);
+            p += kGapSpaces;
+        }
+        p = Form::unit(p, chars[i]);
     }
+    out.resize(static_cast<std::size_t>(p - out.data()));
     if (end == chars.size())
         Form::text(out, kCommentEnd);
 }
