@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -61,6 +62,17 @@ struct Outcome {
     int status = 0;
 };
 
+// --output written as it is made: write() takes each piece, commit() puts
+// the whole file in place (atomically, leaving a file that already holds the
+// bytes untouched); destroyed before commit(), it leaves the old file as it was.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // False with "cannot write PATH: reason" when the piece cannot be written.
+    virtual bool write(std::string_view bytes, std::string& error) = 0;
+    virtual bool commit(std::string& error) = 0;
+};
+
 // What running needs from the process around it.
 struct Environment {
     std::filesystem::path defaultFont;
@@ -78,6 +90,10 @@ struct Environment {
     // Writes --output's bytes atomically, leaving a file that already holds
     // them untouched; false with "cannot write PATH: reason" on failure.
     std::function<bool(const std::filesystem::path&, std::string_view bytes, std::string& error)> writeFile;
+    // Optional: opens --output to be written piece by piece, so that a large
+    // output is never held whole; without it the output is collected and
+    // given to writeFile.
+    std::function<std::unique_ptr<OutputFile>(const std::filesystem::path&)> openOutputFile;
     // Turns a file argument (--font, --input, --output) into a path (the platform's rule).
     std::function<std::filesystem::path(const std::string&)> pathFromArgument;
     // Optional: takes the generate command's output piece by piece as it is

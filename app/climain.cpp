@@ -4,6 +4,35 @@
 #include "platform/atomicfile.h"
 #include "platform/process.h"
 
+namespace {
+
+// --output through a temporary file, left untouched when it already holds the output.
+class AtomicOutput : public quorvel::cli::OutputFile {
+public:
+    explicit AtomicOutput(const std::filesystem::path& path)
+        : m_writer(path, quorvel::ExistingFile::ReplaceWhenChanged)
+    {
+    }
+    bool write(std::string_view bytes, std::string& error) override
+    {
+        if (m_writer.write(bytes))
+            return true;
+        error = m_writer.error();
+        return false;
+    }
+    bool commit(std::string& error) override
+    {
+        const quorvel::WriteResult r = m_writer.commit();
+        error = r.error;
+        return r.ok();
+    }
+
+private:
+    quorvel::AtomicFileWriter m_writer;
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     using namespace quorvel;
@@ -33,6 +62,9 @@ int main(int argc, char** argv)
         const WriteResult written = writeFileAtomically(p, bytes, ExistingFile::ReplaceWhenChanged);
         error = written.error;
         return written.ok();
+    };
+    env.openOutputFile = [](const std::filesystem::path& p) -> std::unique_ptr<cli::OutputFile> {
+        return std::make_unique<AtomicOutput>(p);
     };
     // The output is written as it is made; a failed write ends the run with
     // its reason in outcome.err and status 1.

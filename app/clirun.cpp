@@ -206,6 +206,45 @@ std::string fontError(const FontOpen& font, const std::filesystem::path& path,
     return err;
 }
 
+// Writes the output where it goes: to --output's file or standard output
+// piece by piece as it is made, or collected (in r.out, or whole for
+// --output without a file that takes pieces). False, with the reason in r,
+// when it cannot be written; an --output file is then left as it was.
+bool deliver(const GlyphRun& run, const Options& options, const Environment& env, Outcome& r)
+{
+    const auto failed = [&r](const std::string& message) {
+        r.err += note(message);
+        r.status = 1;
+        return false;
+    };
+    const bool toFile = options.output && *options.output != "-";
+    if (toFile && env.openOutputFile) {
+        // Through a temporary file that takes the old one's place only once
+        // the whole output is in it.
+        const std::unique_ptr<OutputFile> file = env.openOutputFile(env.pathFromArgument(*options.output));
+        OutputSink sink(
+            [&file](std::string_view bytes, std::string& error) { return file->write(bytes, error); });
+        std::string error;
+        if (!writeFormat(run, options.format, sink))
+            return failed(sink.error());
+        return file->commit(error) || failed(error);
+    }
+    if (!toFile && env.writeOutput) {
+        OutputSink sink(env.writeOutput);
+        return writeFormat(run, options.format, sink)
+            || failed("cannot write standard output: " + sink.error());
+    }
+    OutputSink sink;
+    writeFormat(run, options.format, sink);
+    if (!toFile) {
+        r.out = std::move(sink.collected());
+        return true;
+    }
+    // Whole, so that the file is replaced in one step or not at all.
+    std::string error;
+    return env.writeFile(env.pathFromArgument(*options.output), sink.collected(), error) || failed(error);
+}
+
 } // namespace
 
 Outcome execute(const Options& options, const Environment& env)
@@ -281,24 +320,8 @@ Outcome execute(const Options& options, const Environment& env)
         r.err += note(none + "; the tables are empty");
     }
 
-    const bool toFile = options.output && *options.output != "-";
-    OutputSink sink = env.writeOutput && !toFile ? OutputSink(env.writeOutput) : OutputSink();
-    if (!writeFormat(run, options.format, sink)) {
-        r.err += note("cannot write standard output: " + sink.error());
-        r.status = 1;
+    if (!deliver(run, options, env, r))
         return r;
-    }
-    if (toFile) {
-        // Whole, so that the file is replaced in one step or not at all.
-        std::string error;
-        if (!env.writeFile(env.pathFromArgument(*options.output), sink.collected(), error)) {
-            r.err += note(error);
-            r.status = 1;
-            return r;
-        }
-    } else if (!env.writeOutput) {
-        r.out = std::move(sink.collected());
-    }
 
     const FormatOptions& f = options.format;
     if (const std::string n = targetNote(f, run.size(), run.glyphSize()); !n.empty())

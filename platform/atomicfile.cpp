@@ -147,62 +147,145 @@ bool moveOnto(const fs::path& tmp, const fs::path& target, ExistingFile existing
 
 } // namespace
 
-WriteResult writeFileAtomically(
-    const fs::path& path, std::span<const std::uint8_t> bytes, ExistingFile existing)
+AtomicFileWriter::AtomicFileWriter(const fs::path& path, ExistingFile existing)
+    : m_path(path)
+    , m_existing(existing)
 {
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
-    if (fs::exists(status)) {
-        if (existing == ExistingFile::Keep)
-            return { failure(path, "the file exists") };
-        if (fs::is_directory(status))
-            return { failure(path, "it is a directory") };
-        if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(status) && holds(path, bytes))
-            return { {}, true };
+    m_status = fs::symlink_status(path, ec);
+    if (fs::exists(m_status)) {
+        if (existing == ExistingFile::Keep) {
+            fail("the file exists");
+            return;
+        }
+        if (fs::is_directory(m_status)) {
+            fail("it is a directory");
+            return;
+        }
+        if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(m_status)) {
+            m_old = std::make_unique<std::ifstream>(path, std::ios::binary);
+            if (!*m_old)
+                m_old.reset();
+        }
     }
-
-    fs::path tmp;
     int err = 0;
-    std::FILE* f = createExclusive(path, tmp, err);
-    if (!f)
-        return { failure(path, "cannot create a temporary file in its directory: " + systemReason(err)) };
+    m_file = createExclusive(path, m_tmp, err);
+    if (!m_file)
+        fail("cannot create a temporary file in its directory: " + systemReason(err));
+}
 
-    bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    err = errno;
-    if (written && std::fflush(f) != 0) {
-        written = false;
-        err = errno;
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (!m_done)
+        discard();
+}
+
+void AtomicFileWriter::fail(const std::string& reason)
+{
+    if (m_error.empty())
+        m_error = failure(m_path, reason);
+    discard();
+}
+
+void AtomicFileWriter::discard()
+{
+    m_done = true;
+    m_old.reset();
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
     }
+    if (!m_tmp.empty()) {
+        std::error_code ec;
+        fs::remove(m_tmp, ec);
+        m_tmp.clear();
+    }
+}
+
+bool AtomicFileWriter::write(std::string_view bytes)
+{
+    if (m_done) {
+        fail("written after it was done");
+        return false;
+    }
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), m_file) != bytes.size()) {
+        fail(systemReason(errno ? errno : EIO));
+        return false;
+    }
+    // While the old file matches, it is read alongside: a build's output that
+    // has not changed is then left as it is, time stamps and all.
+    if (m_old) {
+        m_block.resize(bytes.size());
+        m_old->read(m_block.data(), static_cast<std::streamsize>(bytes.size()));
+        if (static_cast<std::size_t>(m_old->gcount()) != bytes.size()
+            || std::memcmp(m_block.data(), bytes.data(), bytes.size()) != 0)
+            m_old.reset();
+    }
+    return true;
+}
+
+WriteResult AtomicFileWriter::commit()
+{
+    if (m_done)
+        return { m_error.empty() ? failure(m_path, "committed twice") : m_error };
+    if (m_old && m_old->peek() == std::char_traits<char>::eof()) {
+        discard();
+        return { {}, true };
+    }
+    m_old.reset();
+
+    errno = 0;
+    bool written = std::fflush(m_file) == 0;
+    int err = errno;
     // Flush to the disk before the rename, so a crash cannot leave the
     // target renamed but empty.
-    if (written && !syncToDisk(f)) {
+    if (written && !syncToDisk(m_file)) {
         written = false;
         err = errno;
     }
-    if (std::fclose(f) != 0 && written) {
+    const bool closed = std::fclose(m_file) == 0;
+    m_file = nullptr;
+    if (written && !closed) {
         written = false;
         err = errno;
     }
     if (!written) {
-        fs::remove(tmp, ec);
-        return { failure(path, systemReason(err ? err : EIO)) };
+        fail(systemReason(err ? err : EIO));
+        return { m_error };
     }
 
     // A replaced file keeps its permissions.
-    if (fs::is_regular_file(status))
-        fs::permissions(tmp, status.permissions(), ec);
+    std::error_code ec;
+    if (fs::is_regular_file(m_status))
+        fs::permissions(m_tmp, m_status.permissions(), ec);
 
-    if (existing == ExistingFile::Keep && fs::exists(fs::symlink_status(path, ec))) {
-        fs::remove(tmp, ec);
-        return { failure(path, "the file exists") };
+    if (m_existing == ExistingFile::Keep && fs::exists(fs::symlink_status(m_path, ec))) {
+        fail("the file exists");
+        return { m_error };
     }
     std::string reason;
-    if (!moveOnto(tmp, path, existing, reason)) {
-        std::error_code ignored;
-        fs::remove(tmp, ignored);
-        return { failure(path, reason) };
+    if (!moveOnto(m_tmp, m_path, m_existing, reason)) {
+        fail(reason);
+        return { m_error };
     }
+    m_tmp.clear();
+    m_done = true;
     return {};
+}
+
+WriteResult writeFileAtomically(
+    const fs::path& path, std::span<const std::uint8_t> bytes, ExistingFile existing)
+{
+    // The same bytes already there: nothing is created, not even for a moment.
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(path, ec);
+    if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(status) && holds(path, bytes))
+        return { {}, true };
+    AtomicFileWriter writer(
+        path, existing == ExistingFile::ReplaceWhenChanged ? ExistingFile::Replace : existing);
+    writer.write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return writer.commit();
 }
 
 WriteResult writeFileAtomically(const fs::path& path, std::string_view text, ExistingFile existing)

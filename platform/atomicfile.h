@@ -2,10 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <iosfwd>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Writing a file so that readers see either the old content or the whole new
 // content, never a part: the bytes go to a temporary file in the target's own
@@ -37,5 +41,41 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::span<con
 /// Text form of writeFileAtomically; the characters are written unchanged.
 WriteResult writeFileAtomically(
     const std::filesystem::path& path, std::string_view text, ExistingFile existing = ExistingFile::Replace);
+
+/// A file written atomically piece by piece, for output too large to hold
+/// whole: the pieces go to a temporary file beside the target as they come,
+/// and commit() then replaces the target by rename, or with
+/// ReplaceWhenChanged leaves a target that already held exactly those bytes
+/// untouched. Destroyed before commit(), or after any failure, it removes the
+/// temporary file and leaves the target as it was.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter(const std::filesystem::path& path, ExistingFile existing = ExistingFile::Replace);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    /// Writes the next piece; false once anything has failed (see error()).
+    bool write(std::string_view bytes);
+    /// Puts what was written in place of the target; the writer is done after it.
+    WriteResult commit();
+    /// "cannot write PATH: reason" once anything has failed; empty before.
+    const std::string& error() const { return m_error; }
+
+private:
+    void fail(const std::string& reason);
+    void discard();
+
+    std::filesystem::path m_path;
+    std::filesystem::path m_tmp;
+    ExistingFile m_existing;
+    std::filesystem::file_status m_status;
+    std::FILE* m_file = nullptr;
+    std::string m_error;
+    // With ReplaceWhenChanged: the target read alongside, while it matches.
+    std::unique_ptr<std::ifstream> m_old;
+    std::vector<char> m_block;
+    bool m_done = false;
+};
 
 } // namespace quorvel

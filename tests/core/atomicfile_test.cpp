@@ -112,26 +112,60 @@ TEST_F(AtomicFileTest, ReplaceWhenChangedLeavesTheSameBytesUntouched)
         std::string bytes;
         bool unchanged;
     };
-    // A first write, the same bytes again, one byte different, the same length, shorter, empty.
+    // A first write, the same bytes again, one byte different, the same length, shorter,
+    // longer, empty; whole, and through the writer in pieces of one byte and of three.
     const Step steps[] = { { "abc\n", false }, { "abc\n", true }, { "abd\n", false }, { "abd\n", true },
-        { "ab", false }, { "", false }, { "", true } };
-    for (const Step& s : steps) {
-        SCOPED_TRACE(s.bytes);
-        // An old time stamp, so that a rewrite shows even on a coarse clock.
-        std::error_code ec;
-        fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(24), ec);
-        // Read back, as the file system keeps the time at its own precision.
-        const auto old = fs::exists(target) ? fs::last_write_time(target) : fs::file_time_type::min();
-        const auto r = writeFileAtomically(target, s.bytes, ExistingFile::ReplaceWhenChanged);
-        ASSERT_TRUE(r.ok()) << r.error;
-        EXPECT_EQ(r.unchanged, s.unchanged);
-        EXPECT_EQ(read(target), s.bytes);
-        EXPECT_EQ(fs::last_write_time(target) == old, s.unchanged);
-        EXPECT_EQ(entries(), std::vector<std::string> { "out.c" });
+        { "ab", false }, { "abcdefg", false }, { "abcdefg", true }, { "", false }, { "", true } };
+    for (const std::size_t piece : { 0u, 1u, 3u }) {
+        fs::remove(target);
+        for (const Step& s : steps) {
+            SCOPED_TRACE(testing::Message() << "'" << s.bytes << "' in pieces of " << piece);
+            // An old time stamp, so that a rewrite shows even on a coarse clock.
+            std::error_code ec;
+            fs::last_write_time(target, fs::file_time_type::clock::now() - std::chrono::hours(24), ec);
+            // Read back, as the file system keeps the time at its own precision.
+            const auto old = fs::exists(target) ? fs::last_write_time(target) : fs::file_time_type::min();
+            quorvel::WriteResult r;
+            if (piece == 0) {
+                r = writeFileAtomically(target, s.bytes, ExistingFile::ReplaceWhenChanged);
+            } else {
+                quorvel::AtomicFileWriter w(target, ExistingFile::ReplaceWhenChanged);
+                for (std::size_t at = 0; at < s.bytes.size(); at += piece)
+                    ASSERT_TRUE(w.write(std::string_view(s.bytes).substr(at, piece))) << w.error();
+                r = w.commit();
+            }
+            ASSERT_TRUE(r.ok()) << r.error;
+            EXPECT_EQ(r.unchanged, s.unchanged);
+            EXPECT_EQ(read(target), s.bytes);
+            EXPECT_EQ(fs::last_write_time(target) == old, s.unchanged);
+            EXPECT_EQ(entries(), std::vector<std::string> { "out.c" });
+        }
     }
     const auto missing = writeFileAtomically(m_dir / "no" / "out.c", "x", ExistingFile::ReplaceWhenChanged);
     EXPECT_FALSE(missing.ok());
     EXPECT_NE(missing.error.find("No such file or directory"), std::string::npos) << missing.error;
+}
+
+// A writer given up before its commit, or refused at the start, leaves the
+// target as it was and nothing beside it.
+TEST_F(AtomicFileTest, WriterWithoutCommitLeavesTheOldFile)
+{
+    const fs::path target = m_dir.path() / "out.bin";
+    put(target, "old");
+    {
+        quorvel::AtomicFileWriter w(target);
+        EXPECT_TRUE(w.write("new bytes"));
+        EXPECT_EQ(entries().size(), 2u) << "the temporary file, beside the target";
+    }
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+
+    quorvel::AtomicFileWriter kept(target, ExistingFile::Keep);
+    EXPECT_FALSE(kept.write("new"));
+    EXPECT_NE(kept.error().find("the file exists"), std::string::npos) << kept.error();
+    EXPECT_FALSE(kept.commit().ok());
+    EXPECT_EQ(read(target), "old");
+    EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
 }
 
 } // namespace

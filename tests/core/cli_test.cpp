@@ -398,6 +398,64 @@ TEST_F(CliRun, OutputFileIsWrittenWhole)
 
 // Characters that cannot be had are listed in one line; with --strict they
 // are exit 3 and nothing is written.
+// An --output file that takes pieces gets the output as it is made, and is
+// committed only when all of it is written: the pieces join to the collected
+// output; a failed piece ends the run with its reason and no commit.
+TEST_F(CliRun, OutputFileTakesPiecesAndIsCommittedWhole)
+{
+    struct Pieces : OutputFile {
+        std::vector<std::string>* pieces;
+        bool* committed;
+        std::size_t failAt;
+        bool write(std::string_view bytes, std::string& error) override
+        {
+            if (pieces->size() == failAt) {
+                error = "cannot write big.txt: No space left on device";
+                return false;
+            }
+            pieces->emplace_back(bytes);
+            return true;
+        }
+        bool commit(std::string&) override { return *committed = true; }
+    };
+    std::string input;
+    for (int i = 0; i < 3000; ++i)
+        input += i % 2 ? "汉" : "字";
+    stdinBytes = input;
+    const std::string whole = run({}).out;
+    for (const std::size_t failAt : { std::size_t(-1), std::size_t(0), std::size_t(2) }) {
+        SCOPED_TRACE(failAt);
+        std::vector<std::string> pieces;
+        bool committed = false;
+        Environment e = env();
+        e.openOutputFile = [&](const std::filesystem::path& p) -> std::unique_ptr<OutputFile> {
+            EXPECT_EQ(p, "big.txt");
+            auto f = std::make_unique<Pieces>();
+            f->pieces = &pieces;
+            f->committed = &committed;
+            f->failAt = failAt;
+            return f;
+        };
+        const Outcome r = execute(parseOptions(std::vector<std::string> { "--output", "big.txt" }), e);
+        EXPECT_TRUE(written.empty()) << "not collected whole";
+        EXPECT_EQ(r.out, "");
+        if (failAt == std::size_t(-1)) {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_TRUE(committed);
+            EXPECT_GT(pieces.size(), 1u);
+            std::string joined;
+            for (const std::string& piece : pieces)
+                joined += piece;
+            EXPECT_EQ(joined, whole);
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_FALSE(committed);
+            EXPECT_EQ(pieces.size(), failAt);
+            EXPECT_EQ(r.err, "quorvel-cli: cannot write big.txt: No space left on device\n");
+        }
+    }
+}
+
 TEST_F(CliRun, CharactersThatCannotBeHad)
 {
     fontResult = FontLoad { patternFont(u'字') };
