@@ -35,13 +35,15 @@ ExportResult runExport(const ExportRequest& request)
         return r;
     }
 
-    std::unique_ptr<GlyphFont> font;
+    // The font opened from a file stays whole: a drawn one has the counts of
+    // the glyphs it failed to draw.
+    FontOpen opened;
     if (c.fontSource == FontSource::Window && !c.selection.halfWidth) {
         if (!request.windowFont) {
             r.error = u"没有字库 HZK16.GBK";
             return r;
         }
-        font = std::make_unique<Hzk16Font>(request.windowFont);
+        opened.font = std::make_unique<Hzk16Font>(request.windowFont);
     } else {
         FontRequest fr;
         fr.path = fontFile(c, { {}, request.windowHalfFont });
@@ -49,14 +51,14 @@ ExportResult runExport(const ExportRequest& request)
             fr.size = c.size;
         fr.face = c.fontFace;
         fr.halfWidth = c.selection.halfWidth;
-        FontOpen opened = openGlyphFont(fr);
+        opened = openGlyphFont(fr);
         if (!opened.ok()) {
             r.error = u"无法打开字体: " + utf16(opened.message);
             r.fontFailed = true;
             return r;
         }
-        font = std::move(opened.font);
     }
+    const GlyphFont* font = opened.font.get();
     r.glyphSize = font->glyphSize();
     r.fontDescription = font->description();
 
@@ -64,6 +66,13 @@ ExportResult runExport(const ExportRequest& request)
     r.selected = selection.chars.size();
     r.dropped = selection.dropped;
     r.unencodable = std::move(selection.unencodable);
+    // As quorvel-cli: a font that fails to draw glyphs it claims, or draws no
+    // dot at all, is damaged, and nothing is made from it.
+    if (const std::string failure = drawingFailure(opened, selection.chars); !failure.empty()) {
+        r.error = u"字体已损坏: " + utf16(failure);
+        r.fontFailed = true;
+        return r;
+    }
     const GlyphRun run(*font, std::move(selection.chars));
     r.missing = run.blankGlyphs();
 

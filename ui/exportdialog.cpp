@@ -422,6 +422,12 @@ void ExportDialog::updateEnabled()
             model->item(i)->setEnabled(!info.usesTarget()
                 || std::find(info.targets.begin(), info.targets.end(), t) != info.targets.end());
         }
+    // Sorting keeps each character once: unique is implied while it is on.
+    {
+        const QSignalBlocker block(m_unique);
+        m_unique->setChecked(c.selection.unique || c.selection.sorted);
+    }
+    m_unique->setEnabled(!c.selection.sorted);
     m_name->setEnabled(info.usesName);
     const auto problem = info.usesName ? nameProblem(c.format.name) : std::nullopt;
     m_nameProblem->setText(problem ? qs(*problem) : QString());

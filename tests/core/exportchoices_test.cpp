@@ -5,7 +5,10 @@
 // picture of a layout.
 #include "app/exportchoices.h"
 #include "app/exportjob.h"
+#include "app/fontsource.h"
 #include "app/scanmap.h"
+#include "tempfiles.h"
+#include "testttf.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,29 @@ TEST(ExportJob, StatusLine)
         statusText(r), u"3 个字符, 16×16, 0 字节; 2 个没有字形: 甲乙; 1 个字符不在 GBK 中 (严格: 不输出)");
     r.error = u"无法打开字体: x";
     EXPECT_EQ(statusText(r), u"无法打开字体: x");
+}
+
+// A drawn font that cannot draw a glyph it claims is refused, as by quorvel-cli.
+TEST(ExportJob, DamagedFontMakesNothing)
+{
+    if (!canRenderFonts())
+        GTEST_SKIP() << "built without FreeType";
+    std::vector<test::TtfGlyph> glyphs = { { U'汉', 0, 0, 1024, 896 }, { U'字', 0, 0, 1024, 896 } };
+    test::TempDir dir;
+    ExportRequest request;
+    request.text = u"汉字";
+    request.choices.fontSource = FontSource::File;
+    request.choices.fontPath = dir.write("good.ttf", test::syntheticTtf(glyphs));
+    const ExportResult good = runExport(request);
+    EXPECT_TRUE(good.error.empty());
+    EXPECT_FALSE(good.bytes.empty());
+
+    glyphs[1].broken = true;
+    request.choices.fontPath = dir.write("broken.ttf", test::syntheticTtf(glyphs));
+    const ExportResult broken = runExport(request);
+    EXPECT_TRUE(broken.fontFailed);
+    EXPECT_TRUE(broken.bytes.empty());
+    EXPECT_NE(broken.error.find(u"could not be drawn"), std::u16string::npos);
 }
 
 TEST(ExportJob, BytesAsCText)
