@@ -82,13 +82,15 @@ std::span<const ImageKind> servingKinds(bool halfWidth)
 // "those are 574,560 bytes (GBK) or 212,064 bytes (GB2312)".
 std::string lengthsOfSize(int size, bool halfWidth)
 {
-    const auto length = [size](ImageKind kind) {
-        return text::grouped(ImageShape { kind, size }.fileBytes()) + " bytes ("
-            + std::string(imageKindName(kind)) + ")";
-    };
-    if (halfWidth)
-        return "that is " + length(ImageKind::Ascii);
-    return "those are " + length(ImageKind::Gbk) + " or " + length(ImageKind::Gb2312);
+    const std::span<const ImageKind> kinds = servingKinds(halfWidth);
+    std::string lengths = kinds.size() == 1 ? "that is " : "those are ";
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        if (i)
+            lengths += i + 1 == kinds.size() ? " or " : ", ";
+        lengths += text::grouped(ImageShape { kinds[i], size }.fileBytes()) + " bytes ("
+            + std::string(imageKindName(kinds[i])) + ")";
+    }
+    return lengths;
 }
 
 void openImage(const FontRequest& request, FontOpen& r)

@@ -43,6 +43,7 @@ public:
     /// The file's bytes, offset 0 first.
     std::span<const std::uint8_t> bytes() const { return { m_bytes.get(), kFileSize }; }
 
+    // What loadFont reads the file into.
     using Buffer = FontMemory;
 
 private:

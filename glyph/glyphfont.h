@@ -31,8 +31,8 @@ public:
     /// Where the font keeps the character's glyph in memory, in font-image rows
     /// (glyphSize().imageBytes() bytes, kClearGlyph when it has no place for
     /// the character), valid as long as the font; null, for every character,
-    /// from a font that keeps no glyphs, whose glyph() makes each. Lets a run look each glyph up once
-    /// and copy nothing.
+    /// from a font that keeps no glyphs, whose glyph() makes each. Lets a run
+    /// look each glyph up once and copy nothing.
     virtual const std::uint8_t* keptGlyph(char16_t /*character*/) const { return nullptr; }
 
     /// What the glyphs are read from, for reports and the C output's first line
