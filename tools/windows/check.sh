@@ -5,7 +5,8 @@
 #   - quorvel-cli.exe, run from the unpacked zip in a folder with a Chinese
 #     name, writes byte for byte what the native build writes, for the
 #     panels, every format and the byte layouts, from arguments and from
-#     standard input, with the default font and with --font; on a console
+#     standard input, with the default font and with --font, to standard
+#     output and through --output to a file at a Chinese path; on a console
 #     it shows the same characters and takes typed input;
 #   - quorvel-mkfont.exe makes the same font files as the native one, from
 #     Unifont and from a TrueType collection at a path with Chinese names;
@@ -209,6 +210,30 @@ check_cli() {
 --version
 --help
 EOF
+    # --output: a file at a Chinese path, written whole, the same bytes; a
+    # second run over the same output leaves the file as it is.
+    local format
+    for format in panels c bin; do
+        rm -rf native-out windows-out
+        mkdir -p native-out/输出 windows-out/输出
+        local sa=0 sb=0
+        "$cli" --format "$format" --output "native-out/输出/汉字 字模.$format" 汉字 2>/dev/null || sa=$?
+        timeout 120 wine "$exe" --format "$format" --output "windows-out/输出/汉字 字模.$format" 汉字 2>"$work/err.windows" || sb=$?
+        if [ "$sa" != 0 ] || [ "$sb" != 0 ]; then
+            mismatch "--output with --format $format: status $sb, native $sa ($(head -c 300 "$work/err.windows"))"
+        elif ! cmp -s "native-out/输出/汉字 字模.$format" "windows-out/输出/汉字 字模.$format"; then
+            mismatch "--output with --format $format wrote another file than the native build"
+        elif [ "$(ls -A windows-out/输出)" != "汉字 字模.$format" ]; then
+            mismatch "--output with --format $format left other files: $(ls -A windows-out/输出 | tr '\n' ' ')"
+        else
+            timeout 120 wine "$exe" --format "$format" --output "windows-out/输出/汉字 字模.$format" 汉字 2>/dev/null ||
+                mismatch "a second --output over the same file failed"
+            cmp -s "native-out/输出/汉字 字模.$format" "windows-out/输出/汉字 字模.$format" ||
+                mismatch "a second --output changed the file"
+        fi
+        cases=$((cases + 1))
+    done
+
     local input
     for input in empty-line.txt mixed.txt long.txt; do
         same_output "$cli" "$exe" "$input"
