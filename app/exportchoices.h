@@ -50,8 +50,9 @@ bool sameChoices(const ExportChoices& a, const ExportChoices& b);
 // Whether the font source draws glyphs at a chosen size (File, System).
 bool sourceHasSize(FontSource source);
 
-// What is wrong with the array name as the user types it, or nothing.
-std::optional<std::u16string> nameProblem(std::string_view name);
+// What is wrong with the array name as the user types it, or nothing; a
+// name that the target's compiler keeps for itself is wrong there too.
+std::optional<std::u16string> nameProblem(std::string_view name, Target target = Target::Generic);
 // Every reason the choices cannot be run, in the order the dialog shows them.
 std::vector<std::u16string> choiceProblems(const ExportChoices& choices);
 

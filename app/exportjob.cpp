@@ -4,6 +4,7 @@
 #include "app/fontsource.h"
 #include "glyph/glyphrun.h"
 #include "glyph/hzk16font.h"
+#include "glyph/layout.h"
 #include "glyph/outputsink.h"
 #include "glyph/textunits.h"
 
@@ -92,6 +93,9 @@ ExportResult runExport(const ExportRequest& request)
         return r;
     }
     r.bytes = std::move(sink.collected());
+    const FormatOptions options = formatOptions(c);
+    if (!targetNote(options, run.size(), r.glyphSize).empty())
+        r.avrTableTooLarge = run.size() * encodedBytes(r.glyphSize, options.layout.scan);
     return r;
 }
 
@@ -116,6 +120,9 @@ std::u16string statusText(const ExportResult& r)
         s += u"; " + number(r.unencodable.size()) + u" 个字符不在 GBK 中";
     if (r.refused)
         s += u" (严格: 不输出)";
+    if (r.avrTableTooLarge)
+        s += u"; 字模表 " + number(r.avrTableTooLarge) + u" 字节, 超过 avr-gcc 单个数组的上限 "
+            + number(kAvrLargestArray) + u" 字节: 请分成几个表, 或导出二进制";
     return s;
 }
 

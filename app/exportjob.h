@@ -38,6 +38,9 @@ struct ExportResult {
     std::size_t previewCount = 0;
     std::vector<std::uint8_t> preview; // the first glyphs, font-image rows
     std::string fontDescription;
+    // For --target avr: the glyph table's bytes when avr-gcc would refuse so
+    // large an array; 0 otherwise.
+    std::size_t avrTableTooLarge = 0;
 
     bool ok() const { return error.empty() && !refused; }
 };

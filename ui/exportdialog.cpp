@@ -429,7 +429,7 @@ void ExportDialog::updateEnabled()
     }
     m_unique->setEnabled(!c.selection.sorted);
     m_name->setEnabled(info.usesName);
-    const auto problem = info.usesName ? nameProblem(c.format.name) : std::nullopt;
+    const auto problem = info.usesName ? nameProblem(c.format.name, formatOptions(c).target) : std::nullopt;
     m_nameProblem->setText(problem ? qs(*problem) : QString());
     m_name->setStyleSheet(problem ? QStringLiteral("color: #c00000") : QString());
 

@@ -28,6 +28,10 @@ TEST(ExportChoices, NameIsCheckedAsACIdentifier)
              Case { "", false }, Case { "2hz", false }, Case { "hz-16", false }, Case { "汉字", false },
              Case { "int", false }, Case { "static", false }, Case { "a b", false } })
         EXPECT_EQ(!nameProblem(c.name).has_value(), c.ok) << c.name;
+    // Words the target's compiler keeps for itself.
+    EXPECT_EQ(nameProblem("code", Target::Keil), u"数组名是 Keil C51 的保留字");
+    EXPECT_FALSE(nameProblem("code", Target::Generic).has_value());
+    EXPECT_TRUE(nameProblem("__code", Target::Sdcc).has_value());
 }
 
 TEST(ExportChoices, ProblemsOfTheChoices)
@@ -35,6 +39,9 @@ TEST(ExportChoices, ProblemsOfTheChoices)
     ExportChoices c;
     EXPECT_TRUE(choiceProblems(c).empty());
     c.format.name = "int";
+    EXPECT_EQ(choiceProblems(c).size(), 1u);
+    c.format.name = "data";
+    c.format.target = Target::Keil;
     EXPECT_EQ(choiceProblems(c).size(), 1u);
     c.format.format = Format::Binary; // no name: not a problem there
     EXPECT_TRUE(choiceProblems(c).empty());
@@ -151,6 +158,10 @@ TEST(ExportJob, StatusLine)
     r.bytes.clear();
     EXPECT_EQ(
         statusText(r), u"3 个字符, 16×16, 0 字节; 2 个没有字形: 甲乙; 1 个字符不在 GBK 中 (严格: 不输出)");
+    r.refused = false;
+    r.avrTableTooLarge = 33024;
+    EXPECT_NE(statusText(r).find(u"字模表 33,024 字节, 超过 avr-gcc 单个数组的上限 32,767 字节"),
+        std::u16string::npos);
     r.error = u"无法打开字体: x";
     EXPECT_EQ(statusText(r), u"无法打开字体: x");
 }
@@ -176,6 +187,21 @@ TEST(ExportJob, DamagedFontMakesNothing)
     EXPECT_TRUE(broken.fontFailed);
     EXPECT_TRUE(broken.bytes.empty());
     EXPECT_NE(broken.error.find(u"could not be drawn"), std::u16string::npos);
+}
+
+// avr-gcc takes no array over 32,767 bytes: 1,023 glyphs of 32 bytes fit, 1,024 do not.
+TEST(ExportJob, AvrTableBeyondItsLargestArrayIsSaid)
+{
+    ExportRequest request;
+    request.windowFont = loadFont(std::filesystem::path(QUORVEL_BINARY_DIR) / "HZK16.GBK").font;
+    ASSERT_TRUE(request.windowFont);
+    request.choices.format.target = Target::Avr;
+    request.text = std::u16string(1023, u'汉');
+    EXPECT_EQ(runExport(request).avrTableTooLarge, 0u);
+    request.text += u'字';
+    EXPECT_EQ(runExport(request).avrTableTooLarge, 32768u);
+    request.choices.format.target = Target::Generic;
+    EXPECT_EQ(runExport(request).avrTableTooLarge, 0u);
 }
 
 TEST(ExportJob, BytesAsCText)
