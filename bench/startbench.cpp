@@ -4,7 +4,7 @@
 // double-byte characters into the input box once the window is painted and
 // prints the milliseconds from Enter to the repainted window.
 #include "firstpaint.h"
-#include "platform/cp936.h"
+#include "hanzitext.h"
 #include "ui/appmain.h"
 
 #include <QApplication>
@@ -18,23 +18,6 @@
 #include <cstdio>
 
 namespace {
-
-// n double-byte characters, the GB2312 hanzi in turn.
-QString hanzi(int n)
-{
-    QString text;
-    text.reserve(n);
-    int lead = 0xB0, trail = 0xA1;
-    while (text.size() < n) {
-        if (char16_t c = quorvel::cp936::character(static_cast<std::uint16_t>(lead << 8 | trail)))
-            text.append(QChar(c));
-        if (++trail == 0xFF) {
-            trail = 0xA1;
-            lead = lead == 0xF7 ? 0xB0 : lead + 1;
-        }
-    }
-    return text;
-}
 
 class PaintCount final : public QObject {
 public:
@@ -55,7 +38,7 @@ void timeEnter(QWidget& window, int chars)
     QTimer::singleShot(0, &window, [&window, chars] {
         auto* input = window.findChild<QLineEdit*>("Text1");
         auto* box = window.findChild<QPlainTextEdit*>("Text2(1)");
-        input->setText(hanzi(chars));
+        input->setText(QString::fromStdU16String(quorvel::bench::gb2312Hanzi(chars)));
         QApplication::processEvents();
         auto* paints = new PaintCount(&window);
         box->viewport()->installEventFilter(paints);

@@ -4,7 +4,7 @@
 // generate command on the window (selection, preview, lookup, the three texts
 // into their boxes) and the events it leaves for the window to handle.
 #include "glyph/fontfile.h"
-#include "platform/cp936.h"
+#include "hanzitext.h"
 #include "ui/form1.h"
 
 #include <benchmark/benchmark.h>
@@ -26,23 +26,6 @@ namespace fs = std::filesystem;
 
 fs::path g_font;
 
-// n double-byte characters, the GB2312 hanzi in turn.
-QString input(int n)
-{
-    QString text;
-    text.reserve(n);
-    int lead = 0xB0, trail = 0xA1;
-    while (text.size() < n) {
-        if (char16_t c = quorvel::cp936::character(static_cast<std::uint16_t>(lead << 8 | trail)))
-            text.append(QChar(c));
-        if (++trail == 0xFF) {
-            trail = 0xA1;
-            lead = lead == 0xF7 ? 0xB0 : lead + 1;
-        }
-    }
-    return text;
-}
-
 void BM_EnterToFilled(benchmark::State& state)
 {
     quorvel::Form1 form;
@@ -55,7 +38,8 @@ void BM_EnterToFilled(benchmark::State& state)
     form.show();
     QApplication::processEvents();
     auto* text1 = form.findChild<QLineEdit*>("Text1");
-    const QString text = input(static_cast<int>(state.range(0)));
+    const QString text
+        = QString::fromStdU16String(quorvel::bench::gb2312Hanzi(static_cast<int>(state.range(0))));
     text1->setText(text);
     for (auto _ : state) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));

@@ -19,16 +19,7 @@ suite=bookworm
 # The build's own packages (and build/, which the other scripts expect), then this script's.
 QUORVEL_BUILD=$root/build source "$root/tools/setup.sh"
 tools=(mmdebstrap lintian netpbm dpkg-dev)
-missing=()
-for p in "${tools[@]}"; do
-    dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    echo "Installing: ${missing[*]}" >&2
-    apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-    "${apt[@]}" update -qq
-    "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+install_missing_packages "${tools[@]}"
 
 echo "== Building the package" >&2
 # Debian's compiler and linker flags, hardening included, as a Debian build uses them.

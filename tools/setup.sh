@@ -17,24 +17,8 @@ packages=(
   help2man desktop-file-utils appstream man-db zsh make binutils
 )
 
-# One dpkg-query for the whole list: this runs before every ./run and ./test.
-declare -A installed=()
-while read -r name state; do
-  if [ "$state" = installed ]; then installed[$name]=1; fi
-done < <(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
-missing=()
-for p in "${packages[@]}"; do
-  [ -n "${installed[$p]:-}" ] || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  # Several builds may install at once: wait for apt's and dpkg's locks instead of failing.
-  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-  $sudo "${apt[@]}" update -qq
-  $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+source "$QUORVEL_ROOT/tools/packages.sh"
+install_missing_packages "${packages[@]}"
 
 if [ ! -f "$QUORVEL_BUILD/build.ninja" ]; then
   cmake -S "$QUORVEL_ROOT" -B "$QUORVEL_BUILD" -G Ninja >&2

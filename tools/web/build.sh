@@ -10,18 +10,8 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="${QUORVEL_WEB_BUILD:-$root/build-web}"
 
 packages=(emscripten cmake ninja-build g++ pkg-config python3 libfreetype-dev libbenchmark-dev unifont)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}" >&2
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-  $sudo "${apt[@]}" update -qq
-  $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+source "$root/tools/packages.sh"
+install_missing_packages "${packages[@]}"
 
 # Debian's emscripten runs its JavaScript optimiser under the system's node,
 # which finds acorn only here.
