@@ -15,6 +15,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/packages.sh"
 cache=${QUORVEL_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/quorvel-windows}
 jobs=${QUORVEL_WINDOWS_JOBS:-$(($(nproc) < 8 ? $(nproc) : 8))}
 dist=$root/dist
@@ -38,15 +39,7 @@ install_packages() {
         qt6-base-dev qt6-base-dev-tools libgl-dev libfreetype-dev unifont help2man
         nsis zip unzip imagemagick
     )
-    local missing=() p
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        say "installing ${missing[*]}"
-        $sudo "${apt[@]}" update -qq
-        $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-    fi
+    install_missing_packages "${packages[@]}"
 }
 
 # apt-get source needs a deb-src entry; Debian's images ship only binary ones,

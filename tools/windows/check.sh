@@ -25,6 +25,7 @@
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/tools/packages.sh"
 work=$root/build-windows/check
 native=$root/build-windows/native
 dist=$root/dist
@@ -40,18 +41,7 @@ install_packages() {
         wine wine64 xvfb xauth openbox trayer xdotool xclip x11-utils imagemagick unzip
         python3 fonts-wqy-zenhei fonts-arphic-uming unifont
     )
-    local missing=() p
-    for p in "${packages[@]}"; do
-        dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null | grep -qx installed || missing+=("$p")
-    done
-    if ((${#missing[@]})); then
-        say "installing ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -eq 0 ] || sudo="sudo"
-        local apt=(env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900)
-        $sudo "${apt[@]}" update -qq
-        $sudo "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >&2
-    fi
+    install_missing_packages "${packages[@]}"
 }
 
 # --- processes ------------------------------------------------------------
