@@ -39,6 +39,7 @@ trap cleanup EXIT
 
 fail() {
     echo "FAIL: $*"
+    focus_report
     shot "failure"
     echo "--- program output:"
     cat "$WORK"/quorvel*.log 2>/dev/null
@@ -98,6 +99,22 @@ popup_menu() {
     return 1
 }
 menu_open() { [ -n "$(popup_menu)" ]; }
+# The start-up balloon is the same kind of window; it comes up once the
+# window has been painted, so its being there says the start is over.
+balloon_shown() { menu_open; }
+# The window manager's active window, and the X server's keyboard focus.
+active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ {print $NF}'; }
+window_active() {
+    local w a
+    w=$(main_window)
+    a=$(active_window)
+    [ -n "$w" ] && [ -n "$a" ] && [ $((a)) -eq "$w" ]
+}
+window_focused() { local w; w=$(main_window); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
+# What the window manager and the server think of the window, for a failure.
+focus_report() {
+    echo "main window: $(main_window), active: $(active_window), focus: $(xdotool getwindowfocus 2>/dev/null)"
+}
 # Taskbar entries are the window manager's client list.
 on_taskbar() { local w; w=$(main_window); [ -n "$w" ] && xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")"; }
 not_on_taskbar() { ! on_taskbar; }
@@ -187,7 +204,14 @@ end_program "exit from the menu"
 
 echo "run 2: the close box"
 start_program close
-xdotool windowactivate --sync "$(main_window)" key --clearmodifiers alt+F4
+# The window manager's close key acts on the window it has focused, and the
+# server drops a key press while the focus is nowhere: press it only once
+# the program is up and both agree that the window has the focus.
+waitfor 15 balloon_shown || fail "close box: no start-up balloon"
+xdotool windowactivate "$(main_window)"
+waitfor 15 window_active || fail "close box: the window manager did not activate the window ($(focus_report))"
+waitfor 15 window_focused || fail "close box: the window did not get the keyboard focus ($(focus_report))"
+xdotool key --clearmodifiers alt+F4
 end_program "close box"
 
 echo "1 passed, 0 failed"
