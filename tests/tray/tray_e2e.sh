@@ -102,18 +102,36 @@ menu_open() { [ -n "$(popup_menu)" ]; }
 # The start-up balloon is the same kind of window; it comes up once the
 # window has been painted, so its being there says the start is over.
 balloon_shown() { menu_open; }
-# The window manager's active window, and the X server's keyboard focus.
+# The window manager's active window.
 active_window() { xprop -root _NET_ACTIVE_WINDOW 2>/dev/null | awk '/window id/ {print $NF}'; }
-window_active() {
-    local w a
+# The centre of the close box on the screen: the rightmost of the square
+# buttons in the title bar of openbox's frame around the window.
+close_box_centre() {
+    local w frame client_y
     w=$(main_window)
-    a=$(active_window)
-    [ -n "$w" ] && [ -n "$a" ] && [ $((a)) -eq "$w" ]
+    [ -n "$w" ] || return 1
+    frame=$(xwininfo -tree -id "$w" 2>/dev/null | awk '/Parent window id/ {print $4}')
+    [ -n "$frame" ] || return 1
+    client_y=$(xwininfo -id "$w" 2>/dev/null | awk '/Absolute upper-left Y/ {print $4}')
+    [ -n "$client_y" ] || return 1
+    xwininfo -tree -id "$frame" 2>/dev/null | awk -v top="$client_y" '
+        $NF ~ /^\+[0-9]+\+[0-9]+$/ && $(NF-1) ~ /^[0-9]+x[0-9]+\+/ {
+            split($(NF-1), g, /[x+]/); split($NF, a, /\+/)
+            if (g[1] == g[2] && g[1] >= 8 && g[1] <= 32 && a[3] + g[2] <= top && a[2] > best) {
+                best = a[2]; x = a[2] + int(g[1] / 2); y = a[3] + int(g[2] / 2)
+            }
+        }
+        END { if (best == "") exit 1; print x, y }'
 }
-window_focused() { local w; w=$(main_window); [ -n "$w" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$w" ]; }
 # What the window manager and the server think of the window, for a failure.
 focus_report() {
-    echo "main window: $(main_window), active: $(active_window), focus: $(xdotool getwindowfocus 2>/dev/null)"
+    local w
+    w=$(main_window)
+    echo "main window: $w ($([ -n "$w" ] && map_state "$w")), active: $(active_window), focus: $(xdotool getwindowfocus 2>/dev/null)"
+    if [ -n "${QPID:-}" ] && kill -0 "$QPID" 2>/dev/null && command -v gdb >/dev/null; then
+        echo "--- the program's threads:"
+        gdb -p "$QPID" -batch -ex "thread 1" -ex "bt 40" 2>/dev/null | grep -E "^#"
+    fi
 }
 # Taskbar entries are the window manager's client list.
 on_taskbar() { local w; w=$(main_window); [ -n "$w" ] && xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$w")"; }
@@ -204,14 +222,12 @@ end_program "exit from the menu"
 
 echo "run 2: the close box"
 start_program close
-# The window manager's close key acts on the window it has focused, and the
-# server drops a key press while the focus is nowhere: press it only once
-# the program is up and both agree that the window has the focus.
+# A press of the window manager's close key can go unheeded while the
+# program sits idle with the focus (seen under load), so the close box is
+# clicked: once the program is up and its frame is drawn.
 waitfor 15 balloon_shown || fail "close box: no start-up balloon"
-xdotool windowactivate "$(main_window)"
-waitfor 15 window_active || fail "close box: the window manager did not activate the window ($(focus_report))"
-waitfor 15 window_focused || fail "close box: the window did not get the keyboard focus ($(focus_report))"
-xdotool key --clearmodifiers alt+F4
+waitfor 15 close_box_centre >/dev/null || fail "close box: the window manager drew no close box"
+xdotool mousemove $(close_box_centre) click 1
 end_program "close box"
 
 echo "1 passed, 0 failed"
