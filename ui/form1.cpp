@@ -111,8 +111,8 @@ QRect pixelRect(const form::Control& c)
 // costs the start more than any other font.
 QFont inputFont()
 {
-    const QStringList faces { QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-        QStringLiteral("Noto Serif CJK SC") };
+    const QStringList faces { QStringLiteral("宋体"), QStringLiteral("SimSun"),
+        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC") };
     QFont font;
     const auto installed = std::find_if(faces.begin(), faces.end(), &QFontDatabase::hasFamily);
     font.setFamilies(installed == faces.end() ? faces : QStringList { *installed });
