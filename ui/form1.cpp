@@ -13,7 +13,6 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFont>
-#include <QFontDatabase>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -104,18 +103,12 @@ QRect pixelRect(const form::Control& c)
 }
 
 // The input box asks for a Song face; fontconfig picks the nearest one
-// installed when there is none of that name. Where one of the faces asked
-// for is installed, the box names that one alone: the toolkit would settle
-// on it all the same, but only after looking up every missing name before
-// it and fontconfig's list of stand-ins for it, script by script, which
-// costs the start more than any other font.
+// installed when there is none of that name.
 QFont inputFont()
 {
-    const QStringList faces { QStringLiteral("宋体"), QStringLiteral("SimSun"),
-        QStringLiteral("AR PL UMing CN"), QStringLiteral("Noto Serif CJK SC") };
     QFont font;
-    const auto installed = std::find_if(faces.begin(), faces.end(), &QFontDatabase::hasFamily);
-    font.setFamilies(installed == faces.end() ? faces : QStringList { *installed });
+    font.setFamilies({ QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
+        QStringLiteral("Noto Serif CJK SC") });
     font.setStyleHint(QFont::Serif);
     font.setPointSize(12);
     font.setWeight(QFont::Normal);

@@ -13,8 +13,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -606,16 +604,7 @@ private slots:
 
         QLineEdit* text1 = input(*form);
         QCOMPARE(text1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-        // 宋体 where it is installed; elsewhere the Song face that the whole
-        // request would come to, named alone.
-        QFont song;
-        song.setFamilies({ QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-            QStringLiteral("Noto Serif CJK SC") });
-        song.setStyleHint(QFont::Serif);
-        song.setPointSize(12);
-        QCOMPARE(QFontInfo(text1->font()).family(), QFontInfo(song).family());
-        if (QFontDatabase::hasFamily(QStringLiteral("宋体")))
-            QCOMPARE(text1->font().families().value(0), QStringLiteral("宋体"));
+        QCOMPARE(text1->font().families().value(0), QStringLiteral("宋体"));
         QCOMPARE(text1->font().pointSize(), 12);
         QCOMPARE(text1->font().weight(), QFont::Normal);
         QVERIFY(button(*form, "Command1")->isDefault());
