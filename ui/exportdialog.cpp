@@ -178,7 +178,7 @@ void ExportDialog::buildControls()
     m_browse->setAutoDefault(false);
     m_systemFont = new QComboBox;
     m_systemFont->setObjectName("exportSystemFont");
-    m_systemFont->setToolTip(QStringLiteral("已安装的字体 (由 fontconfig 列出)"));
+    m_systemFont->setToolTip(QStringLiteral("本机已安装的字体"));
     m_size = new QSpinBox;
     m_size->setObjectName("exportSize");
     m_size->setRange(kMinGlyphHeight, kMaxGlyphHeight);
