@@ -27,6 +27,11 @@ bool claimsToBeAFont(const std::filesystem::path& path)
     return render::claimedFontKind(path) != nullptr;
 }
 
+bool startsLikeAFont(const std::filesystem::path& path)
+{
+    return render::startsLikeAFont(path);
+}
+
 void openRendered(const FontRequest& request, FontOpen& r)
 {
     auto font = render::openRenderedFont(
@@ -41,6 +46,11 @@ bool isRenderable(const std::filesystem::path&)
 }
 
 bool claimsToBeAFont(const std::filesystem::path&)
+{
+    return false;
+}
+
+bool startsLikeAFont(const std::filesystem::path&)
 {
     return false;
 }
@@ -159,11 +169,19 @@ FontOpen openGlyphFont(const FontRequest& request)
         }
     }
     try {
+        // A file of an image's length whose first bytes are no font's is an
+        // image: asking FreeType first would cost every run with the default
+        // font its start-up and a dozen opens of the file.
+        const bool imageLength = !imageShapesFor(r.status.length, request.size).empty();
+        if (imageLength && !startsLikeAFont(request.path)) {
+            openImage(request, r);
+            return r;
+        }
         if (isRenderable(request.path)) {
             openRendered(request, r);
             return r;
         }
-        if (!imageShapesFor(r.status.length, request.size).empty()) {
+        if (imageLength) {
             openImage(request, r);
             return r;
         }

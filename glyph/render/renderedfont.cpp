@@ -175,6 +175,12 @@ const char* claimedFontKind(const std::filesystem::path& path)
     return fontSignature(readFileStart(path, 16));
 }
 
+bool startsLikeAFont(const std::filesystem::path& path)
+{
+    const std::string start = readFileStart(path, kSniffBytes);
+    return looksLikeHex(start) || fontSignature(start) != nullptr;
+}
+
 RenderableKind renderableKind(const std::filesystem::path& path)
 {
     const std::string start = readFileStart(path, kSniffBytes);

@@ -70,6 +70,10 @@ inline bool looksLikeRenderable(const std::filesystem::path& path)
     return renderableKind(path) != RenderableKind::None;
 }
 
+/// True when the file's first bytes are those of a font: a .hex glyph line or
+/// a font format's signature. Reads the start only; FreeType is not asked.
+bool startsLikeAFont(const std::filesystem::path& path);
+
 /// The kind of font the file's first bytes say it is ("a TrueType font"),
 /// also when FreeType cannot read it (damaged or cut short); null for none.
 const char* claimedFontKind(const std::filesystem::path& path);
