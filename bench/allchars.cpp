@@ -2,9 +2,9 @@
 // Writes, as UTF-8, every character that GBK assigns a double-byte code to,
 // in glyph order: the input for timing quorvel-cli on the whole character set.
 // With a count, writes that many characters, starting over after the last.
-#include "glyph/glyph.h"
-#include "glyph/glyphindex.h"
-#include "glyph/textunits.h"
+#include "glyph/font/glyph.h"
+#include "glyph/font/glyphindex.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <cstdio>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The generate command as the command line runs it: selection, glyph lookup,
 // vertical bytes and the three texts, for inputs of several lengths.
-#include "app/cli.h"
-#include "app/generator.h"
-#include "glyph/glyphindex.h"
-#include "glyph/hzk16font.h"
-#include "glyph/textunits.h"
+#include "app/cli/cli.h"
+#include "app/window/generator.h"
+#include "glyph/font/glyphindex.h"
+#include "glyph/font/hzk16font.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <benchmark/benchmark.h>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The preview's work for one generate command and for one scroll step; all
 // of it runs on the window's thread between two frames.
-#include "app/preview.h"
+#include "app/window/preview.h"
 
 #include <benchmark/benchmark.h>
 
 #ifdef QUORVEL_BENCH_PAINT
-#include "ui/previewwidget.h"
+#include "ui/window/previewwidget.h"
 
 #include <QApplication>
 #include <QImage>

@@ -5,7 +5,7 @@
 // prints the milliseconds from Enter to the repainted window.
 #include "firstpaint.h"
 #include "hanzitext.h"
-#include "ui/appmain.h"
+#include "ui/window/appmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

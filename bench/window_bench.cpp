@@ -3,9 +3,9 @@
 // list panel hidden (as at start) and shown: the whole
 // generate command on the window (selection, preview, lookup, the three texts
 // into their boxes) and the events it leaves for the window to handle.
-#include "glyph/fontfile.h"
+#include "glyph/font/fontfile.h"
 #include "hanzitext.h"
-#include "ui/form1.h"
+#include "ui/window/form1.h"
 
 #include <benchmark/benchmark.h>
 

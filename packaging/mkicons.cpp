@@ -4,7 +4,7 @@
 // OUTDIR/NxN/apps/quorvel.png for each size and OUTDIR/scalable/apps/quorvel.svg.
 // Run by the build; not installed.
 
-#include "app/iconpicture.h"
+#include "app/window/iconpicture.h"
 
 #include <QByteArray>
 #include <QDir>

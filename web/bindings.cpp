@@ -5,8 +5,8 @@
 // is valid only until the next call into the module.
 #include "session.h"
 
-#include "glyph/format.h"
-#include "glyph/textunits.h"
+#include "glyph/write/format.h"
+#include "glyph/text/textunits.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>

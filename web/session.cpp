@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "session.h"
 
-#include "app/fontsource.h"
-#include "app/formlayout.h"
-#include "glyph/fontfile.h"
+#include "app/font/fontsource.h"
+#include "app/window/formlayout.h"
+#include "glyph/font/fontfile.h"
 #include "platform/atomicfile.h"
 
 #include <filesystem>

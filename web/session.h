@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/cli.h"
-#include "app/exportchoices.h"
-#include "app/generator.h"
-#include "app/preview.h"
-#include "app/startup.h"
+#include "app/cli/cli.h"
+#include "app/export/exportchoices.h"
+#include "app/window/generator.h"
+#include "app/window/preview.h"
+#include "app/window/startup.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/glyphsize.h"
+#include "glyph/font/glyphsize.h"
 
 #include <cstdint>
 #include <span>

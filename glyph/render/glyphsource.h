@@ -3,7 +3,7 @@
 
 #include "renderedfont.h"
 
-#include "glyph/glyphsize.h"
+#include "glyph/font/glyphsize.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/glyphfont.h"
+#include "glyph/font/glyphfont.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -3,8 +3,8 @@
 #include "tempfiles.h"
 #include "testfont.h"
 
-#include "glyph/glyphindex.h"
-#include "glyph/textunits.h"
+#include "glyph/font/glyphindex.h"
+#include "glyph/text/textunits.h"
 #include "paneltext.h"
 #include "platform/cp936.h"
 

@@ -6,9 +6,9 @@
 #include "testbdf.h"
 #include "testttf.h"
 
-#include "glyph/imagekind.h"
-#include "glyph/layout.h"
-#include "glyph/textunits.h"
+#include "glyph/font/imagekind.h"
+#include "glyph/layout/layout.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "tempfiles.h"
 #include "testfont.h"
 
-#include "glyph/glyphindex.h"
-#include "glyph/textunits.h"
+#include "glyph/font/glyphindex.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include "childprocess.h"
 #include "toolchain.h"
 
-#include "glyph/layout.h"
-#include "glyph/textunits.h"
+#include "glyph/layout/layout.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 
 #include "tempfiles.h"
 
-#include "glyph/format.h"
-#include "glyph/glyphsize.h"
+#include "glyph/write/format.h"
+#include "glyph/font/glyphsize.h"
 
 #include <cstdint>
 #include <functional>

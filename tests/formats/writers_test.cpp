@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "proofs.h"
 
-#include "glyph/glyphrun.h"
-#include "glyph/outputsink.h"
-#include "glyph/writers.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/outputsink.h"
+#include "glyph/write/writers.h"
 #include "platform/cp936.h"
 
 #include <gtest/gtest.h>

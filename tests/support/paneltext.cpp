@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "paneltext.h"
 
-#include "glyph/codelist.h"
-#include "glyph/glyphtext.h"
-#include "glyph/layout.h"
+#include "glyph/write/codelist.h"
+#include "glyph/write/glyphtext.h"
+#include "glyph/layout/layout.h"
 
 namespace quorvel::test {
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/format.h"
-#include "glyph/glyph.h"
+#include "glyph/write/format.h"
+#include "glyph/font/glyph.h"
 
 #include <string>
 #include <string_view>

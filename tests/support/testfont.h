@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/glyph.h"
+#include "glyph/font/glyph.h"
 
 #include <cstdint>
 #include <string>

@@ -2,8 +2,8 @@
 #include "mkfontcli.h"
 
 #include "fontimage.h"
-#include "glyph/imagekind.h"
-#include "glyph/layout.h"
+#include "glyph/font/imagekind.h"
+#include "glyph/layout/layout.h"
 #include "glyph/render/glyphsource.h"
 #include "mkfontoptions.h"
 #include "platform/atomicfile.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfontoptions.h"
 
-#include "glyph/format.h"
+#include "glyph/write/format.h"
 #include "platform/process.h"
 
 #include <algorithm>

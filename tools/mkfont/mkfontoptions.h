@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/imagekind.h"
-#include "glyph/layout.h"
+#include "glyph/font/imagekind.h"
+#include "glyph/layout/layout.h"
 
 #include <filesystem>
 #include <optional>

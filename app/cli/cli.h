@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/font/fontsource.h"
+#include "glyph/font/fontfile.h"
+#include "glyph/write/format.h"
+#include "glyph/run/selection.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// quorvel-cli: the generate command for scripts and build systems. Parsing and
+// running are kept apart from the process so that both can be tested directly.
+namespace quorvel::cli {
+
+inline constexpr const char* kProgramName = "quorvel-cli";
+
+enum class Action { Run, Help, Version, BadUsage };
+// How --input files and standard input are decoded.
+enum class InputEncoding { Auto, Utf8, Gbk };
+
+// The exit status of --strict when characters cannot be had.
+inline constexpr int kStrictStatus = 3;
+
+struct Options {
+    Action action = Action::Run;
+    FormatOptions format; // the format and its choices, each option's default filled in
+    SelectionRules selection;
+    std::optional<std::string> font; // as given on the command line
+    std::optional<int> size; // --size: N of the glyphs
+    int face = 0; // --face: in a font collection
+    // The TEXT words joined by single blanks; empty when none was given.
+    std::optional<std::string> text;
+    // --input FILE in the order given ("-" is standard input). Without TEXT
+    // and without --input the input is standard input.
+    std::vector<std::string> inputs;
+    InputEncoding inputEncoding = InputEncoding::Auto;
+    // --output FILE; without it (or with "-") the output goes to standard output.
+    std::optional<std::string> output;
+    // Characters that cannot be had are an error (exit 3, nothing written).
+    bool strict = false;
+    std::string error; // what was wrong, for Action::BadUsage
+};
+
+// Options from the arguments after the program's name. Options may stand
+// anywhere among the words until "--", after which every word is TEXT.
+Options parseOptions(std::span<const std::string> args);
+
+std::string usage();
+std::string versionText();
+
+// What the process writes and the status it ends with.
+struct Outcome {
+    std::string out; // what is left to write (all of it without Environment::writeOutput)
+    std::string err;
+    int status = 0;
+};
+
+// --output written as it is made: write() takes each piece, commit() puts
+// the whole file in place (atomically, leaving a file that already holds the
+// bytes untouched); destroyed before commit(), it leaves the old file as it was.
+class OutputFile {
+public:
+    virtual ~OutputFile() = default;
+    // False with "cannot write PATH: reason" when the piece cannot be written.
+    virtual bool write(std::string_view bytes, std::string& error) = 0;
+    virtual bool commit(std::string& error) = 0;
+};
+
+// What running needs from the process around it.
+struct Environment {
+    std::filesystem::path defaultFont;
+    // Every place the default font was looked for, defaultFont among them:
+    // the report of a missing font names them all.
+    std::vector<std::filesystem::path> fontPlaces;
+    // The same for --half-width's default font, ASC16.
+    std::filesystem::path defaultHalfWidthFont;
+    std::vector<std::filesystem::path> halfWidthFontPlaces;
+    std::function<FontOpen(const FontRequest&)> openFont;
+    // Standard input, read whole; called only when it is an input.
+    std::function<std::string(std::string& error)> readInput;
+    // A file named by --input, read whole; the system's reason in error on failure.
+    std::function<std::string(const std::filesystem::path&, std::string& error)> readFile;
+    // Writes --output's bytes atomically, leaving a file that already holds
+    // them untouched; false with "cannot write PATH: reason" on failure.
+    std::function<bool(const std::filesystem::path&, std::string_view bytes, std::string& error)> writeFile;
+    // Optional: opens --output to be written piece by piece, so that a large
+    // output is never held whole; without it the output is collected and
+    // given to writeFile.
+    std::function<std::unique_ptr<OutputFile>(const std::filesystem::path&)> openOutputFile;
+    // Turns a file argument (--font, --input, --output) into a path (the platform's rule).
+    std::function<std::filesystem::path(const std::string&)> pathFromArgument;
+    // Optional: takes the generate command's output piece by piece as it is
+    // made, returning false with the system's reason when it cannot be
+    // written. Without it the output is collected in Outcome::out.
+    std::function<bool(std::string_view bytes, std::string& error)> writeOutput;
+};
+
+// Runs the parsed command: usage, version, or the generate command on the input.
+Outcome execute(const Options& options, const Environment& env);
+
+} // namespace quorvel::cli

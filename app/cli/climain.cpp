@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/cli/cli.h"
+#include "app/font/dataplaces.h"
+#include "platform/atomicfile.h"
+#include "platform/process.h"
+
+namespace {
+
+// --output through a temporary file, left untouched when it already holds the output.
+class AtomicOutput : public quorvel::cli::OutputFile {
+public:
+    explicit AtomicOutput(const std::filesystem::path& path)
+        : m_writer(path, quorvel::ExistingFile::ReplaceWhenChanged)
+    {
+    }
+    bool write(std::string_view bytes, std::string& error) override
+    {
+        if (m_writer.write(bytes))
+            return true;
+        error = m_writer.error();
+        return false;
+    }
+    bool commit(std::string& error) override
+    {
+        const quorvel::WriteResult r = m_writer.commit();
+        error = r.error;
+        return r.ok();
+    }
+
+private:
+    quorvel::AtomicFileWriter m_writer;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace quorvel;
+    const std::vector<std::string> args = process::arguments(argc, argv);
+    const cli::Options options = cli::parseOptions(args);
+    if (options.format.encoding == TextEncoding::Gbk)
+        process::setStandardOutputEncoding(process::OutputEncoding::Gbk);
+
+    cli::Environment env;
+    env.fontPlaces = dataFilePlaces(process::executableDirectory(), kFontFileName);
+    env.defaultFont = chooseDataFile(env.fontPlaces);
+    env.halfWidthFontPlaces = dataFilePlaces(process::executableDirectory(), kHalfWidthFontFileName);
+    env.defaultHalfWidthFont = chooseDataFile(env.halfWidthFontPlaces);
+    env.openFont = openGlyphFont;
+    env.pathFromArgument = process::pathFromArgument;
+    env.readInput = [](std::string& error) {
+        process::IoResult in = process::readStandardInput();
+        error = in.error;
+        return std::move(in.data);
+    };
+    env.readFile = [](const std::filesystem::path& p, std::string& error) {
+        process::IoResult in = process::readFile(p);
+        error = in.error;
+        return std::move(in.data);
+    };
+    env.writeFile = [](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
+        const WriteResult written = writeFileAtomically(p, bytes, ExistingFile::ReplaceWhenChanged);
+        error = written.error;
+        return written.ok();
+    };
+    env.openOutputFile = [](const std::filesystem::path& p) -> std::unique_ptr<cli::OutputFile> {
+        return std::make_unique<AtomicOutput>(p);
+    };
+    // The output is written as it is made; a failed write ends the run with
+    // its reason in outcome.err and status 1.
+    env.writeOutput = [](std::string_view bytes, std::string& error) {
+        const process::IoResult written = process::writeStandardOutput(bytes);
+        error = written.error;
+        return written.ok();
+    };
+
+    const cli::Outcome outcome = cli::execute(options, env);
+    if (!outcome.out.empty()) {
+        const process::IoResult written = process::writeStandardOutput(outcome.out);
+        if (!written.ok()) {
+            process::writeStandardError(outcome.err);
+            process::writeStandardError(
+                std::string(cli::kProgramName) + ": cannot write standard output: " + written.error + "\n");
+            return 1;
+        }
+    }
+    process::writeStandardError(outcome.err);
+    return outcome.status;
+}

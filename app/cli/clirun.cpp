@@ -1,0 +1,338 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Running quorvel-cli's generate command: the font, the input, then the one
+// output pipeline (selection, glyph lookup, layout, format writer).
+#include "app/cli/cli.h"
+
+#include "app/font/dataplaces.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/outputsink.h"
+#include "glyph/text/textunits.h"
+#include "platform/cp936.h"
+#include "platform/process.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace quorvel::cli {
+namespace {
+
+std::string note(std::string_view message)
+{
+    return std::string(kProgramName) + ": " + std::string(message) + "\n";
+}
+
+// Line breaks of the warning box's text, as a terminal shows them.
+std::string terminalLines(std::string_view s)
+{
+    std::string r;
+    r.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '\r' && i + 1 < s.size() && s[i + 1] == '\n')
+            continue;
+        r.push_back(s[i]);
+    }
+    return r;
+}
+
+// Characters whose code page 936 trail byte is a backslash: at the end of a
+// "//" comment the backslash joins the next line to the comment in C.
+std::size_t backslashTrails(std::u16string_view chars)
+{
+    return static_cast<std::size_t>(std::count_if(chars.begin(), chars.end(),
+        [](char16_t c) { return (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\'; }));
+}
+
+struct DecodedInput {
+    std::u16string text;
+    std::string error; // the whole message when the bytes are not in the encoding
+    bool readAsGbk = false; // auto found them not UTF-8 but GBK
+};
+
+std::string badByte(long long offset)
+{
+    return "bad byte at offset " + std::to_string(offset);
+}
+
+// The bytes of one input as text: UTF-8 (a leading byte-order mark dropped)
+// or code page 936, or the first of them that fits with auto.
+DecodedInput decodeInput(std::string_view bytes, InputEncoding encoding, const std::string& name)
+{
+    DecodedInput d;
+    text::Utf16Result utf8;
+    if (encoding != InputEncoding::Gbk) {
+        utf8 = text::fromUtf8(bytes);
+        if (utf8.errorOffset < 0) {
+            d.text = std::move(utf8.text);
+            if (!d.text.empty() && d.text.front() == u'\uFEFF')
+                d.text.erase(0, 1);
+            return d;
+        }
+        if (encoding == InputEncoding::Utf8) {
+            d.error = name + " is not valid UTF-8: " + badByte(utf8.errorOffset);
+            return d;
+        }
+    }
+    cp936::Decoded gbk = cp936::decode(bytes);
+    if (gbk.errorOffset < 0) {
+        d.text = std::move(gbk.text);
+        d.readAsGbk = encoding == InputEncoding::Auto;
+        return d;
+    }
+    d.error = encoding == InputEncoding::Gbk ? name + " is not valid GBK: " + badByte(gbk.errorOffset)
+                                             : name + " is neither UTF-8 (" + badByte(utf8.errorOffset)
+            + ") nor GBK (" + badByte(gbk.errorOffset) + ")";
+    return d;
+}
+
+// The input's text: the TEXT words first, then the files in the order given
+// (standard input when there is neither). False, with the message and status
+// in r, when one cannot be read or decoded; notes of GBK files go to r.err.
+bool gatherInput(const Options& options, const Environment& env, std::u16string& input, Outcome& r)
+{
+    if (options.text) {
+        text::Utf16Result words = text::fromUtf8(*options.text);
+        if (words.errorOffset >= 0) {
+            r.err += note("the TEXT arguments are not valid UTF-8: bad byte at offset "
+                + std::to_string(words.errorOffset));
+            r.status = 1;
+            return false;
+        }
+        input = std::move(words.text);
+    }
+    std::vector<std::string> inputs = options.inputs;
+    if (inputs.empty() && !options.text)
+        inputs.emplace_back("-");
+    for (const std::string& name : inputs) {
+        const bool standardInput = name == "-";
+        const std::string shown = standardInput ? "standard input" : name;
+        std::string error;
+        const std::string bytes
+            = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
+        if (!error.empty()) {
+            r.err += note("cannot read " + shown + ": " + error);
+            r.status = 1;
+            return false;
+        }
+        const DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
+        if (!decoded.error.empty()) {
+            r.err += note(decoded.error);
+            r.status = 1;
+            return false;
+        }
+        if (decoded.readAsGbk)
+            r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
+        input += decoded.text;
+    }
+    return true;
+}
+
+// A character as a report shows it: itself where a terminal can show it, and its code.
+std::string shownCharacter(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    if (control || surrogate)
+        return code;
+    std::u16string unit;
+    if (c >= 0x10000) {
+        unit.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+        unit.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+        unit.push_back(static_cast<char16_t>(c));
+    }
+    return text::toUtf8(unit) + " " + code;
+}
+
+// At most this many characters of each kind are named; the rest are counted.
+constexpr std::size_t kNamedAtMost = 16;
+
+template <class Char> std::string namedList(const std::vector<Char>& chars)
+{
+    std::string list;
+    for (std::size_t i = 0; i < chars.size() && i < kNamedAtMost; ++i)
+        list += (i ? ", " : "") + shownCharacter(chars[i]);
+    if (chars.size() > kNamedAtMost)
+        list += " and " + text::grouped(chars.size() - kNamedAtMost) + " more";
+    return list;
+}
+
+// The characters the output lacks, in one line: those that have no GBK code
+// and those whose glyph is blank.
+std::string missingReport(
+    const std::vector<char32_t>& unencodable, const std::vector<char16_t>& blank, const std::string& font)
+{
+    const std::size_t n = unencodable.size() + blank.size();
+    std::string r = text::grouped(n) + (n == 1 ? " character" : " characters") + " cannot be had: ";
+    if (!unencodable.empty())
+        r += namedList(unencodable) + " (neither ASCII nor GBK double-byte, left out)";
+    if (!unencodable.empty() && !blank.empty())
+        r += "; ";
+    if (!blank.empty())
+        r += namedList(blank) + " (no lit dot in " + font + ")";
+    return r;
+}
+
+// The font-file error. For the font the window reads, HZK16.GBK at its own 16
+// dots, it opens with the window's warning, as it always has; its lengths
+// would be wrong for any other size or for the half-width font, which get
+// the notes alone. Then the file, then what else is known, one note a line.
+std::string fontError(const FontOpen& font, const std::filesystem::path& path,
+    std::span<const std::filesystem::path> defaultPlaces, const FontRequest& request)
+{
+    std::string err;
+    const FontLoad& status = font.status;
+    const bool windowsFont = !request.halfWidth && request.size.value_or(16) == 16;
+    const bool warned = windowsFont && status.error != FontError::None;
+    if (warned)
+        err = status.title() + terminalLines(status.text()) + "\n";
+    const std::string_view what = request.halfWidth ? "half-width font file" : "font file";
+    const bool placesSaid = status.error == FontError::Missing && !defaultPlaces.empty();
+    if (placesSaid)
+        err += note(missingDataFileNote(what, defaultPlaces) + "; name one with --font FILE");
+    else
+        err += note(std::string(what) + ": " + process::utf8Path(path));
+    // The warning or the places already say that the file is missing or unreadable.
+    if (placesSaid || (warned && status.error != FontError::WrongLength))
+        return err;
+    std::string_view rest = font.message;
+    while (!rest.empty()) {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        err += note(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return err;
+}
+
+// Writes the output where it goes: to --output's file or standard output
+// piece by piece as it is made, or collected (in r.out, or whole for
+// --output without a file that takes pieces). False, with the reason in r,
+// when it cannot be written; an --output file is then left as it was.
+bool deliver(const GlyphRun& run, const Options& options, const Environment& env, Outcome& r)
+{
+    const auto failed = [&r](const std::string& message) {
+        r.err += note(message);
+        r.status = 1;
+        return false;
+    };
+    const bool toFile = options.output && *options.output != "-";
+    if (toFile && env.openOutputFile) {
+        // Through a temporary file that takes the old one's place only once
+        // the whole output is in it.
+        const std::unique_ptr<OutputFile> file = env.openOutputFile(env.pathFromArgument(*options.output));
+        OutputSink sink(
+            [&file](std::string_view bytes, std::string& error) { return file->write(bytes, error); });
+        std::string error;
+        if (!writeFormat(run, options.format, sink))
+            return failed(sink.error());
+        return file->commit(error) || failed(error);
+    }
+    if (!toFile && env.writeOutput) {
+        OutputSink sink(env.writeOutput);
+        return writeFormat(run, options.format, sink)
+            || failed("cannot write standard output: " + sink.error());
+    }
+    OutputSink sink;
+    writeFormat(run, options.format, sink);
+    if (!toFile) {
+        r.out = std::move(sink.collected());
+        return true;
+    }
+    // Whole, so that the file is replaced in one step or not at all.
+    std::string error;
+    return env.writeFile(env.pathFromArgument(*options.output), sink.collected(), error) || failed(error);
+}
+
+} // namespace
+
+Outcome execute(const Options& options, const Environment& env)
+{
+    Outcome r;
+    switch (options.action) {
+    case Action::Help:
+        r.out = usage();
+        return r;
+    case Action::Version:
+        r.out = versionText();
+        return r;
+    case Action::BadUsage:
+        r.err = note(options.error) + usage();
+        r.status = 2;
+        return r;
+    case Action::Run:
+        break;
+    }
+
+    // The font first, so that a missing one is reported before waiting on input.
+    const bool halfWidth = options.selection.halfWidth;
+    const auto& places = halfWidth ? env.halfWidthFontPlaces : env.fontPlaces;
+    const std::filesystem::path fontPath = options.font ? env.pathFromArgument(*options.font)
+        : halfWidth                                     ? env.defaultHalfWidthFont
+                                                        : env.defaultFont;
+    const FontRequest request { fontPath, options.size, options.face, halfWidth };
+    const FontOpen font = env.openFont(request);
+    if (!font.ok()) {
+        r.err = fontError(
+            font, fontPath, options.font ? std::span<const std::filesystem::path>() : places, request);
+        r.status = 1;
+        return r;
+    }
+    std::u16string input;
+    if (!gatherInput(options, env, input, r))
+        return r;
+
+    Selection selection = selectCharacters(input, options.selection);
+    input = std::u16string();
+    if (selection.dropped)
+        r.err += note("only the first " + text::grouped(options.selection.limit) + " "
+            + (halfWidth ? "printable ASCII" : "double-byte") + " characters were converted; "
+            + text::grouped(selection.dropped) + " more were left out");
+
+    // A drawn font draws its characters ahead, on several threads, before the
+    // run looks each glyph up.
+    if (const std::string failure = drawingFailure(font, selection.chars); !failure.empty()) {
+        r.err += note(failure + "; nothing written");
+        r.status = 1;
+        return r;
+    }
+    const std::vector<char32_t> unencodable = std::move(selection.unencodable);
+    const GlyphRun run(*font.font, std::move(selection.chars));
+    const std::vector<char16_t>& blank = run.blankGlyphs();
+    if (!unencodable.empty() || !blank.empty()) {
+        r.err += note(missingReport(unencodable, blank, font.font->description()));
+        if (options.strict) {
+            r.err += note("--strict: nothing written");
+            r.status = kStrictStatus;
+            return r;
+        }
+    }
+    // The panels of nothing are nothing, as in the window; the other formats
+    // still write their (empty) tables, so that a build that compiles them goes on.
+    if (run.size() == 0) {
+        const std::string none = halfWidth ? "the input holds no printable ASCII character"
+                                           : "the input holds no GBK double-byte character";
+        if (options.format.format == Format::Panels) {
+            r.err += note(none + "; nothing to write");
+            return r;
+        }
+        r.err += note(none + "; the tables are empty");
+    }
+
+    if (!deliver(run, options, env, r))
+        return r;
+
+    const FormatOptions& f = options.format;
+    if (const std::string n = targetNote(f, run.size(), run.glyphSize()); !n.empty())
+        r.err += note(n);
+    if (f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes) {
+        if (const std::size_t n = backslashTrails(run.chars()))
+            r.err += note(text::grouped(n)
+                + " character(s) end in the byte 0x5C ('\\') in GBK: a C compiler joins the "
+                  "line after such a comment to it; use --encoding utf-8 for these");
+    }
+    return r;
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/font/glyphsize.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace quorvel {
+
+/// The bytes of a clear glyph of any size up to the largest, for the
+/// characters a font has no place for.
+inline constexpr std::array<std::uint8_t, fullWidth(kMaxGlyphHeight).imageBytes()> kClearGlyph {};
+
+/// Where glyphs come from: a font image in memory or a font rendered on demand.
+/// The pipeline asks it for one character's glyph at a time.
+class GlyphFont {
+public:
+    virtual ~GlyphFont() = default;
+
+    /// The size of every glyph it gives.
+    virtual GlyphSize glyphSize() const = 0;
+
+    /// Writes the character's glyph in font-image rows into out
+    /// (glyphSize().imageBytes() bytes); false, with out all 0, when the font
+    /// has no place for the character.
+    virtual bool glyph(char16_t character, std::span<std::uint8_t> out) const = 0;
+
+    /// Where the font keeps the character's glyph in memory, in font-image rows
+    /// (glyphSize().imageBytes() bytes, kClearGlyph when it has no place for
+    /// the character), valid as long as the font; null, for every character,
+    /// from a font that keeps no glyphs, whose glyph() makes each. Lets a run
+    /// look each glyph up once and copy nothing.
+    virtual const std::uint8_t* keptGlyph(char16_t /*character*/) const { return nullptr; }
+
+    /// What the glyphs are read from, for reports and the C output's first line
+    /// (e.g. "HZK16.GBK", "uming.ttc at 24 px").
+    virtual std::string description() const = 0;
+};
+
+} // namespace quorvel

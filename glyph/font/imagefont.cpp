@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/font/imagefont.h"
+
+#include "glyph/font/glyphindex.h"
+#include "platform/cp936.h"
+#include "platform/process.h"
+#include "glyph/text/textunits.h"
+
+#include <algorithm>
+#include <fstream>
+#include <stdexcept>
+
+namespace quorvel {
+namespace {
+
+std::string lengthOf(const ImageShape& shape)
+{
+    return text::grouped(shape.fileBytes()) + " bytes (" + shapeName(shape) + ")";
+}
+
+} // namespace
+
+ImageFont::ImageFont(ImageShape shape, std::vector<std::uint8_t> bytes, std::string description)
+    : ImageFont(shape, fontMemory(bytes.size()), std::move(description))
+{
+    std::copy(bytes.begin(), bytes.end(), m_bytes.get());
+}
+
+ImageFont::ImageFont(ImageShape shape, FontMemory bytes, std::string description)
+    : m_shape(shape)
+    , m_bytes(std::move(bytes))
+    , m_fileBytes(m_bytes.get_deleter().bytes)
+    , m_glyphBytes(shape.glyphSize().imageBytes())
+    , m_glyphCount(shape.glyphCount())
+    , m_description(std::move(description))
+{
+    if (m_fileBytes != m_shape.fileBytes())
+        throw std::invalid_argument("a font image must be as long as its shape says");
+}
+
+GlyphSize ImageFont::glyphSize() const
+{
+    return m_shape.glyphSize();
+}
+
+const std::uint8_t* ImageFont::keptGlyph(char16_t character) const
+{
+    // The lookup every glyph of a run goes through once: the index straight
+    // from the code, without the optional of ImageShape::indexOf.
+    std::uint32_t index = m_glyphCount;
+    if (m_shape.kind == ImageKind::Ascii) {
+        if (character < 0x80)
+            index = character;
+    } else if (const std::int16_t code = cp936::code(character); cp936::isDoubleByte(code)) {
+        index = static_cast<std::uint32_t>(glyphIndex(static_cast<std::uint16_t>(code)));
+    }
+    // glyphIndex's -1 is beyond every count too.
+    if (index >= m_glyphCount)
+        return kClearGlyph.data();
+    return m_bytes.get() + static_cast<std::size_t>(index) * m_glyphBytes;
+}
+
+bool ImageFont::glyph(char16_t character, std::span<std::uint8_t> out) const
+{
+    const std::uint8_t* kept = keptGlyph(character);
+    std::copy_n(kept, m_glyphBytes, out.begin());
+    return kept != kClearGlyph.data();
+}
+
+std::string ImageFont::description() const
+{
+    return m_description;
+}
+
+std::vector<ImageShape> imageShapesFor(std::uint64_t length, std::optional<int> size)
+{
+    std::vector<ImageShape> shapes = shapesOfLength(length);
+    if (size)
+        std::erase_if(shapes, [&](const ImageShape& s) { return s.size != *size; });
+    return shapes;
+}
+
+std::string ImageLoad::lengthNote() const
+{
+    return status.error == FontError::WrongLength ? imageLengthNote(status.length, size) : std::string();
+}
+
+std::string imageLengthNote(
+    std::uint64_t fileLength, std::optional<int> size, std::span<const ImageKind> kinds)
+{
+    const std::string length = text::grouped(fileLength) + " bytes";
+    if (const auto fits = shapesOfLength(fileLength); !fits.empty()) {
+        std::string note = "its " + length + " make a " + shapeName(fits.front());
+        if (size)
+            note += ", not one of " + std::to_string(*size) + " dots";
+        return note;
+    }
+    // The nearest right lengths on either side, among the sizes allowed.
+    std::optional<ImageShape> below, above;
+    for (ImageKind kind : kinds) {
+        for (int n = size.value_or(kMinGlyphHeight); n <= size.value_or(kMaxGlyphHeight); ++n) {
+            const ImageShape shape { kind, n };
+            if (shape.fileBytes() < fileLength && (!below || shape.fileBytes() > below->fileBytes()))
+                below = shape;
+            if (shape.fileBytes() > fileLength && (!above || shape.fileBytes() < above->fileBytes()))
+                above = shape;
+        }
+    }
+    std::string note = "its " + length + " fit no font image";
+    if (size)
+        note += " of " + std::to_string(*size) + " dots";
+    const auto count = [](ImageKind kind) { return text::grouped(ImageShape { kind }.glyphCount()); };
+    note += " (GBK: " + count(ImageKind::Gbk) + " glyphs of N x N dots, GB2312: " + count(ImageKind::Gb2312)
+        + ", ASCII: " + count(ImageKind::Ascii) + " of ceil(N/2) x N, N from "
+        + std::to_string(kMinGlyphHeight) + " to " + std::to_string(kMaxGlyphHeight) + "); nearest: ";
+    if (below)
+        note += lengthOf(*below) + (above ? " and " : "");
+    if (above)
+        note += lengthOf(*above);
+    return note;
+}
+
+ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size)
+{
+    ImageLoad r;
+    r.size = size;
+    std::ifstream in;
+    r.status = openFontFile(path, in);
+    if (!r.status.ok())
+        return r;
+    const std::vector<ImageShape> shapes = imageShapesFor(r.status.length, size);
+    if (shapes.empty()) {
+        r.status.error = FontError::WrongLength;
+        return r;
+    }
+    const std::size_t length = shapes.front().fileBytes();
+    FontMemory bytes = fontMemory(length);
+    if (!readFontBytes(in, { bytes.get(), length }, r.status))
+        return r;
+    r.font
+        = std::make_unique<ImageFont>(shapes.front(), std::move(bytes), process::utf8Path(path.filename()));
+    return r;
+}
+
+} // namespace quorvel

@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/run/selection.h"
+
+#include "platform/cp936.h"
+
+#include <algorithm>
+#include <bitset>
+#include <memory>
+
+namespace quorvel {
+namespace {
+
+bool isHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+bool isLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+// The key characters are ordered by: the GBK code, or the byte of ASCII.
+std::uint16_t codeKey(char16_t c)
+{
+    return static_cast<std::uint16_t>(cp936::code(c));
+}
+
+} // namespace
+
+Selection selectCharacters(std::u16string_view input, const SelectionRules& rules)
+{
+    Selection s;
+    const bool unique = rules.unique || rules.sorted;
+    // Made only when needed: the window's plain selection uses neither.
+    std::unique_ptr<std::bitset<65536>> taken;
+    std::unique_ptr<std::bitset<0x110000>> reported;
+    if (unique)
+        taken = std::make_unique<std::bitset<65536>>();
+    for (std::size_t i = 0; i < input.size(); ++i) {
+        const char16_t unit = input[i];
+        const std::int16_t code = cp936::code(unit);
+        const bool doubleByte = cp936::isDoubleByte(code);
+        if (!doubleByte && unit >= 0x80) {
+            char32_t cp = unit;
+            if (isHighSurrogate(unit) && i + 1 < input.size() && isLowSurrogate(input[i + 1])) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (input[i + 1] - 0xDC00);
+                ++i;
+            }
+            if (!reported)
+                reported = std::make_unique<std::bitset<0x110000>>();
+            if (!reported->test(cp)) {
+                reported->set(cp);
+                s.unencodable.push_back(cp);
+            }
+            continue;
+        }
+        const bool wanted = rules.halfWidth ? unit >= 0x20 && unit <= 0x7E : doubleByte;
+        if (!wanted)
+            continue;
+        if (unique) {
+            if (taken->test(unit))
+                continue;
+            taken->set(unit);
+        }
+        if (s.chars.size() < rules.limit)
+            s.chars.push_back(unit);
+        else
+            ++s.dropped;
+    }
+    if (rules.sorted)
+        std::sort(
+            s.chars.begin(), s.chars.end(), [](char16_t a, char16_t b) { return codeKey(a) < codeKey(b); });
+    return s;
+}
+
+} // namespace quorvel

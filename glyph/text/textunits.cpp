@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/text/textunits.h"
+
+namespace quorvel::text {
+
+void appendUnit(std::string& out, char16_t unit)
+{
+    char bytes[3];
+    out.append(bytes, static_cast<std::size_t>(writeUnit(bytes, unit) - bytes));
+}
+
+char* writeUnit(char* p, char16_t unit)
+{
+    // A surrogate half on its own has no UTF-8 form; writing its bits would give invalid UTF-8.
+    const unsigned u = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
+    if (u < 0x80) {
+        *p++ = static_cast<char>(u);
+    } else if (u < 0x800) {
+        *p++ = static_cast<char>(0xC0 | u >> 6);
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xE0 | u >> 12);
+        *p++ = static_cast<char>(0x80 | (u >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (u & 0x3F));
+    }
+    return p;
+}
+
+void appendText(std::string& out, std::u16string_view s)
+{
+    out += toUtf8(s);
+}
+
+std::string grouped(std::uint64_t n)
+{
+    // Built forwards rather than by inserting commas, which GCC 12 warns about (-Wrestrict).
+    const std::string digits = std::to_string(n);
+    std::string out;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i && (digits.size() - i) % 3 == 0)
+            out.push_back(',');
+        out.push_back(digits[i]);
+    }
+    return out;
+}
+
+std::string toUtf8(std::u16string_view s)
+{
+    std::string out;
+    out.reserve(s.size() * 3);
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char32_t u = s[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+            const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+            out.push_back(static_cast<char>(0xF0 | cp >> 18));
+            out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+            ++i;
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            appendUnit(out, u'\uFFFD');
+        } else {
+            appendUnit(out, static_cast<char16_t>(u));
+        }
+    }
+    return out;
+}
+
+Utf16Result fromUtf8(std::string_view bytes)
+{
+    Utf16Result r;
+    // Never more units than bytes: written in place, with no check per unit,
+    // then cut to what was written (also where a bad byte stops it).
+    r.text.resize(bytes.size());
+    char16_t* out = r.text.data();
+    const auto stop = [&](std::size_t at) {
+        r.errorOffset = static_cast<long long>(at);
+        r.text.resize(static_cast<std::size_t>(out - r.text.data()));
+        return r;
+    };
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned b = p[i];
+        if (b < 0x80) {
+            *out++ = static_cast<char16_t>(b);
+            ++i;
+            continue;
+        }
+        int len;
+        char32_t cp;
+        char32_t min;
+        if (b >= 0xC2 && b <= 0xDF) {
+            len = 2, cp = b & 0x1F, min = 0x80;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            len = 3, cp = b & 0x0F, min = 0x800;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            len = 4, cp = b & 0x07, min = 0x10000;
+        } else {
+            return stop(i);
+        }
+        if (i + len > n)
+            return stop(i);
+        for (int k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return stop(i);
+            cp = cp << 6 | (p[i + k] & 0x3F);
+        }
+        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return stop(i);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        } else {
+            *out++ = static_cast<char16_t>(cp);
+        }
+        i += static_cast<std::size_t>(len);
+    }
+    r.text.resize(static_cast<std::size_t>(out - r.text.data()));
+    return r;
+}
+
+} // namespace quorvel::text

@@ -1,0 +1,114 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/writerparts.h"
+#include "glyph/write/writers.h"
+
+#include <string>
+
+// The glyphs as 8051 assembler data: Keil A51 (the syntax of the window's DB
+// line, also for any target but sdcc) or sdas8051, SDCC's assembler. Each
+// glyph's lines end in a ';' comment with its character and code.
+namespace quorvel::writers {
+namespace {
+
+using namespace parts;
+
+struct Form {
+    std::string_view data; // what starts a data line
+    const NumberItems& items;
+    std::string_view codePrefix; // around a code in a comment
+    std::string_view codeSuffix;
+    int codeDigits;
+};
+
+const Form kA51 { "        DB      ", kA51Items, "0", "H", 4 };
+const Form kSdas { "        .db     ", kHexItems, "0x", "", 4 };
+
+const Form& formOf(Target target)
+{
+    return target == Target::Sdcc ? kSdas : kA51;
+}
+
+constexpr std::size_t kBytesPerLine = 16;
+
+// The lines before the first glyph: what made it, then the label that C
+// reaches the table by.
+std::string opening(const GlyphRun& run, const FormatOptions& options, std::size_t glyphBytes)
+{
+    const std::string& name = options.name;
+    std::string out = "; " + provenance(run, options) + "\n";
+    out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph of " : " glyphs of ")
+        + std::to_string(glyphBytes) + " bytes, in the order of their comments\n";
+    if (options.target == Target::Sdcc) {
+        // A global label ("::") in a code area: C sees "_hz" as hz.
+        out += "; from C: extern __code unsigned char " + name + "[];\n";
+        out += "        .module " + name + "\n";
+        out += "        .area   CSEG    (CODE)\n";
+        out += "_" + name + "::\n";
+    } else {
+        // A relocatable code segment, named as C51 names a module's constants.
+        const std::string segment = "?CO?" + upperName(name);
+        out += "; from C: extern unsigned char code " + name + "[];\n";
+        out += "        PUBLIC  " + name + "\n";
+        out += segment + " SEGMENT CODE\n";
+        out += "        RSEG    " + segment + "\n";
+        out += name + ":\n";
+    }
+    return out;
+}
+
+std::string closing(const FormatOptions& options)
+{
+    return options.target == Target::Sdcc ? std::string() : std::string("        END\n");
+}
+
+void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, const Form& form, TextEncoding encoding)
+{
+    // A line: the directive, the items, " ; ", the character (at most three
+    // bytes), a blank, the code (at most eight chars), "\n"; and the last item's overrun.
+    const std::size_t lineRoom = form.data.size() + 3 + 3 + 1 + 8 + 1 + 8;
+    const std::size_t lines = (glyphBytes + kBytesPerLine - 1) / kBytesPerLine;
+    const std::size_t start = out.size();
+    out.resize(start + chars.size() * (lines * lineRoom + glyphBytes * kItemWidth));
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        // The comment, written once and copied to each of the glyph's lines.
+        char comment[16];
+        char* c = put(comment, " ; ");
+        const char* label = c;
+        c = writeCharacter(c, chars[i], encoding);
+        if (c != label)
+            *c++ = ' ';
+        c = put(c, form.codePrefix);
+        c = writeHex(c, codeOf(chars[i]), form.codeDigits);
+        c = put(c, form.codeSuffix);
+        *c++ = '\n';
+        const std::string_view tail(comment, static_cast<std::size_t>(c - comment));
+
+        const std::span<const std::uint8_t> glyph = bytes.subspan(i * glyphBytes, glyphBytes);
+        for (std::size_t k = 0; k < glyphBytes; k += kBytesPerLine) {
+            p = put(p, form.data);
+            p = writeItems(p, glyph.subspan(k, std::min(kBytesPerLine, glyphBytes - k)), form.items);
+            p = put(p - 1, tail); // over the last item's ','
+        }
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+} // namespace
+
+bool assembler(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    Slices slices(run, options.layout);
+    const Form& form = formOf(options.target);
+    sink.buffer() += opening(run, options, slices.glyphBytes());
+    if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+            appendGlyphs(sink.buffer(), run.chars().substr(first, count), slices.encoded(first, count),
+                slices.glyphBytes(), form, options.encoding);
+        }))
+        return false;
+    sink.buffer() += closing(options);
+    return finish(sink);
+}
+
+} // namespace quorvel::writers

@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/writerparts.h"
+#include "glyph/write/writers.h"
+
+namespace quorvel::writers {
+
+bool binary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    parts::Slices slices(run, options.layout);
+    return parts::eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+        const std::span<const std::uint8_t> bytes = slices.encoded(first, count);
+        sink.buffer().append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }) && parts::finish(sink);
+}
+
+} // namespace quorvel::writers

@@ -1,0 +1,169 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/writerparts.h"
+#include "glyph/write/writers.h"
+
+#include <string>
+
+// The C source and its header. Both say the same thing about the tables (the
+// same macros, the same storage), so that the source and the header made with
+// the same options compile and link as two units.
+namespace quorvel::writers {
+namespace {
+
+using namespace parts;
+
+// Where a target keeps constant tables, around "unsigned char NAME[...]".
+struct Storage {
+    Target target;
+    std::string_view before; // before the type
+    std::string_view afterType; // between the type and the name
+    std::string_view after; // after the dimensions
+    std::string_view include; // what the qualifiers need
+};
+
+constexpr Storage kStorage[] = {
+    { Target::Generic, "const ", "", "", "" },
+    { Target::Keil, "", " code", "", "" },
+    { Target::Sdcc, "__code const ", "", "", "" },
+    { Target::Avr, "const ", "", " PROGMEM", "#include <avr/pgmspace.h>\n" },
+};
+
+const Storage& storageOf(Target target)
+{
+    for (const Storage& s : kStorage)
+        if (s.target == target)
+            return s;
+    return kStorage[0];
+}
+
+constexpr std::size_t kCodesPerLine = 8;
+
+// The names and declarations that the source and the header share.
+struct Tables {
+    std::string upper; // NAME upper-cased
+    std::string codes; // "... NAME_codes[NAME_COUNT]"
+    std::string glyphs; // "... NAME[NAME_COUNT][NAME_BYTES]"
+    std::string include;
+    std::string macros;
+
+    Tables(const GlyphRun& run, const FormatOptions& options, std::size_t glyphBytes)
+        : upper(upperName(options.name))
+    {
+        const Storage& s = storageOf(options.target);
+        // Without characters a table has no size C allows: declare it incomplete.
+        const std::string count = run.size() ? "[" + upper + "_COUNT]" : "[]";
+        const auto declare = [&](std::string_view type, const std::string& name, const std::string& dims) {
+            return std::string(s.before) + std::string(type) + std::string(s.afterType) + " " + name + dims
+                + std::string(s.after);
+        };
+        codes = declare("unsigned short", options.name + "_codes", count);
+        glyphs = declare("unsigned char", options.name, count + "[" + upper + "_BYTES]");
+        include = s.include;
+        const GlyphSize size = run.glyphSize();
+        macros = "#define " + upper + "_COUNT " + std::to_string(run.size()) + "\n#define " + upper
+            + "_WIDTH " + std::to_string(size.width) + "\n#define " + upper + "_HEIGHT "
+            + std::to_string(size.height) + "\n#define " + upper + "_BYTES " + std::to_string(glyphBytes)
+            + "\n";
+    }
+};
+
+std::string opening(const GlyphRun& run, const FormatOptions& options)
+{
+    return "/* " + provenance(run, options) + " */\n";
+}
+
+// The codes of characters [first, first + count) of all, kCodesPerLine a line.
+void appendCodes(std::string& out, std::u16string_view all, std::size_t first, std::size_t count)
+{
+    // " 0xHHHH," a code, "   " and "\n" a line.
+    const std::size_t start = out.size();
+    out.resize(start + count * 8 + (count / kCodesPerLine + 1) * 4);
+    char* p = out.data() + start;
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (i % kCodesPerLine == 0)
+            p = put(p, "   ");
+        p = put(p, " 0x");
+        p = writeHex(p, codeOf(all[i]), 4);
+        *p++ = ',';
+        if (i % kCodesPerLine == kCodesPerLine - 1 || i + 1 == all.size())
+            *p++ = '\n';
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+// One glyph a line: "    {0xHH,...,0xHH}, /* 汉 0xBABA */". The character is
+// followed by a blank, so that no character can close the comment early, and
+// a block comment cannot swallow the next line as a "//" one ending in a
+// GBK trail byte 0x5C would.
+void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, TextEncoding encoding)
+{
+    // All of a line but its items (25 chars at most) and the last item's overrun.
+    constexpr std::size_t kLineRoom = 25 + 8;
+    const std::size_t start = out.size();
+    out.resize(start + chars.size() * (kLineRoom + glyphBytes * kItemWidth));
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+        p = put(p, "    {");
+        p = writeItems(p, bytes.subspan(i * glyphBytes, glyphBytes), kHexItems);
+        if (glyphBytes)
+            --p; // the last item's ','
+        p = put(p, "}, /* ");
+        const char* label = p;
+        p = writeCharacter(p, chars[i], encoding);
+        if (p != label)
+            *p++ = ' ';
+        p = put(p, "0x");
+        p = writeHex(p, codeOf(chars[i]), 4);
+        p = put(p, " */\n");
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+} // namespace
+
+bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    Slices slices(run, options.layout);
+    const Tables tables(run, options, slices.glyphBytes());
+    std::string& out = sink.buffer();
+    out += opening(run, options);
+    if (!tables.include.empty())
+        out += "\n" + tables.include;
+    out += "\n" + tables.macros + "\n";
+    if (run.size() == 0) {
+        out += "/* No characters: the tables are declared, not defined. */\n";
+        out += "extern " + tables.codes + ";\nextern " + tables.glyphs + ";\n";
+        return finish(sink);
+    }
+
+    const std::u16string_view chars = run.chars();
+    out += tables.codes + " = {\n";
+    if (!eachSlice(run.size(), sink,
+            [&](std::size_t first, std::size_t count) { appendCodes(sink.buffer(), chars, first, count); }))
+        return false;
+    sink.buffer() += "};\n\n" + tables.glyphs + " = {\n";
+    if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+            appendGlyphs(sink.buffer(), chars.substr(first, count), slices.encoded(first, count),
+                slices.glyphBytes(), options.encoding);
+        }))
+        return false;
+    sink.buffer() += "};\n";
+    return finish(sink);
+}
+
+bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    const Tables tables(run, options, encodedBytes(run.glyphSize(), options.layout.scan));
+    const std::string guard = tables.upper + "_H";
+    std::string& out = sink.buffer();
+    out += opening(run, options);
+    out += "#ifndef " + guard + "\n#define " + guard + "\n\n";
+    if (!tables.include.empty())
+        out += tables.include + "\n";
+    out += tables.macros + "\n";
+    out += "extern " + tables.codes + ";\nextern " + tables.glyphs + ";\n\n#endif\n";
+    return finish(sink);
+}
+
+} // namespace quorvel::writers

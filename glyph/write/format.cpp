@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/format.h"
+
+#include "glyph/text/nametable.h"
+
+#include "glyph/write/outputsink.h"
+#include "glyph/text/textunits.h"
+#include "glyph/write/writers.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+constexpr Target kCTargets[] = { Target::Generic, Target::Keil, Target::Sdcc, Target::Avr };
+constexpr Target kAsmTargets[] = { Target::Keil, Target::Sdcc };
+
+// clang-format off
+constexpr FormatInfo kFormats[] = {
+    // format            name      suffix  layout invert targets      name   panel  binary
+    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false },
+    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false },
+    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false },
+    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true  },
+    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false },
+    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false },
+};
+// clang-format on
+
+constexpr std::pair<Target, std::string_view> kTargetNames[] = {
+    { Target::Generic, "generic" },
+    { Target::Keil, "keil" },
+    { Target::Sdcc, "sdcc" },
+    { Target::Avr, "avr" },
+};
+
+constexpr std::pair<TextEncoding, std::string_view> kEncodingNames[] = {
+    { TextEncoding::Utf8, "utf-8" },
+    { TextEncoding::Utf8, "utf8" },
+    { TextEncoding::Gbk, "gbk" },
+    { TextEncoding::Gbk, "cp936" },
+};
+
+constexpr std::pair<Panel, std::string_view> kPanelNames[] = {
+    { Panel::Preview, "preview" },
+    { Panel::Codes, "codes" },
+    { Panel::Horizontal, "horizontal" },
+    { Panel::Vertical, "vertical" },
+};
+
+// The keywords of C (C99, C11 and C23), which cannot name a table.
+constexpr std::string_view kKeywords[] = { "alignas", "alignof", "auto", "bool", "break", "case", "char",
+    "const", "constexpr", "continue", "default", "do", "double", "else", "enum", "extern", "false", "float",
+    "for", "goto", "if", "inline", "int", "long", "nullptr", "register", "restrict", "return", "short",
+    "signed", "sizeof", "static", "static_assert", "struct", "switch", "thread_local", "true", "typedef",
+    "typeof", "typeof_unqual", "union", "unsigned", "void", "volatile", "while", "_Alignas", "_Alignof",
+    "_Atomic", "_BitInt", "_Bool", "_Complex", "_Decimal128", "_Decimal32", "_Decimal64", "_Generic",
+    "_Imaginary", "_Noreturn", "_Static_assert", "_Thread_local" };
+
+// The words Keil C51 adds to C: memory types and models, bit and register
+// types, and what a function may be declared with.
+constexpr std::string_view kC51Keywords[]
+    = { "code", "data", "idata", "xdata", "pdata", "bdata", "bit", "sbit", "sfr", "sfr16", "small", "compact",
+          "large", "interrupt", "using", "reentrant", "_at_", "_priority_", "_task_" };
+
+bool isAsciiLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+} // namespace
+
+const FormatInfo& formatInfo(Format format)
+{
+    for (const FormatInfo& f : kFormats)
+        if (f.format == format)
+            return f;
+    throw std::invalid_argument("formatInfo: not a format");
+}
+
+std::span<const FormatInfo> formatTable()
+{
+    return kFormats;
+}
+
+std::optional<Format> formatNamed(std::string_view name)
+{
+    for (const FormatInfo& f : kFormats)
+        if (f.name == name)
+            return f.format;
+    return std::nullopt;
+}
+
+std::string_view targetName(Target target)
+{
+    return names::nameOf(kTargetNames, target);
+}
+
+std::optional<Target> targetNamed(std::string_view name)
+{
+    return names::valueOf(kTargetNames, name);
+}
+
+std::string_view encodingName(TextEncoding encoding)
+{
+    return names::nameOf(kEncodingNames, encoding);
+}
+
+std::optional<TextEncoding> encodingNamed(std::string_view name)
+{
+    return names::valueOf(kEncodingNames, name);
+}
+
+std::string_view panelName(Panel panel)
+{
+    return names::nameOf(kPanelNames, panel);
+}
+
+std::optional<Panel> panelNamed(std::string_view name)
+{
+    const auto panel = names::valueOf(kPanelNames, name);
+    return panel == Panel::Preview ? std::nullopt : panel;
+}
+
+bool isCIdentifier(std::string_view name)
+{
+    if (name.empty() || !isAsciiLetter(name.front()))
+        return false;
+    if (!std::all_of(
+            name.begin(), name.end(), [](char c) { return isAsciiLetter(c) || (c >= '0' && c <= '9'); }))
+        return false;
+    return std::find(std::begin(kKeywords), std::end(kKeywords), name) == std::end(kKeywords);
+}
+
+std::string_view compilerName(Target target)
+{
+    switch (target) {
+    case Target::Generic:
+        return "a C compiler";
+    case Target::Keil:
+        return "Keil C51";
+    case Target::Sdcc:
+        return "SDCC";
+    case Target::Avr:
+        return "avr-gcc";
+    }
+    return {};
+}
+
+bool isReservedFor(std::string_view name, Target target)
+{
+    switch (target) {
+    case Target::Keil:
+        return std::find(std::begin(kC51Keywords), std::end(kC51Keywords), name) != std::end(kC51Keywords);
+    case Target::Sdcc:
+        return name.starts_with("__");
+    case Target::Generic:
+    case Target::Avr:
+        break;
+    }
+    return false;
+}
+
+std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size)
+{
+    const bool c = options.format == Format::C || options.format == Format::Header;
+    if (!c || options.target != Target::Avr)
+        return {};
+    // The glyph table is the larger of the two: a glyph has more bytes than a code.
+    const std::size_t glyphBytes = encodedBytes(size, options.layout.scan);
+    if (count * glyphBytes <= kAvrLargestArray)
+        return {};
+    const std::size_t fits = kAvrLargestArray / glyphBytes;
+    return "--target avr: the glyph table is " + text::grouped(count * glyphBytes)
+        + " bytes, and avr-gcc takes no array over " + text::grouped(kAvrLargestArray) + " bytes ("
+        + text::grouped(fits) + " glyphs of " + std::to_string(glyphBytes)
+        + " bytes): split the input into tables of at most " + text::grouped(fits)
+        + " characters, each with its own --name, or write --format bin for a flash chip";
+}
+
+bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    bool ok = false;
+    switch (options.format) {
+    case Format::Panels:
+        ok = writers::panels(run, options, sink);
+        break;
+    case Format::C:
+        ok = writers::cSource(run, options, sink);
+        break;
+    case Format::Header:
+        ok = writers::cHeader(run, options, sink);
+        break;
+    case Format::Binary:
+        ok = writers::binary(run, options, sink);
+        break;
+    case Format::Assembler:
+        ok = writers::assembler(run, options, sink);
+        break;
+    case Format::Text:
+        ok = writers::dotText(run, options, sink);
+        break;
+    }
+    return sink.flush(true) && ok;
+}
+
+} // namespace quorvel

@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/layout/layout.h"
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class GlyphRun;
+class OutputSink;
+
+/// The window's four panels, top to bottom: the dot preview, then its three texts.
+enum class Panel { Preview, Codes, Horizontal, Vertical };
+
+/// The panels' captions, in Panel's order: the window's frames show them and
+/// the panels output heads each text with its caption.
+inline constexpr std::array<std::u16string_view, 4> kPanelCaptions { u"字体预览", u"汉字内码列表",
+    u"240*128    JD240128-7 ", u"128* 64    JD12864C-1 " };
+/// The caption of a panel.
+constexpr std::u16string_view panelCaption(Panel panel)
+{
+    return kPanelCaptions[static_cast<std::size_t>(panel)];
+}
+/// The four panels, in the window's order.
+inline constexpr std::array<Panel, 4> kPanels { Panel::Preview, Panel::Codes, Panel::Horizontal,
+    Panel::Vertical };
+/// The panel's place in the window's order, 0 for the preview.
+constexpr std::size_t panelIndex(Panel panel)
+{
+    return static_cast<std::size_t>(panel);
+}
+/// The three text panels, in the window's order.
+inline constexpr std::array<Panel, 3> kTextPanels { Panel::Codes, Panel::Horizontal, Panel::Vertical };
+
+/// What the output is.
+enum class Format {
+    Panels, ///< the window's three texts (code list, horizontal and vertical bytes)
+    C, ///< a complete C source: macros, the codes table and the glyph table
+    Header, ///< the C header that declares what Format::C defines
+    Binary, ///< the glyph bytes alone
+    Assembler, ///< 8051 assembler data
+    Text, ///< a dot picture for a terminal
+};
+
+/// The compiler or assembler the C and assembler output is for.
+enum class Target { Generic, Keil, Sdcc, Avr };
+
+/// The character encoding of text output.
+enum class TextEncoding { Utf8, Gbk };
+
+/// Everything a format writer needs besides the glyphs.
+struct FormatOptions {
+    Format format = Format::Panels;
+    std::optional<Panel> panel; ///< panels: only this text panel (never Panel::Preview)
+    TextEncoding encoding = TextEncoding::Utf8;
+    Layout layout;
+    Target target = Target::Generic;
+    std::string name = "hz"; ///< the C identifier of the tables
+};
+
+/// What a format is called and which choices it uses: one row per format,
+/// read by the command line, the export dialog and the page alike.
+struct FormatInfo {
+    Format format;
+    std::string_view name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text"
+    std::string_view suffix; ///< of a file that holds it: ".txt", ".c", ".h", ".bin", ".a51"/".asm", ".txt"
+    bool usesLayout; ///< --scan, --bit-order
+    bool usesInvert; ///< --invert
+    std::span<const Target> targets; ///< what --target may name, the default first; empty when unused
+    bool usesName; ///< --name
+    bool usesPanel; ///< --panel
+    bool binary; ///< bytes, not text (so no --encoding)
+
+    /// True when the format takes --target.
+    bool usesTarget() const { return !targets.empty(); }
+};
+
+/// The row of a format.
+const FormatInfo& formatInfo(Format format);
+/// Every format's row, in the order of Format.
+std::span<const FormatInfo> formatTable();
+/// The format of a command-line name, or nothing.
+std::optional<Format> formatNamed(std::string_view name);
+/// The target's name ("generic", "keil", "sdcc", "avr").
+std::string_view targetName(Target target);
+/// The target of a name, or nothing.
+std::optional<Target> targetNamed(std::string_view name);
+/// The name of a text encoding ("utf-8", "gbk").
+std::string_view encodingName(TextEncoding encoding);
+/// The text encoding of a name ("utf-8", "utf8", "gbk", "cp936"), or nothing.
+std::optional<TextEncoding> encodingNamed(std::string_view name);
+/// The panel's name ("codes", "horizontal", "vertical"; "preview").
+std::string_view panelName(Panel panel);
+/// The text panel of a name, or nothing.
+std::optional<Panel> panelNamed(std::string_view name);
+
+/// True when name is a C identifier (letter or '_' first, then letters, digits, '_'; not a keyword).
+bool isCIdentifier(std::string_view name);
+/// The compiler a target's output is for, in words ("Keil C51", "SDCC").
+std::string_view compilerName(Target target);
+/// True when the target's compiler keeps the name for itself, so that it
+/// cannot name a table there: the memory and function keywords of Keil C51
+/// (code, data, bit, interrupt, _at_, ...), and for SDCC every name that
+/// begins with "__", as all of its own keywords do (__code, __data, __at, ...).
+bool isReservedFor(std::string_view name, Target target);
+
+/// The largest array avr-gcc takes, in bytes: its sizes are 16-bit signed numbers.
+inline constexpr std::size_t kAvrLargestArray = 32767;
+
+/// For C output that is right but that the target's compiler refuses (a
+/// glyph table beyond avr-gcc's largest array), what to do instead, in one
+/// line; empty when there is nothing to say. count glyphs of size.
+std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size);
+
+/// Writes the run in the chosen format to the sink; false when the sink failed.
+bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+
+} // namespace quorvel

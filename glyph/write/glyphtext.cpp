@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/glyphtext.h"
+
+#include "platform/cp936.h"
+#include "glyph/text/textunits.h"
+#include "glyph/write/writerparts.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace quorvel {
+namespace {
+
+// The window's line: sixteen bytes, written without a loop.
+constexpr std::size_t kWindowLine = 16;
+
+// The end of a line after its items: ",//" label CR LF (the "}" replaces the
+// last item's comma). At most eight bytes, stored in one go.
+constexpr std::size_t kTailRoom = 8;
+struct Tail {
+    std::array<char, kTailRoom> bytes {};
+    std::size_t size = 0;
+};
+
+// The tail of a character's lines: ",//", the character as label(p, c)
+// writes it (at most three bytes), CR LF.
+template <class Label> Tail tailOf(char16_t c, Label label)
+{
+    Tail t;
+    t.bytes[0] = ',';
+    t.bytes[1] = '/';
+    t.bytes[2] = '/';
+    char* p = label(t.bytes.data() + 3, c);
+    *p++ = '\r';
+    *p++ = '\n';
+    t.size = static_cast<std::size_t>(p - t.bytes.data());
+    return t;
+}
+
+using writers::parts::kHexItems;
+using writers::parts::kItemWidth;
+
+template <std::size_t... K> char* writeItems(char* p, const std::uint8_t* bytes, std::index_sequence<K...>)
+{
+    // In order, each store's padding overwritten by the next: spelt out, as
+    // this is the window's texts' inner loop and compilers leave it rolled.
+    (std::memcpy(p + K * kItemWidth, kHexItems.items[bytes[K]].data(), sizeof(kHexItems.items[0])), ...);
+    return p + sizeof...(K) * kItemWidth;
+}
+
+// Writes one line of n items at p and returns its end; up to kTailRoom - 1
+// chars past the end may be overwritten.
+char* writeLine(char* p, const std::uint8_t* bytes, std::size_t n, const Tail& tail)
+{
+    *p++ = '{';
+    if (n == kWindowLine)
+        p = writeItems(p, bytes, std::make_index_sequence<kWindowLine>());
+    else
+        p = writers::parts::writeItems(p, { bytes, n }, kHexItems);
+    p[-1] = '}';
+    std::memcpy(p, tail.bytes.data(), sizeof(tail.bytes));
+    return p + tail.size;
+}
+
+// label(p, unit) writes one label at p (a lambda, so that each encoding gets
+// its own inlined copy).
+template <class Label>
+void append(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, std::size_t lineBytes, Label label)
+{
+    if (glyphBytes == 0 || lineBytes == 0)
+        return;
+    const std::size_t count = std::min(chars.size(), bytes.size() / glyphBytes);
+    const std::size_t lines = (glyphBytes + lineBytes - 1) / lineBytes;
+    // Room for every item, "{", the longest tail (a label of three UTF-8
+    // bytes) and the last store's overrun, cut to the length written at the
+    // end; no per-byte capacity checks.
+    const std::size_t start = out.size();
+    out.resize(start + count * (glyphBytes * kItemWidth + lines * (1 + 3 + 3 + 2)) + kTailRoom);
+    char* p = out.data() + start;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Tail tail = tailOf(chars[i], label);
+        const std::uint8_t* glyph = bytes.data() + i * glyphBytes;
+        for (std::size_t first = 0; first < glyphBytes; first += lineBytes)
+            p = writeLine(p, glyph + first, std::min(lineBytes, glyphBytes - first), tail);
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+} // namespace
+
+void appendGlyphText(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
+    std::size_t glyphBytes, std::size_t lineBytes, TextEncoding encoding)
+{
+    if (encoding == TextEncoding::Gbk)
+        append(out, chars, bytes, glyphBytes, lineBytes,
+            [](char* p, char16_t c) { return cp936::writeUnit(p, c); });
+    else
+        append(out, chars, bytes, glyphBytes, lineBytes,
+            [](char* p, char16_t c) { return text::writeUnit(p, c); });
+}
+
+} // namespace quorvel

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/writerparts.h"
+
+#include "glyph/layout/layout.h"
+#include "platform/cp936.h"
+#include "glyph/text/textunits.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <utility>
+
+#ifndef QUORVEL_VERSION
+#define QUORVEL_VERSION "unknown"
+#endif
+
+namespace quorvel::writers::parts {
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+constexpr NumberItems numberItems(std::string_view prefix, std::string_view suffix)
+{
+    if (prefix.size() + 2 + suffix.size() != kItemWidth)
+        throw "an item is kItemWidth chars"; // at compile time
+    NumberItems t {};
+    for (std::size_t v = 0; v < 256; ++v) {
+        std::size_t k = 0;
+        for (char c : prefix)
+            t.items[v][k++] = c;
+        t.items[v][k++] = kHexDigits[v >> 4];
+        t.items[v][k++] = kHexDigits[v & 0xF];
+        for (char c : suffix)
+            t.items[v][k++] = c;
+    }
+    return t;
+}
+
+// "HH" for every byte value.
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+    std::array<std::array<char, 2>, 256> t {};
+    for (std::size_t v = 0; v < 256; ++v)
+        t[v] = { kHexDigits[v >> 4], kHexDigits[v & 0xF] };
+    return t;
+}();
+
+// Eight items in order, each store's padding overwritten by the next.
+template <std::size_t... K>
+void writeEight(char* p, const std::uint8_t* bytes, const NumberItems& items, std::index_sequence<K...>)
+{
+    (std::memcpy(p + K * kItemWidth, items.items[bytes[K]].data(), sizeof(items.items[0])), ...);
+}
+
+bool isControl(char32_t c)
+{
+    return c < 0x20 || c == 0x7F;
+}
+
+} // namespace
+
+constexpr NumberItems kHexItems = numberItems("0x", ",");
+constexpr NumberItems kA51Items = numberItems("0", "H,");
+
+Slices::Slices(const GlyphRun& run, const Layout& layout)
+    : m_run(run)
+    , m_layout(layout)
+    , m_glyphBytes(encodedBytes(run.glyphSize(), layout.scan))
+{
+}
+
+std::span<const std::uint8_t> Slices::images(std::size_t first, std::size_t count)
+{
+    const std::size_t bytes = count * m_run.glyphSize().imageBytes();
+    if (m_images.size() < bytes)
+        m_images.resize(bytes);
+    m_run.lookup(first, count, std::span(m_images.data(), bytes));
+    return { m_images.data(), bytes };
+}
+
+std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t count)
+{
+    const GlyphSize size = m_run.glyphSize();
+    // The font's own layout with no bits past the edge: the image rows are the bytes.
+    if (m_layout == kImageLayout && size.width % 8 == 0)
+        return images(first, count);
+    if (first > m_run.size() || count > m_run.size() - first)
+        throw std::out_of_range("Slices::encoded: range beyond the characters");
+    if (m_encoded.size() < count * m_glyphBytes)
+        m_encoded.resize(count * m_glyphBytes);
+    // Encoded straight from where the run found each glyph.
+    for (std::size_t i = 0; i < count; ++i)
+        encodeGlyph(m_run.glyph(first + i), size, m_layout,
+            std::span(m_encoded.data() + i * m_glyphBytes, m_glyphBytes));
+    return { m_encoded.data(), count * m_glyphBytes };
+}
+
+bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write)
+{
+    for (std::size_t first = 0; first < n && !sink.failed(); first += OutputSink::kSlice) {
+        write(first, std::min(OutputSink::kSlice, n - first));
+        sink.flush();
+    }
+    return !sink.failed();
+}
+
+bool finish(OutputSink& sink)
+{
+    return sink.flush(true) && !sink.failed();
+}
+
+std::uint16_t codeOf(char16_t c)
+{
+    return static_cast<std::uint16_t>(cp936::code(c));
+}
+
+char* writeCharacter(char* p, char16_t c, TextEncoding encoding)
+{
+    if (isControl(c) || (c >= 0xD800 && c <= 0xDFFF))
+        return p;
+    return encoding == TextEncoding::Gbk ? cp936::writeUnit(p, c) : text::writeUnit(p, c);
+}
+
+char* writeHex(char* p, std::uint32_t v, int digits)
+{
+    // Two digits a step: every glyph's code goes through here twice.
+    for (; digits >= 2; digits -= 2, p += 2)
+        std::memcpy(p, kHexPairs[v >> (4 * (digits - 2)) & 0xFF].data(), 2);
+    if (digits == 1)
+        *p++ = kHexDigits[v & 0xF];
+    return p;
+}
+
+std::string commentSafe(std::string_view utf8, TextEncoding encoding)
+{
+    // Decode what is UTF-8; a byte that is not (a file name on a system that
+    // allows any bytes) becomes '_' and decoding goes on after it.
+    std::u16string units;
+    while (!utf8.empty()) {
+        const text::Utf16Result r = text::fromUtf8(utf8);
+        if (r.errorOffset < 0) {
+            units += r.text;
+            break;
+        }
+        const auto bad = static_cast<std::size_t>(r.errorOffset);
+        units += text::fromUtf8(utf8.substr(0, bad)).text;
+        units.push_back(u'_');
+        utf8.remove_prefix(bad + 1);
+    }
+
+    std::string out;
+    char bytes[3];
+    for (char16_t c : units) {
+        if (isControl(c))
+            c = u' ';
+        char* end = encoding == TextEncoding::Gbk ? cp936::writeUnit(bytes, c) : text::writeUnit(bytes, c);
+        // Every byte of a multi-byte character is 0x40 or above, so only ASCII can pair up.
+        const char last = out.empty() ? '\0' : out.back();
+        const char next = bytes[0];
+        if ((last == '*' && next == '/') || (last == '/' && next == '*') || (last == '?' && next == '?'))
+            out.push_back(' ');
+        out.append(bytes, end);
+    }
+    return out;
+}
+
+std::string provenance(const GlyphRun& run, const FormatOptions& options)
+{
+    const GlyphSize size = run.glyphSize();
+    std::string line = "Made by Quorvel " QUORVEL_VERSION " from " + run.font().description() + ": "
+        + std::to_string(size.width) + "x" + std::to_string(size.height) + " dots, scan "
+        + std::string(scanName(options.layout.scan)) + ", bit order "
+        + std::string(bitOrderName(options.layout.bitOrder));
+    if (options.layout.invert)
+        line += ", inverted";
+    return commentSafe(line, options.encoding);
+}
+
+std::string upperName(std::string_view name)
+{
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items)
+{
+    // Eight at a time spelt out, as compilers leave this inner loop rolled.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8, p += 8 * kItemWidth)
+        writeEight(p, bytes.data() + i, items, std::make_index_sequence<8>());
+    for (; i < bytes.size(); ++i, p += kItemWidth)
+        std::memcpy(p, items.items[bytes[i]].data(), sizeof(items.items[0]));
+    return p;
+}
+
+} // namespace quorvel::writers::parts

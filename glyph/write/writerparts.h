@@ -1,0 +1,96 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/write/format.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/outputsink.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Pieces the format writers share: the glyphs a slice at a time, the codes,
+// the labels in comments and the first line that says what made the output.
+namespace quorvel::writers::parts {
+
+/// The run's glyphs a slice at a time, looked up and encoded in one layout.
+class Slices {
+public:
+    Slices(const GlyphRun& run, const Layout& layout);
+
+    /// Bytes of one encoded glyph.
+    std::size_t glyphBytes() const { return m_glyphBytes; }
+    /// The font-image rows of characters [first, first + count); count at most OutputSink::kSlice.
+    std::span<const std::uint8_t> images(std::size_t first, std::size_t count);
+    /// The same characters encoded in the layout, glyphBytes() each.
+    std::span<const std::uint8_t> encoded(std::size_t first, std::size_t count);
+
+private:
+    const GlyphRun& m_run;
+    Layout m_layout;
+    std::size_t m_glyphBytes;
+    std::vector<std::uint8_t> m_images;
+    std::vector<std::uint8_t> m_encoded;
+};
+
+/// Calls write(first, count) for each slice of n characters and hands the
+/// sink's blocks on after each; false as soon as the sink has failed.
+bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write);
+
+/// Hands on everything left in the sink; false when any write failed.
+bool finish(OutputSink& sink);
+
+/// The character's code: lead << 8 | trail for a GBK double-byte character, else its single byte.
+std::uint16_t codeOf(char16_t c);
+
+/// Writes the character in the output's encoding at p and returns the end (at
+/// most three bytes); nothing for a control character or a lone surrogate,
+/// which have no place in a comment.
+char* writeCharacter(char* p, char16_t c, TextEncoding encoding);
+
+/// Writes v as digits upper-case hex digits at p and returns the end.
+char* writeHex(char* p, std::uint32_t v, int digits);
+
+/// Text that can stand in any comment of the output: in its encoding, with
+/// no line break, "*/", "/*" or "??" (the start of a trigraph). Bytes that
+/// are not UTF-8 become '_'.
+std::string commentSafe(std::string_view utf8, TextEncoding encoding);
+
+/// What made the output, from which font, the glyph size and the layout, e.g.
+/// "Made by Quorvel 2.0 from HZK16.GBK: 16x16 dots, scan rows, bit order msb",
+/// comment-safe. Never a date: the same input and options give the same bytes.
+std::string provenance(const GlyphRun& run, const FormatOptions& options);
+
+/// NAME upper-cased, the stem of the macros (hz -> HZ).
+std::string upperName(std::string_view name);
+
+/// Chars of one number of a data line, its ',' included: "0xHH," or "0HHH,".
+inline constexpr std::size_t kItemWidth = 5;
+
+/// One number of a data line for every byte value, padded to eight chars so
+/// that writing one is a single fixed-size copy.
+struct NumberItems {
+    std::array<std::array<char, 8>, 256> items;
+};
+/// "0xHH," for C, sdas8051 and GNU as.
+extern const NumberItems kHexItems;
+/// "0HHH," for Keil A51 (a number starts with a digit).
+extern const NumberItems kA51Items;
+
+/// Writes the n bytes as items, each ending in ',', at p and returns the end;
+/// up to eight chars from p must be writable past the end.
+char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items);
+
+/// Appends s at p and returns the end.
+inline char* put(char* p, std::string_view s)
+{
+    return static_cast<char*>(std::memcpy(p, s.data(), s.size())) + s.size();
+}
+
+} // namespace quorvel::writers::parts

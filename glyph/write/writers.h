@@ -1,0 +1,22 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/write/format.h"
+
+// One writer per format; writeFormat picks the one the options name.
+namespace quorvel::writers {
+
+/// The window's three texts, or one of them (options.panel).
+bool panels(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// A complete C source.
+bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// The C header matching cSource.
+bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// The glyph bytes alone.
+bool binary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// 8051 assembler data (Keil A51 or sdas8051).
+bool assembler(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// A dot picture per glyph.
+bool dotText(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+
+} // namespace quorvel::writers

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/font/imagefont.h"
+
+#include "tempfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvel::test {
+namespace {
+
+// An image whose every byte differs from its neighbours', so a glyph read from
+// the wrong place shows.
+std::vector<std::uint8_t> patterned(std::uint64_t length)
+{
+    std::vector<std::uint8_t> bytes(length);
+    for (std::uint64_t i = 0; i < length; ++i)
+        bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    return bytes;
+}
+
+std::vector<std::uint8_t> glyphOf(const GlyphFont& font, char16_t c, bool& found)
+{
+    std::vector<std::uint8_t> out(font.glyphSize().imageBytes(), 0xAA);
+    found = font.glyph(c, out);
+    return out;
+}
+
+// Each kind at the common sizes is recognised by its length alone, and its
+// glyphs come from their codes' places.
+TEST(ImageFont, KindAndSizeFromTheLength)
+{
+    struct Case {
+        ImageKind kind;
+        int size;
+        char16_t present; ///< and the glyph index it has
+        std::uint32_t index;
+        char16_t absent;
+    };
+    const Case cases[] = {
+        { ImageKind::Gbk, 12, u'汉', 2375, u'A' },
+        { ImageKind::Gbk, 16, u'丂', 11844, u'A' },
+        { ImageKind::Gbk, 24, u'狜', 15780, u' ' },
+        { ImageKind::Gbk, 32, u'字', 5129, u'A' },
+        { ImageKind::Gb2312, 12, u'汉', 2375, u'丂' },
+        { ImageKind::Gb2312, 16, u'　', 0, u'狜' },
+        { ImageKind::Gb2312, 24, u'字', 5129, u'A' },
+        { ImageKind::Gb2312, 32, u'汉', 2375, u'丂' },
+        { ImageKind::Ascii, 12, u'A', 65, u'汉' },
+        { ImageKind::Ascii, 16, u' ', 32, u'é' },
+        { ImageKind::Ascii, 24, u'~', 126, u'汉' },
+        { ImageKind::Ascii, 32, u'0', 48, u'　' },
+    };
+    for (const Case& c : cases) {
+        const ImageShape shape { c.kind, c.size };
+        SCOPED_TRACE(shapeName(shape));
+        TempDir dir;
+        const auto bytes = patterned(shape.fileBytes());
+        writeFile(dir / "font.img", bytes);
+        const ImageLoad load = loadImageFont(dir / "font.img");
+        ASSERT_TRUE(load.ok());
+        EXPECT_EQ(load.font->shape(), shape);
+        EXPECT_EQ(load.font->glyphSize(), shape.glyphSize());
+        EXPECT_EQ(load.font->description(), "font.img");
+        EXPECT_TRUE(loadImageFont(dir / "font.img", c.size).ok());
+
+        bool found = false;
+        const std::size_t glyphBytes = shape.glyphSize().imageBytes();
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(c.index * glyphBytes);
+        EXPECT_EQ(
+            glyphOf(*load.font, c.present, found), std::vector<std::uint8_t>(first, first + glyphBytes));
+        EXPECT_TRUE(found);
+        EXPECT_EQ(glyphOf(*load.font, c.absent, found), std::vector<std::uint8_t>(glyphBytes, 0));
+        EXPECT_FALSE(found);
+    }
+}
+
+TEST(ImageFont, LengthsThatFitNoImage)
+{
+    struct Case {
+        std::uint64_t length;
+        std::optional<int> size;
+        const char* note;
+    };
+    const Case cases[] = {
+        { 766079, {},
+            "its 766,079 bytes fit no font image (GBK: 23,940 glyphs of N x N dots, GB2312: 8,836, ASCII: "
+            "256 "
+            "of ceil(N/2) x N, N from 8 to 64); nearest: 718,200 bytes (15-dot GBK image) and 766,080 "
+            "bytes "
+            "(16-dot GBK image)" },
+        { 1723680, 16, "its 1,723,680 bytes make a 24-dot GBK image, not one of 16 dots" },
+        { 4096, 24, "its 4,096 bytes make a 16-dot ASCII image, not one of 24 dots" },
+        { 5000, 16,
+            "its 5,000 bytes fit no font image of 16 dots (GBK: 23,940 glyphs of N x N dots, GB2312: 8,836, "
+            "ASCII: 256 of ceil(N/2) x N, N from 8 to 64); nearest: 4,096 bytes (16-dot ASCII image) and "
+            "282,752 bytes (16-dot GB2312 image)" },
+        { 20000000, {},
+            "its 20,000,000 bytes fit no font image (GBK: 23,940 glyphs of N x N dots, GB2312: 8,836, ASCII: "
+            "256 of ceil(N/2) x N, N from 8 to 64); nearest: 12,257,280 bytes (64-dot GBK image)" },
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeFile(dir / "font.img", std::string(c.length, '\0'));
+        const ImageLoad load = loadImageFont(dir / "font.img", c.size);
+        EXPECT_FALSE(load.ok()) << c.length;
+        EXPECT_EQ(load.status.error, FontError::WrongLength) << c.length;
+        EXPECT_EQ(load.status.length, c.length);
+        EXPECT_EQ(load.lengthNote(), c.note);
+    }
+}
+
+TEST(ImageFont, FilesThatCannotBeRead)
+{
+    TempDir dir;
+    writeFile(dir / "empty", std::string());
+    struct Case {
+        std::filesystem::path path;
+        FontError error;
+    };
+    const Case cases[] = {
+        { dir / "none", FontError::Missing },
+        { dir / "empty", FontError::Missing },
+        { dir.path(), FontError::NotAFile },
+    };
+    for (const Case& c : cases) {
+        const ImageLoad load = loadImageFont(c.path);
+        EXPECT_FALSE(load.ok()) << c.path;
+        EXPECT_EQ(load.status.error, c.error) << c.path;
+        EXPECT_EQ(load.lengthNote(), "") << c.path;
+    }
+}
+
+} // namespace
+} // namespace quorvel::test

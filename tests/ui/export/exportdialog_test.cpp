@@ -1,0 +1,408 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The export dialog on the offscreen platform: what it copies and saves is
+// what quorvel-cli writes for the same options; a failed save and a bad font
+// file are shown as messages; its choices come back from the settings file,
+// and a corrupt one gives the defaults. And how the main window opens it.
+#include "app/export/exportchoices.h"
+#include "childprocess.h"
+#include "glyph/font/fontfile.h"
+#include "glyph/text/textunits.h"
+#include "tempfiles.h"
+#include "testfont.h"
+#include "ui/export/exportdialog.h"
+#include "ui/window/form1.h"
+#include "ui/tray/trayicon.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QtTest>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+using namespace quorvel;
+
+Q_DECLARE_METATYPE(quorvel::ExportChoices)
+
+namespace {
+
+// Fonts that tools/setup.sh installs.
+const std::filesystem::path kUming = "/usr/share/fonts/truetype/arphic/uming.ttc";
+const std::filesystem::path kUnifont = "/usr/share/unifont/unifont.hex";
+
+struct Message {
+    QString text;
+    platform::MessageIcon icon;
+};
+
+std::string readAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+ExportChoices choices(Format format, Layout layout = {}, Target target = Target::Generic)
+{
+    ExportChoices c;
+    c.format.format = format;
+    c.format.layout = layout;
+    c.format.target = target;
+    return c;
+}
+
+} // namespace
+
+class ExportDialogTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::TempDir> m_dir;
+    std::filesystem::path m_font;
+    // The build's own ASC16, beside quorvel-cli.
+    const std::filesystem::path m_halfFont
+        = std::filesystem::path(QUORVEL_CLI).parent_path() / kHalfWidthFontFileName;
+    std::shared_ptr<const FontData> m_fontData;
+    std::vector<Message> m_messages;
+    std::vector<QString> m_copied;
+    QString m_saveAnswer;
+    QString m_saveStart;
+    QString m_openAnswer;
+    int m_settingsCount = 0;
+
+    ExportServices services(const QString& settingsFile = {})
+    {
+        ExportServices s;
+        s.messageBox = [this](QWidget*, const QString& text, platform::MessageIcon icon, const QString&) {
+            m_messages.push_back({ text, icon });
+        };
+        s.copyText = [this](const QString& text) { m_copied.push_back(text); };
+        s.saveFileName = [this](QWidget*, const QString&, const QString& start, const QString&) {
+            m_saveStart = start;
+            return m_saveAnswer;
+        };
+        s.openFileName
+            = [this](QWidget*, const QString&, const QString&, const QString&) { return m_openAnswer; };
+        // Never the user's own settings.
+        s.settingsFile = settingsFile.isEmpty()
+            ? QString::fromStdU16String(
+                (m_dir->path() / ("settings" + std::to_string(++m_settingsCount) + ".ini")).u16string())
+            : settingsFile;
+        s.systemFonts = [] { return std::vector<platform::SystemFont> {}; };
+        return s;
+    }
+
+    std::unique_ptr<ExportDialog> makeDialog(const QString& settingsFile = {})
+    {
+        m_messages.clear();
+        m_copied.clear();
+        return std::make_unique<ExportDialog>(m_fontData, m_halfFont, services(settingsFile));
+    }
+
+    test::ChildResult cli(const ExportChoices& c, const QString& text)
+    {
+        std::vector<std::string> args = cliArguments(c, { m_font, m_halfFont });
+        args.push_back("--");
+        args.push_back(text.toStdString());
+        return test::runChild(QUORVEL_CLI, args);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_dir = std::make_unique<test::TempDir>();
+        m_font = m_dir->path() / kFontFileName;
+        // Only 汉 and 字 have glyphs: every other character is blank.
+        std::vector<std::uint8_t> bytes(test::testFontBytes().size());
+        const Glyph han = test::diagonalGlyph(), zi = test::cornerGlyph();
+        std::copy(han.begin(), han.end(), bytes.begin() + 2375 * 32);
+        std::copy(zi.begin(), zi.end(), bytes.begin() + 5129 * 32);
+        test::writeFile(m_font, bytes);
+        const FontLoad load = loadFont(m_font);
+        QVERIFY(load.ok());
+        m_fontData = load.font;
+    }
+
+    // What "复制" and "另存为…" give is what quorvel-cli writes.
+    void copyAndSaveGiveTheCommandLinesBytes_data()
+    {
+        QTest::addColumn<ExportChoices>("choices");
+        QTest::addColumn<QString>("text");
+        const QString text = QStringLiteral("字汉 a字");
+        QTest::newRow("c, defaults") << choices(Format::C) << text;
+        QTest::newRow("c, pages lsb, keil")
+            << choices(Format::C, { Scan::Pages, BitOrder::Lsb }, Target::Keil) << text;
+        QTest::newRow("c, columns inverted, sdcc")
+            << choices(Format::C, { Scan::Columns, BitOrder::Lsb, true }, Target::Sdcc) << text;
+        QTest::newRow("header, bands, avr") << choices(Format::Header, { Scan::Bands }, Target::Avr) << text;
+        QTest::newRow("binary, rows lsb") << choices(Format::Binary, { Scan::Rows, BitOrder::Lsb }) << text;
+        QTest::newRow("binary, pages inverted")
+            << choices(Format::Binary, { Scan::Pages, BitOrder::Lsb, true }) << text;
+        QTest::newRow("asm, keil") << choices(Format::Assembler, {}, Target::Keil) << text;
+        QTest::newRow("asm, sdcc, a C target") << choices(Format::Assembler, {}, Target::Avr) << text;
+        QTest::newRow("dot picture inverted")
+            << choices(Format::Text, { Scan::Rows, BitOrder::Msb, true }) << text;
+        QTest::newRow("panels") << choices(Format::Panels) << text;
+        ExportChoices named = choices(Format::C);
+        named.format.name = "font_16";
+        named.selection.sorted = true;
+        QTest::newRow("c, named, sorted") << named << text;
+        ExportChoices unique = choices(Format::Binary);
+        unique.selection.unique = true;
+        QTest::newRow("binary, unique") << unique << text;
+        QTest::newRow("c, a blank glyph") << choices(Format::C) << QStringLiteral("汉甲字");
+        ExportChoices strict = choices(Format::C);
+        strict.strict = true;
+        QTest::newRow("strict, all there") << strict << text;
+        QTest::newRow("strict, a blank glyph") << strict << QStringLiteral("汉甲字");
+        QTest::newRow("strict, not GBK") << strict << QStringLiteral("汉\U0001F600字");
+        QTest::newRow("no double-byte character") << choices(Format::C) << QStringLiteral("abc");
+
+        // Fonts of other kinds and sizes.
+        const QString mixed = QStringLiteral("Ab 1汉字?");
+        ExportChoices half = choices(Format::C);
+        half.selection.halfWidth = true;
+        QTest::newRow("half-width, the window's ASC16") << half << mixed;
+        ExportChoices image = choices(Format::Text);
+        image.fontSource = FontSource::Image;
+        image.fontPath = m_halfFont;
+        image.selection.halfWidth = true;
+        QTest::newRow("font image, half-width") << image << mixed;
+        ExportChoices ttf = choices(Format::C, { Scan::Pages, BitOrder::Lsb });
+        ttf.fontSource = FontSource::File;
+        ttf.fontPath = kUming;
+        ttf.size = 24;
+        QTest::newRow("TrueType at 24") << ttf << mixed;
+        ExportChoices face = choices(Format::C);
+        face.fontSource = FontSource::System;
+        face.fontPath = kUming;
+        face.fontFace = 1;
+        face.size = 12;
+        QTest::newRow("system font, face 1, 12") << face << mixed;
+        ExportChoices hex = choices(Format::Binary, { Scan::Columns, BitOrder::Lsb, true });
+        hex.fontSource = FontSource::File;
+        hex.fontPath = kUnifont;
+        hex.size = 16;
+        hex.selection.halfWidth = true;
+        QTest::newRow(".hex, half-width") << hex << mixed;
+    }
+
+    void copyAndSaveGiveTheCommandLinesBytes()
+    {
+        QFETCH(ExportChoices, choices);
+        QFETCH(QString, text);
+        const test::ChildResult want = cli(choices, text);
+        QVERIFY2(want.status == 0 || want.status == 3, want.err.c_str());
+
+        auto dialog = makeDialog();
+        dialog->setInputText(text);
+        dialog->setChoices(choices);
+        dialog->copy();
+        const auto saved = m_dir->path() / "saved.out";
+        std::filesystem::remove(saved);
+        m_saveAnswer = QString::fromStdU16String(saved.u16string());
+        dialog->saveAs();
+        QVERIFY(m_messages.empty());
+
+        if (want.out.empty()) {
+            // Refused (strict) or nothing to write: nothing copied or saved,
+            // and a refusal shows in red.
+            QVERIFY(m_copied.empty());
+            QVERIFY(!std::filesystem::exists(saved));
+            QCOMPARE(dialog->statusIsFault(), want.status == 3);
+            return;
+        }
+        QCOMPARE(m_copied.size(), std::size_t { 1 });
+        if (formatInfo(choices.format.format).binary)
+            QCOMPARE(m_copied[0], QString::fromLatin1(bytesAsCText(want.out)));
+        else
+            QCOMPARE(m_copied[0].toStdString(), want.out);
+        QCOMPARE(readAll(saved), want.out);
+        // The preview catches up with the same output.
+        QTRY_VERIFY(dialog->previewCurrent());
+        QCOMPARE(dialog->previewText(), m_copied[0]);
+        QVERIFY(!dialog->statusIsFault());
+    }
+
+    // The preview follows a choice made in its control; a bad array name
+    // shows at once and nothing is made of it.
+    void previewFollowsTheControls()
+    {
+        auto dialog = makeDialog();
+        dialog->setInputText(QStringLiteral("汉字"));
+        QTRY_VERIFY(dialog->previewCurrent());
+        QVERIFY(dialog->previewText().contains(QStringLiteral("hz[HZ_COUNT]")));
+        auto* format = dialog->findChild<QComboBox*>("exportFormat");
+        format->setCurrentIndex(format->findData(int(Format::Header)));
+        QCOMPARE(dialog->choices().format.format, Format::Header);
+        QTRY_VERIFY(dialog->previewCurrent());
+        QVERIFY(dialog->previewText().contains(QStringLiteral("extern")));
+        auto* scan = dialog->findChild<QComboBox*>("exportScan");
+        scan->setCurrentIndex(scan->findData(int(Scan::Pages)));
+        // A scan brings its own bit order.
+        QCOMPARE(dialog->choices().format.layout.bitOrder, BitOrder::Lsb);
+
+        auto* name = dialog->findChild<QLineEdit*>("exportName");
+        name->selectAll();
+        QTest::keyClicks(name, QStringLiteral("2x"));
+        QCOMPARE(dialog->choices().format.name, std::string("2x"));
+        QVERIFY(!dialog->findChild<QLabel*>("exportNameProblem")->text().isEmpty());
+        QTRY_VERIFY(dialog->previewCurrent());
+        QVERIFY(dialog->statusIsFault());
+        QVERIFY(!dialog->findChild<QPushButton*>("exportCopy")->isEnabled());
+        dialog->copy();
+        QVERIFY(m_copied.empty());
+    }
+
+    void enterCopies()
+    {
+        auto dialog = makeDialog();
+        dialog->setInputText(QStringLiteral("汉字"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* input = dialog->findChild<QLineEdit*>("exportInput");
+        input->setFocus();
+        QTest::keyClick(input, Qt::Key_Return);
+        QCOMPARE(m_copied.size(), std::size_t { 1 });
+        QVERIFY(m_copied[0].startsWith(QStringLiteral("/* Made by Quorvel")));
+    }
+
+    void failedSaveSaysWhyAndLeavesNothing()
+    {
+        auto dialog = makeDialog();
+        dialog->setInputText(QStringLiteral("汉字"));
+        const auto folder = m_dir->path() / "no such folder";
+        m_saveAnswer = QString::fromStdU16String((folder / "out.c").u16string());
+        dialog->saveAs();
+        QCOMPARE(m_messages.size(), std::size_t { 1 });
+        QCOMPARE(m_messages[0].icon, platform::MessageIcon::Warning);
+        QVERIFY(m_messages[0].text.contains(QStringLiteral("no such folder")));
+        QVERIFY(!std::filesystem::exists(folder));
+    }
+
+    void badFontFileIsShownAsAMessage()
+    {
+        auto dialog = makeDialog();
+        dialog->setInputText(QStringLiteral("汉字"));
+        const auto bad = m_dir->path() / "bad.ttf";
+        test::writeFile(bad, std::vector<std::uint8_t>(1000, 0x5A));
+        m_openAnswer = QString::fromStdU16String(bad.u16string());
+        auto* source = dialog->findChild<QComboBox*>("exportFontSource");
+        source->setCurrentIndex(source->findData(int(FontSource::File)));
+        emit source->activated(source->currentIndex());
+        QCOMPARE(dialog->choices().fontPath, bad);
+        QTRY_COMPARE(m_messages.size(), std::size_t { 1 });
+        QVERIFY(m_messages[0].text.contains(QStringLiteral("无法打开字体")));
+        QVERIFY(dialog->statusIsFault());
+        dialog->copy();
+        QVERIFY(m_copied.empty());
+    }
+
+    void choicesComeBackFromTheSettingsFile()
+    {
+        const QString file = QString::fromStdU16String((m_dir->path() / "kept.ini").u16string());
+        ExportChoices c = choices(Format::Assembler, { Scan::Bands, BitOrder::Lsb, true }, Target::Sdcc);
+        c.format.name = "lcd_font";
+        c.selection.unique = true;
+        c.strict = true;
+        {
+            auto dialog = makeDialog(file);
+            dialog->setChoices(c);
+            dialog->saveSettings();
+        }
+        auto again = makeDialog(file);
+        QVERIFY(sameChoices(again->choices(), c));
+        QCOMPARE(again->findChild<QComboBox*>("exportFormat")->currentData().toInt(), int(Format::Assembler));
+        QCOMPARE(again->findChild<QLineEdit*>("exportName")->text(), QStringLiteral("lcd_font"));
+
+        // A choice made in a control is kept without closing the dialog; the
+        // folder of the last save comes back too.
+        auto* format = again->findChild<QComboBox*>("exportFormat");
+        format->setCurrentIndex(format->findData(int(Format::Header)));
+        QTRY_COMPARE(
+            QSettings(file, QSettings::IniFormat).value("export/format").toString(), QStringLiteral("h"));
+        const auto folder = m_dir->path() / "saves";
+        std::filesystem::create_directory(folder);
+        again->setInputText(QStringLiteral("汉"));
+        m_saveAnswer = QString::fromStdU16String((folder / "font.h").u16string());
+        again->saveAs();
+        QVERIFY(std::filesystem::exists(folder / "font.h"));
+        auto third = makeDialog(file);
+        third->setInputText(QStringLiteral("汉"));
+        m_saveAnswer.clear();
+        third->saveAs();
+        QCOMPARE(QFileInfo(m_saveStart).absolutePath(), QString::fromStdU16String(folder.u16string()));
+        QCOMPARE(QFileInfo(m_saveStart).fileName(), QStringLiteral("lcd_font.h"));
+    }
+
+    void corruptSettingsFileGivesTheDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe\x01[\x80\x81]=\x00", 11);
+        QTest::newRow("nonsense values")
+            << QByteArray("[export]\nformat=pdf\nsize=-3\nscan=\nname=1 2\nfontSource=file\n");
+        QTest::newRow("no group") << QByteArray("format=h\n");
+        QTest::newRow("a folder") << QByteArray();
+    }
+
+    void corruptSettingsFileGivesTheDefaults()
+    {
+        QFETCH(QByteArray, content);
+        const auto path = m_dir->path() / ("corrupt" + std::to_string(++m_settingsCount) + ".ini");
+        if (content.isEmpty())
+            std::filesystem::create_directory(path);
+        else
+            test::writeFile(path, std::vector<std::uint8_t>(content.begin(), content.end()));
+        auto dialog = makeDialog(QString::fromStdU16String(path.u16string()));
+        QVERIFY(sameChoices(dialog->choices(), ExportChoices {}));
+    }
+
+    // Ctrl+S and the menu item after the four toggles open the dialog with
+    // the input box's text; the item hides and shows with the toggles.
+    void mainWindowOpensTheDialog()
+    {
+        Form1Services s;
+        s.messageBox = [](QWidget*, const QString&, platform::MessageIcon, const QString&) {};
+        s.exportServices = services();
+        Form1 form(s);
+        // The window's half-width font is the build's ASC16 beside the test.
+        QVERIFY(form.load(m_font, QStringLiteral("汉字")));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+        ExportDialog* dialog = form.exportDialog();
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!dialog->isModal());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("导出字模"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("exportInput")->text(), QStringLiteral("汉字"));
+
+        const QList<QAction*> items = form.trayMenu()->actions();
+        QCOMPARE(items.at(4)->objectName(), QStringLiteral("mnuTrayExport"));
+        QCOMPARE(items.at(4)->text(), QStringLiteral("导\u3000出…"));
+        QCOMPARE(items.at(3)->objectName(), QStringLiteral("MnuTray12864"));
+        QCOMPARE(items.at(5)->objectName(), QStringLiteral("mnuTrayRestore"));
+        dialog->close();
+        form.findChild<QLineEdit*>("Text1")->setText(QStringLiteral("字"));
+        items.at(4)->trigger();
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->findChild<QLineEdit*>("exportInput")->text(), QStringLiteral("字"));
+
+        form.tray()->restore(); // into the notification area: the toggles go
+        QVERIFY(!items.at(3)->isVisible());
+        QVERIFY(!items.at(4)->isVisible());
+        form.tray()->restore();
+        QVERIFY(items.at(3)->isVisible());
+        QVERIFY(items.at(4)->isVisible());
+    }
+};
+
+QTEST_MAIN(ExportDialogTest)
+#include "exportdialog_test.moc"

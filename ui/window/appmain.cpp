@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/window/appmain.h"
+
+#include "app/font/dataplaces.h"
+#include "ui/window/commandline.h"
+#include "ui/window/form1.h"
+#include "glyph/font/fontfile.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+namespace quorvel {
+
+int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
+{
+    // The arguments are the input text, read before the toolkit could take
+    // any of them for its own options; it sees the program's name alone.
+    const QString arguments = commandLineText(argc, argv);
+    int toolkitArgc = 1;
+    QApplication app(toolkitArgc, argv);
+    app.setApplicationName(QStringLiteral("Quorvel"));
+
+    const std::vector<std::filesystem::path> fontPlaces = dataFilePlaces(
+        std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()), kFontFileName);
+    const std::filesystem::path fontPath = chooseDataFile(fontPlaces);
+
+    Form1 form;
+    if (!form.load(fontPath, arguments)) {
+        // The warning box keeps its fixed text; where the program looked goes
+        // to standard error, for a terminal or the session's log.
+        std::error_code ec;
+        if (!std::filesystem::exists(fontPath, ec)) {
+            const std::string note = "quorvel: " + missingDataFileNote("font file", fontPlaces) + "\n";
+            std::fputs(note.c_str(), stderr);
+        }
+        return 1;
+    }
+    form.show();
+    if (shown)
+        shown(form);
+    return app.exec();
+}
+
+} // namespace quorvel
