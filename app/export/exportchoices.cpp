@@ -2,11 +2,11 @@
 #include "app/export/exportchoices.h"
 
 #include "glyph/font/glyphsize.h"
+#include "glyph/text/number.h"
 #include "glyph/text/textunits.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 namespace quorvel {
 namespace {
@@ -18,15 +18,6 @@ struct SourceName {
 constexpr std::array kSources { SourceName { FontSource::Window, "window" },
     SourceName { FontSource::Image, "image" }, SourceName { FontSource::File, "file" },
     SourceName { FontSource::System, "system" } };
-
-std::optional<int> number(const std::string& s)
-{
-    int n = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-    if (ec != std::errc() || end != s.data() + s.size())
-        return std::nullopt;
-    return n;
-}
 
 std::optional<bool> flag(const std::string& s)
 {
@@ -182,10 +173,10 @@ ExportChoices fromSettings(const std::map<std::string, std::string>& values)
     if (c.fontSource != FontSource::Window && c.fontPath.empty())
         c.fontSource = FontSource::Window;
     if (const auto* s = get("fontFace"))
-        if (const auto n = number(*s); n && *n >= 0 && *n < 1000)
+        if (const auto n = text::wholeNumber(*s, 0, 999))
             c.fontFace = *n;
     if (const auto* s = get("size"))
-        if (const auto n = number(*s); n && *n >= kMinGlyphHeight && *n <= kMaxGlyphHeight)
+        if (const auto n = text::wholeNumber(*s, kMinGlyphHeight, kMaxGlyphHeight))
             c.size = *n;
     if (const auto* s = get("halfWidth"))
         c.selection.halfWidth = flag(*s).value_or(false);
