@@ -4,9 +4,10 @@
 #include "app/cli/cli.h"
 
 #include "app/font/dataplaces.h"
+#include "app/job/job.h"
 #include "glyph/run/glyphrun.h"
-#include "glyph/write/outputsink.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/outputsink.h"
 #include "platform/cp936.h"
 #include "platform/process.h"
 
@@ -33,14 +34,6 @@ std::string terminalLines(std::string_view s)
         r.push_back(s[i]);
     }
     return r;
-}
-
-// Characters whose code page 936 trail byte is a backslash: at the end of a
-// "//" comment the backslash joins the next line to the comment in C.
-std::size_t backslashTrails(std::u16string_view chars)
-{
-    return static_cast<std::size_t>(std::count_if(chars.begin(), chars.end(),
-        [](char16_t c) { return (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\'; }));
 }
 
 struct DecodedInput {
@@ -206,43 +199,103 @@ std::string fontError(const FontOpen& font, const std::filesystem::path& path,
     return err;
 }
 
-// Writes the output where it goes: to --output's file or standard output
-// piece by piece as it is made, or collected (in r.out, or whole for
-// --output without a file that takes pieces). False, with the reason in r,
-// when it cannot be written; an --output file is then left as it was.
-bool deliver(const GlyphRun& run, const Options& options, const Environment& env, Outcome& r)
-{
-    const auto failed = [&r](const std::string& message) {
-        r.err += note(message);
-        r.status = 1;
-        return false;
-    };
-    const bool toFile = options.output && *options.output != "-";
-    if (toFile && env.openOutputFile) {
-        // Through a temporary file that takes the old one's place only once
-        // the whole output is in it.
-        const std::unique_ptr<OutputFile> file = env.openOutputFile(env.pathFromArgument(*options.output));
-        OutputSink sink(
-            [&file](std::string_view bytes, std::string& error) { return file->write(bytes, error); });
-        std::string error;
-        if (!writeFormat(run, options.format, sink))
-            return failed(sink.error());
-        return file->commit(error) || failed(error);
+// Where the output goes: --output's file or standard output, piece by piece
+// as it is made, or collected (in Outcome::out, or whole for --output without
+// a file that takes pieces). The file is opened at the first piece, or at
+// finish() for an output of nothing, so that a run that fails before
+// writing leaves it as it was.
+class Delivery {
+public:
+    Delivery(const Options& options, const Environment& env)
+        : m_env(env)
+        , m_toFile(options.output && *options.output != "-")
+    {
+        if (m_toFile)
+            m_path = env.pathFromArgument(*options.output);
+        if (m_toFile && env.openOutputFile)
+            m_sink = OutputSink(
+                [this](std::string_view bytes, std::string& error) { return file().write(bytes, error); });
+        else if (!m_toFile && env.writeOutput)
+            m_sink = OutputSink(env.writeOutput);
     }
-    if (!toFile && env.writeOutput) {
-        OutputSink sink(env.writeOutput);
-        return writeFormat(run, options.format, sink)
-            || failed("cannot write standard output: " + sink.error());
+
+    OutputSink& sink() { return m_sink; }
+
+    // The reason a write failed, as the report says it.
+    std::string writeError() const
+    {
+        return m_toFile ? m_sink.error() : "cannot write standard output: " + m_sink.error();
     }
-    OutputSink sink;
-    writeFormat(run, options.format, sink);
-    if (!toFile) {
-        r.out = std::move(sink.collected());
+
+    // Puts the whole output in place; false with the reason in error.
+    bool finish(Outcome& r, std::string& error)
+    {
+        if (m_toFile && m_env.openOutputFile)
+            return file().commit(error);
+        if (m_toFile) // whole, so that the file is replaced in one step or not at all
+            return m_env.writeFile(m_path, m_sink.collected(), error);
+        if (!m_env.writeOutput)
+            r.out = std::move(m_sink.collected());
         return true;
     }
-    // Whole, so that the file is replaced in one step or not at all.
-    std::string error;
-    return env.writeFile(env.pathFromArgument(*options.output), sink.collected(), error) || failed(error);
+
+private:
+    OutputFile& file()
+    {
+        if (!m_file)
+            m_file = m_env.openOutputFile(m_path);
+        return *m_file;
+    }
+
+    const Environment& m_env;
+    bool m_toFile;
+    std::filesystem::path m_path;
+    std::unique_ptr<OutputFile> m_file;
+    OutputSink m_sink;
+};
+
+job::Request jobRequest(const Options& options, const Environment& env)
+{
+    job::Request request;
+    const bool halfWidth = options.selection.halfWidth;
+    request.font.path = options.font ? env.pathFromArgument(*options.font)
+        : halfWidth                  ? env.defaultHalfWidthFont
+                                     : env.defaultFont;
+    request.font.size = options.size;
+    request.font.face = options.face;
+    request.selection = options.selection;
+    request.format = options.format;
+    request.strict = options.strict;
+    return request;
+}
+
+// The report's notes on standard error, in the order the run met them; the
+// status for what ended it.
+void sayReport(const job::Report& report, const Options& options, Outcome& r)
+{
+    const bool halfWidth = options.selection.halfWidth;
+    if (report.dropped)
+        r.err += note("only the first " + text::grouped(options.selection.limit) + " "
+            + (halfWidth ? "printable ASCII" : "double-byte") + " characters were converted; "
+            + text::grouped(report.dropped) + " more were left out");
+    if (report.outcome == job::Outcome::DrawingFailed) {
+        r.err += note(report.failure + "; nothing written");
+        r.status = 1;
+        return;
+    }
+    if (report.lacksCharacters())
+        r.err += note(missingReport(report.unencodable, report.blank, report.fontDescription));
+    if (report.outcome == job::Outcome::Refused) {
+        r.err += note("--strict: nothing written");
+        r.status = kStrictStatus;
+        return;
+    }
+    if (report.count == 0) {
+        const std::string none = halfWidth ? "the input holds no printable ASCII character"
+                                           : "the input holds no GBK double-byte character";
+        r.err += note(none
+            + (options.format.format == Format::Panels ? "; nothing to write" : "; the tables are empty"));
+    }
 }
 
 } // namespace
@@ -265,73 +318,46 @@ Outcome execute(const Options& options, const Environment& env)
         break;
     }
 
-    // The font first, so that a missing one is reported before waiting on input.
-    const bool halfWidth = options.selection.halfWidth;
-    const auto& places = halfWidth ? env.halfWidthFontPlaces : env.fontPlaces;
-    const std::filesystem::path fontPath = options.font ? env.pathFromArgument(*options.font)
-        : halfWidth                                     ? env.defaultHalfWidthFont
-                                                        : env.defaultFont;
-    const FontRequest request { fontPath, options.size, options.face, halfWidth };
-    const FontOpen font = env.openFont(request);
-    if (!font.ok()) {
-        r.err = fontError(
-            font, fontPath, options.font ? std::span<const std::filesystem::path>() : places, request);
+    const job::Request request = jobRequest(options, env);
+    Delivery delivery(options, env);
+    const job::Report report = job::run(
+        request, env.openFont, [&](std::u16string& input) { return gatherInput(options, env, input, r); },
+        delivery.sink());
+    switch (report.outcome) {
+    case job::Outcome::FontFailed: {
+        const bool halfWidth = options.selection.halfWidth;
+        const auto& places = halfWidth ? env.halfWidthFontPlaces : env.fontPlaces;
+        r.err = fontError(report.font, request.font.path,
+            options.font ? std::span<const std::filesystem::path>() : places, job::fontRequest(request));
         r.status = 1;
         return r;
     }
-    std::u16string input;
-    if (!gatherInput(options, env, input, r))
+    case job::Outcome::InputFailed:
         return r;
-
-    Selection selection = selectCharacters(input, options.selection);
-    input = std::u16string();
-    if (selection.dropped)
-        r.err += note("only the first " + text::grouped(options.selection.limit) + " "
-            + (halfWidth ? "printable ASCII" : "double-byte") + " characters were converted; "
-            + text::grouped(selection.dropped) + " more were left out");
-
-    // A drawn font draws its characters ahead, on several threads, before the
-    // run looks each glyph up.
-    if (const std::string failure = drawingFailure(font, selection.chars); !failure.empty()) {
-        r.err += note(failure + "; nothing written");
+    default:
+        break;
+    }
+    sayReport(report, options, r);
+    if (r.status != 0)
+        return r;
+    std::string error;
+    if (report.outcome == job::Outcome::WriteFailed)
+        error = delivery.writeError();
+    else
+        delivery.finish(r, error);
+    if (!error.empty()) {
+        r.err += note(error);
         r.status = 1;
         return r;
     }
-    const std::vector<char32_t> unencodable = std::move(selection.unencodable);
-    const GlyphRun run(*font.font, std::move(selection.chars));
-    const std::vector<char16_t>& blank = run.blankGlyphs();
-    if (!unencodable.empty() || !blank.empty()) {
-        r.err += note(missingReport(unencodable, blank, font.font->description()));
-        if (options.strict) {
-            r.err += note("--strict: nothing written");
-            r.status = kStrictStatus;
-            return r;
-        }
-    }
-    // The panels of nothing are nothing, as in the window; the other formats
-    // still write their (empty) tables, so that a build that compiles them goes on.
-    if (run.size() == 0) {
-        const std::string none = halfWidth ? "the input holds no printable ASCII character"
-                                           : "the input holds no GBK double-byte character";
-        if (options.format.format == Format::Panels) {
-            r.err += note(none + "; nothing to write");
-            return r;
-        }
-        r.err += note(none + "; the tables are empty");
-    }
-
-    if (!deliver(run, options, env, r))
-        return r;
 
     const FormatOptions& f = options.format;
-    if (const std::string n = targetNote(f, run.size(), run.glyphSize()); !n.empty())
+    if (const std::string n = targetNote(f, report.count, report.glyphSize); !n.empty())
         r.err += note(n);
-    if (f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes) {
-        if (const std::size_t n = backslashTrails(run.chars()))
-            r.err += note(text::grouped(n)
-                + " character(s) end in the byte 0x5C ('\\') in GBK: a C compiler joins the "
-                  "line after such a comment to it; use --encoding utf-8 for these");
-    }
+    if (report.backslashTrails)
+        r.err += note(text::grouped(report.backslashTrails)
+            + " character(s) end in the byte 0x5C ('\\') in GBK: a C compiler joins the "
+              "line after such a comment to it; use --encoding utf-8 for these");
     return r;
 }
 

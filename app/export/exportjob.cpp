@@ -2,11 +2,12 @@
 #include "app/export/exportjob.h"
 
 #include "app/font/fontsource.h"
-#include "glyph/run/glyphrun.h"
+#include "app/job/job.h"
 #include "glyph/font/hzk16font.h"
 #include "glyph/layout/layout.h"
-#include "glyph/write/outputsink.h"
+#include "glyph/run/glyphrun.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/outputsink.h"
 
 #include <algorithm>
 
@@ -27,6 +28,21 @@ std::u16string number(std::size_t n)
 
 } // namespace
 
+job::Request jobRequest(const ExportRequest& request)
+{
+    const ExportChoices& c = request.choices;
+    job::Request job;
+    job.font.path = fontFile(c, { {}, request.windowHalfFont });
+    if (sourceHasSize(c.fontSource))
+        job.font.size = c.size;
+    job.font.face = c.fontFace;
+    job.selection = c.selection;
+    job.format = formatOptions(c);
+    job.strict = c.strict;
+    job.previewGlyphs = request.previewGlyphs;
+    return job;
+}
+
 ExportResult runExport(const ExportRequest& request)
 {
     ExportResult r;
@@ -35,67 +51,57 @@ ExportResult runExport(const ExportRequest& request)
         r.error = problems.front();
         return r;
     }
-
-    // The font opened from a file stays whole: a drawn one has the counts of
-    // the glyphs it failed to draw.
-    FontOpen opened;
-    if (c.fontSource == FontSource::Window && !c.selection.halfWidth) {
-        if (!request.windowFont) {
-            r.error = u"没有字库 HZK16.GBK";
-            return r;
-        }
-        opened.font = std::make_unique<Hzk16Font>(request.windowFont);
-    } else {
-        FontRequest fr;
-        fr.path = fontFile(c, { {}, request.windowHalfFont });
-        if (sourceHasSize(c.fontSource))
-            fr.size = c.size;
-        fr.face = c.fontFace;
-        fr.halfWidth = c.selection.halfWidth;
-        opened = openGlyphFont(fr);
-        if (!opened.ok()) {
-            r.error = u"无法打开字体: " + utf16(opened.message);
-            r.fontFailed = true;
-            return r;
-        }
+    const bool windowFont = c.fontSource == FontSource::Window && !c.selection.halfWidth;
+    if (windowFont && !request.windowFont) {
+        r.error = u"没有字库 HZK16.GBK";
+        return r;
     }
-    const GlyphFont* font = opened.font.get();
-    r.glyphSize = font->glyphSize();
-    r.fontDescription = font->description();
-
-    Selection selection = selectCharacters(request.text, c.selection);
-    r.selected = selection.chars.size();
-    r.dropped = selection.dropped;
-    r.unencodable = std::move(selection.unencodable);
-    // As quorvel-cli: a font that fails to draw glyphs it claims, or draws no
-    // dot at all, is damaged, and nothing is made from it.
-    if (const std::string failure = drawingFailure(opened, selection.chars); !failure.empty()) {
-        r.error = u"字体已损坏: " + utf16(failure);
+    // The window's own font is the one it has loaded; every other is opened from its file.
+    const job::FontOpener open = [&](const FontRequest& font) {
+        if (!windowFont)
+            return openGlyphFont(font);
+        FontOpen opened;
+        opened.font = std::make_unique<Hzk16Font>(request.windowFont);
+        return opened;
+    };
+    OutputSink sink;
+    const job::Report report = job::run(
+        jobRequest(request), open,
+        [&](std::u16string& text) {
+            text = request.text;
+            return true;
+        },
+        sink);
+    r.glyphSize = report.glyphSize;
+    r.fontDescription = report.fontDescription;
+    r.selected = report.count;
+    r.dropped = report.dropped;
+    r.unencodable = report.unencodable;
+    r.missing = report.blank;
+    r.previewCount = report.previewCount;
+    r.preview = report.preview;
+    switch (report.outcome) {
+    case job::Outcome::Written:
+        break;
+    case job::Outcome::FontFailed:
+        r.error = u"无法打开字体: " + utf16(report.font.message);
         r.fontFailed = true;
         return r;
-    }
-    const GlyphRun run(*font, std::move(selection.chars));
-    r.missing = run.blankGlyphs();
-
-    r.previewCount = std::min(request.previewGlyphs, run.size());
-    r.preview.resize(r.previewCount * r.glyphSize.imageBytes());
-    run.lookup(0, r.previewCount, r.preview);
-
-    // As quorvel-cli --strict: characters that cannot be had, not GBK or
-    // blank in the font, leave nothing written.
-    if (c.strict && (!r.missing.empty() || !r.unencodable.empty())) {
+    case job::Outcome::DrawingFailed:
+        r.error = u"字体已损坏: " + utf16(report.failure);
+        r.fontFailed = true;
+        return r;
+    case job::Outcome::Refused:
         r.refused = true;
         return r;
-    }
-    OutputSink sink;
-    if (!writeFormat(run, formatOptions(c), sink)) {
-        r.error = u"无法生成: " + utf16(sink.error());
+    case job::Outcome::InputFailed:
+    case job::Outcome::WriteFailed:
+        r.error = u"无法生成: " + utf16(report.failure);
         return r;
     }
     r.bytes = std::move(sink.collected());
-    const FormatOptions options = formatOptions(c);
-    if (!targetNote(options, run.size(), r.glyphSize).empty())
-        r.avrTableTooLarge = run.size() * encodedBytes(r.glyphSize, options.layout.scan);
+    if (!targetNote(formatOptions(c), report.count, report.glyphSize).empty())
+        r.avrTableTooLarge = report.tableBytes;
     return r;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/export/exportchoices.h"
+#include "app/job/job.h"
 #include "glyph/font/fontfile.h"
 #include "glyph/font/glyphsize.h"
 
@@ -44,6 +45,9 @@ struct ExportResult {
 
     bool ok() const { return error.empty() && !refused; }
 };
+
+// The one pipeline's job that the request asks for.
+job::Request jobRequest(const ExportRequest& request);
 
 ExportResult runExport(const ExportRequest& request);
 

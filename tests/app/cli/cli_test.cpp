@@ -482,7 +482,9 @@ TEST_F(CliRun, CharactersThatCannotBeHad)
         const Outcome lenient = run({ "--panel", "codes", "--output", "o.txt", c.input });
         EXPECT_EQ(lenient.status, 0);
         EXPECT_EQ(lenient.err, c.err);
-        EXPECT_EQ(written.size(), c.input == "😀" ? 0u : 1u);
+        // The file holds what standard output would have had, nothing included.
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(written[0].second.empty(), c.input == "😀");
 
         written.clear();
         const Outcome strict = run({ "--strict", "--output", "o.txt", c.input });

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "job.h"
+
+#include "glyph/layout/layout.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/outputsink.h"
+#include "platform/cp936.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace quorvel::job {
+namespace {
+
+// Characters whose code page 936 trail byte is a backslash: at the end of a
+// "//" comment the backslash joins the next line to the comment in C.
+std::size_t countBackslashTrails(std::u16string_view chars)
+{
+    return static_cast<std::size_t>(std::count_if(chars.begin(), chars.end(),
+        [](char16_t c) { return (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\'; }));
+}
+
+bool writesGbkPanels(const FormatOptions& f)
+{
+    return f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes;
+}
+
+} // namespace
+
+FontRequest fontRequest(const Request& request)
+{
+    FontRequest font = request.font;
+    font.halfWidth = request.selection.halfWidth;
+    return font;
+}
+
+Report run(const Request& request, const FontOpener& openFont, const InputReader& readInput, OutputSink& sink)
+{
+    Report r;
+    r.font = openFont(fontRequest(request));
+    if (!r.font.ok()) {
+        r.outcome = Outcome::FontFailed;
+        return r;
+    }
+    const GlyphFont& font = *r.font.font;
+    r.glyphSize = font.glyphSize();
+    r.fontDescription = font.description();
+
+    Selection selection;
+    {
+        std::u16string input;
+        if (!readInput(input)) {
+            r.outcome = Outcome::InputFailed;
+            return r;
+        }
+        selection = selectCharacters(input, request.selection);
+    }
+    r.count = selection.chars.size();
+    r.dropped = selection.dropped;
+    r.unencodable = std::move(selection.unencodable);
+
+    // A drawn font draws its characters ahead, on several threads, before the
+    // run looks each glyph up; one that fails to draw glyphs it claims, or
+    // draws no dot at all, is damaged, and nothing is made from it.
+    r.failure = drawingFailure(r.font, selection.chars);
+    if (!r.failure.empty()) {
+        r.outcome = Outcome::DrawingFailed;
+        return r;
+    }
+    const GlyphRun glyphs(font, std::move(selection.chars));
+    r.blank = glyphs.blankGlyphs();
+    r.previewCount = std::min(request.previewGlyphs, glyphs.size());
+    r.preview.resize(r.previewCount * r.glyphSize.imageBytes());
+    glyphs.lookup(0, r.previewCount, r.preview);
+    r.tableBytes = glyphs.size() * encodedBytes(r.glyphSize, request.format.layout.scan);
+    if (writesGbkPanels(request.format))
+        r.backslashTrails = countBackslashTrails(glyphs.chars());
+
+    if (request.strict && r.lacksCharacters()) {
+        r.outcome = Outcome::Refused;
+        return r;
+    }
+    // The panels of nothing are nothing, as in the window; the other formats
+    // still write their (empty) tables, so that a build that compiles them goes on.
+    if (glyphs.size() == 0 && request.format.format == Format::Panels)
+        return r;
+    if (!writeFormat(glyphs, request.format, sink)) {
+        r.outcome = Outcome::WriteFailed;
+        r.failure = sink.error();
+    }
+    return r;
+}
+
+} // namespace quorvel::job

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/font/fontsource.h"
+#include "glyph/font/glyphsize.h"
+#include "glyph/run/selection.h"
+#include "glyph/write/format.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// One run of the pipeline, the same for every front end: open the font, take
+// the input, select its characters, draw and look up their glyphs, check what
+// cannot be had, and write the chosen format into a sink. Each front end maps
+// its own choices to a Request once, and says the Report in its own words.
+namespace quorvel::job {
+
+// What to make.
+struct Request {
+    // The font file, its size and face; halfWidth is the selection's.
+    FontRequest font;
+    SelectionRules selection;
+    FormatOptions format;
+    // Characters that cannot be had (not GBK, or blank in the font) leave nothing written.
+    bool strict = false;
+    // How many of the first glyphs the report keeps, in font-image rows, for a dot picture.
+    std::size_t previewGlyphs = 0;
+};
+
+// How the run ended.
+enum class Outcome {
+    Written, // the whole output went into the sink (maybe nothing: the panels of no character)
+    FontFailed, // the font could not be opened: Report::font says why
+    InputFailed, // the front end could not give the input (it has said why)
+    DrawingFailed, // a drawn font failed to draw glyphs it claims, or drew no dot: Report::failure
+    Refused, // strict, and characters cannot be had: nothing written
+    WriteFailed, // the sink failed: Report::failure holds the system's reason
+};
+
+struct Report {
+    Outcome outcome = Outcome::Written;
+    // The font, opened or not: its message and status say why it failed.
+    FontOpen font;
+    std::string failure; // the drawing failure or the sink's error
+    std::size_t count = 0; // characters converted
+    std::size_t dropped = 0; // characters past the selection's limit, left out
+    std::vector<char32_t> unencodable; // input characters neither ASCII nor GBK double-byte
+    std::vector<char16_t> blank; // converted characters whose glyph has no lit dot
+    GlyphSize glyphSize;
+    std::string fontDescription;
+    std::vector<std::uint8_t> preview; // the first glyphs (at most previewGlyphs), font-image rows
+    std::size_t previewCount = 0;
+    // The glyph table's bytes in the chosen layout (count glyphs).
+    std::size_t tableBytes = 0;
+    // Characters whose GBK trail byte is 0x5C ('\'), which ends a "//" comment
+    // of GBK panels text with a backslash.
+    std::size_t backslashTrails = 0;
+
+    bool ok() const { return outcome == Outcome::Written; }
+    // True when characters cannot be had: --strict refuses such a run.
+    bool lacksCharacters() const { return !unencodable.empty() || !blank.empty(); }
+};
+
+// Opens the font a request names: openGlyphFont, or a front end's own
+// (the window's font already in memory, a test's fake).
+using FontOpener = std::function<FontOpen(const FontRequest&)>;
+// Gives the input's text; false when it cannot, the front end having said why.
+using InputReader = std::function<bool(std::u16string& text)>;
+
+// The font request of a job: the request's font with the selection's width.
+FontRequest fontRequest(const Request& request);
+
+// Runs the job: the font first (so that a missing one is said before the
+// input is waited for), then the input, then the output into sink. Nothing
+// reaches the sink unless the report says Written or WriteFailed.
+Report run(
+    const Request& request, const FontOpener& openFont, const InputReader& readInput, OutputSink& sink);
+
+} // namespace quorvel::job
