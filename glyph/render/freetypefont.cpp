@@ -124,12 +124,30 @@ FT_Error openFace(FT_Library library, const std::filesystem::path& path, FT_Long
     args.stream = &owner->rec;
     return FT_Open_Face(library, &args, index, face);
 }
+
 #else
 FT_Error openFace(FT_Library library, const std::filesystem::path& path, FT_Long index, FT_Face* face)
 {
     return FT_New_Face(library, path.c_str(), index, face);
 }
 #endif
+
+// How many faces the file holds, for the report of a face number beyond them:
+// FreeType counts them when asked for face -1.
+std::string facesNote(FT_Library library, const std::filesystem::path& path, FT_Stream memory)
+{
+    FT_Face probe = nullptr;
+    const FT_Error e = memory && memory->base
+        ? FT_New_Memory_Face(library, memory->base, static_cast<FT_Long>(memory->size), -1, &probe)
+        : openFace(library, path, -1, &probe);
+    if (e || !probe)
+        return {};
+    const long faces = probe->num_faces;
+    FT_Done_Face(probe);
+    if (faces == 1)
+        return " (it has one face, number 0)";
+    return " (it has " + std::to_string(faces) + " faces, numbers 0 to " + std::to_string(faces - 1) + ")";
+}
 
 } // namespace
 
@@ -183,7 +201,8 @@ FreeTypeFont::FreeTypeFont(
             throw RenderError(name + ": not a font file that FreeType can read, nor a Unifont .hex file");
         }
         if (e == FT_Err_Invalid_Argument && faceIndex > 0)
-            throw RenderError(name + ": has no face number " + std::to_string(faceIndex));
+            throw RenderError(name + ": has no face number " + std::to_string(faceIndex)
+                + facesNote(f.lib.library, path, stream));
         throw RenderError(name + ": cannot open the font: " + freeTypeErrorWords(e));
     }
     if (FT_Select_Charmap(f.face, FT_ENCODING_UNICODE) != 0)

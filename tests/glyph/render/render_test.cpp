@@ -363,7 +363,7 @@ TEST(RenderOpen, UnopenableFontsSayWhy)
         { { dir.write("cut.ttf", test::syntheticTtf({ { U'A', 0, 0, 512, 512 } }).substr(0, 60)) },
             "starts as a TrueType font but FreeType cannot read it: the file is damaged or cut short" },
         { { dir.write("tiny.bdf", test::cellFillingBdf(fullWidth(16), { U'A' })), 16, 3 },
-            "has no face number 3" },
+            "has no face number 3 (it has one face, number 0)" },
         { { dir / "tiny.bdf", 7 }, "from 8 to 64 dots, not 7" },
         { { dir / "tiny.bdf", 65 }, "from 8 to 64 dots, not 65" },
         { { dir.write("bad.hex", "4E00:" + std::string(32, '0') + "\nbad line\n") },
