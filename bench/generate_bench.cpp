@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The generate command as the command line runs it: selection, glyph lookup,
-// vertical bytes and the three texts, for inputs of several lengths.
+// The generate command: the window's stages (selection, one glyph run, the
+// three texts) and quorvel-cli's streamed run, for inputs of several lengths.
 #include "app/cli/cli.h"
 #include "app/window/generator.h"
 #include "glyph/font/glyphindex.h"

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/generator.h"
 
-#include "glyph/write/format.h"
-#include "glyph/run/glyphrun.h"
-#include "glyph/layout/layout.h"
-#include "glyph/write/outputsink.h"
 #include "glyph/run/selection.h"
+#include "glyph/write/outputsink.h"
+
+#include <algorithm>
 
 namespace quorvel {
 
@@ -19,34 +18,30 @@ void Generator::saveChinese(std::u16string_view input)
     SelectionRules rules;
     rules.limit = kMaxCount;
     Selection s = selectCharacters(input, rules);
+    m_run.reset();
     m_list = std::move(s.chars);
     m_dropped = s.dropped;
 }
 
 void Generator::chinese2HData()
 {
+    m_run = std::make_unique<const GlyphRun>(m_font, m_list);
     std::vector<Glyph> data(m_list.size());
-    const GlyphRun run(m_font, m_list);
-    for (std::size_t i = 0; i < data.size(); ++i)
-        run.lookup(i, 1, data[i]);
+    for (std::size_t i = 0; i < data.size(); ++i) {
+        const auto glyph = m_run->glyph(i);
+        std::copy(glyph.begin(), glyph.end(), data[i].begin());
+    }
     m_hData = std::move(data);
-}
-
-void Generator::h2vh()
-{
-    std::vector<Glyph> data(m_hData.size());
-    for (std::size_t i = 0; i < data.size(); ++i)
-        encodeGlyph(m_hData[i], m_font.glyphSize(), kPageLayout, data[i]);
-    m_vhData = std::move(data);
 }
 
 std::string Generator::panelText(Panel panel) const
 {
-    const GlyphRun run(m_font, m_list);
+    if (!m_run)
+        return {};
     FormatOptions options;
     options.panel = panel;
     OutputSink sink;
-    writeFormat(run, options, sink);
+    writeFormat(*m_run, options, sink);
     return std::move(sink.collected());
 }
 
@@ -69,7 +64,6 @@ bool Generator::run(std::u16string_view input)
     if (m_list.empty())
         return false;
     chinese2HData();
-    h2vh();
     return true;
 }
 

@@ -2,9 +2,10 @@
 #pragma once
 
 #include "glyph/font/fontfile.h"
-#include "glyph/write/format.h"
 #include "glyph/font/glyph.h"
 #include "glyph/font/hzk16font.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/format.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +16,9 @@
 namespace quorvel {
 
 // The window's generate command in stages, on the one output pipeline:
-// selection, glyph lookup into HData, the vertical bytes in VHData and the
-// three texts from the panels writer. The window runs the stages one by one,
-// building its preview between them.
+// the selection, then one glyph run over it, from which HData (the preview's
+// table) is copied and the panels writer makes the three texts. The window
+// runs the stages one by one, building its preview between them.
 class Generator {
 public:
     // ChineseCount is a 16-bit signed number; input beyond this many
@@ -25,23 +26,27 @@ public:
     static constexpr int kMaxCount = 32767;
 
     explicit Generator(std::shared_ptr<const FontData> font);
+    // The run refers to the generator's own font.
+    Generator(const Generator&) = delete;
+    Generator& operator=(const Generator&) = delete;
 
     // SaveChinese: selects, in input order, every UTF-16 unit of the input
-    // that code page 936 writes as two bytes.
+    // that code page 936 writes as two bytes. The last selection's run ends
+    // here; HData stays until the next chinese2HData.
     void saveChinese(std::u16string_view input);
-    // Chinese2HData: each selected character's 32 font bytes.
+    // Chinese2HData: the glyph run of the selection, and each selected
+    // character's 32 font bytes in HData.
     void chinese2HData();
-    // H2VH: HData in vertical bytes.
-    void h2vh();
 
-    // The panels' texts for ChineseList, as UTF-8.
+    // The panels' texts of the run, as UTF-8; empty when the selection has
+    // no run (nothing selected, or chinese2HData not yet called).
     std::string printHData() const;
     std::string printVH() const;
     std::string getNeiMa() const;
 
-    // The whole command: saveChinese, then the lookup and the conversion.
-    // Returns false when no character was selected; HData and VHData then
-    // keep what the last run that selected something left.
+    // The whole command's data: saveChinese, then chinese2HData. Returns
+    // false when no character was selected; HData then keeps what the last
+    // run that selected something left.
     bool run(std::u16string_view input);
 
     std::int16_t chineseCount() const { return static_cast<std::int16_t>(m_list.size()); }
@@ -50,8 +55,6 @@ public:
     // Double-byte characters of the last input that did not fit in ChineseCount.
     std::size_t droppedCount() const { return m_dropped; }
     const std::vector<Glyph>& hData() const { return m_hData; }
-    const std::vector<Glyph>& vhData() const { return m_vhData; }
-    const FontData& font() const { return m_font.data(); }
 
 private:
     std::string panelText(Panel panel) const;
@@ -60,7 +63,7 @@ private:
     std::u16string m_list;
     std::size_t m_dropped = 0;
     std::vector<Glyph> m_hData;
-    std::vector<Glyph> m_vhData;
+    std::unique_ptr<const GlyphRun> m_run; // of m_list, once chinese2HData has run
 };
 
 } // namespace quorvel

@@ -54,7 +54,6 @@ void generateCommand(Generator& generator, FormView& view)
         generator.chinese2HData();
         view.setOutputText(Panel::Horizontal, generator.printHData());
         view.colourPreview(generator);
-        generator.h2vh();
         view.setOutputText(Panel::Vertical, generator.printVH());
         view.setOutputText(Panel::Codes, generator.getNeiMa());
         if (generator.droppedCount() != 0)

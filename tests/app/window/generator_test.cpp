@@ -91,12 +91,11 @@ TEST_F(GeneratorTest, WorkedExample)
     ASSERT_EQ(m_gen.hData().size(), 2u);
     EXPECT_EQ(m_gen.hData()[0], atOffset(76000)); // 汉: glyph 2,375
     EXPECT_EQ(m_gen.hData()[1], atOffset(5129 * 32));
-    ASSERT_EQ(m_gen.vhData().size(), 2u);
-    EXPECT_EQ(m_gen.vhData()[0], test::verticalOf(m_gen.hData()[0]));
-    EXPECT_EQ(m_gen.vhData()[1], test::verticalOf(m_gen.hData()[1]));
 
     EXPECT_EQ(m_gen.printHData(), test::glyphTextOf(u"汉字", m_gen.hData()));
-    EXPECT_EQ(m_gen.printVH(), test::glyphTextOf(u"汉字", m_gen.vhData()));
+    EXPECT_EQ(m_gen.printVH(),
+        test::glyphTextOf(
+            u"汉字", { test::verticalOf(m_gen.hData()[0]), test::verticalOf(m_gen.hData()[1]) }));
     EXPECT_EQ(m_gen.getNeiMa(),
         "DB    0BAH,0BAH,0D7H,0D6H ;汉字内码表(高位在前,低位在后)\r\n"
         ";     汉        字        ;汉字字符");
@@ -129,20 +128,17 @@ TEST_F(GeneratorTest, RepeatedCharacterGetsTheSameRows)
     ASSERT_TRUE(m_gen.run(u"汉a汉"));
     ASSERT_EQ(m_gen.hData().size(), 2u);
     EXPECT_EQ(m_gen.hData()[0], m_gen.hData()[1]);
-    EXPECT_EQ(m_gen.vhData()[0], m_gen.vhData()[1]);
 }
 
 TEST_F(GeneratorTest, NothingSelectedKeepsTheLastTables)
 {
     ASSERT_TRUE(m_gen.run(u"汉字一"));
     const auto hData = m_gen.hData();
-    const auto vhData = m_gen.vhData();
     for (const std::u16string input : { u"", u"abc 123", u"\U0001F600" }) {
         EXPECT_FALSE(m_gen.run(input));
         EXPECT_EQ(m_gen.chineseCount(), 0);
         EXPECT_EQ(m_gen.chineseList(), u"");
         EXPECT_EQ(m_gen.hData(), hData);
-        EXPECT_EQ(m_gen.vhData(), vhData);
         EXPECT_EQ(m_gen.printHData(), "");
         EXPECT_EQ(m_gen.printVH(), "");
     }
@@ -154,7 +150,7 @@ TEST_F(GeneratorTest, ShorterRunLeavesNothingOfTheLongerOne)
     ASSERT_EQ(m_gen.hData().size(), 10u);
     ASSERT_TRUE(m_gen.run(u"字"));
     EXPECT_EQ(m_gen.hData().size(), 1u);
-    EXPECT_EQ(m_gen.vhData().size(), 1u);
+    EXPECT_EQ(m_gen.printVH(), test::glyphTextOf(u"字", { test::verticalOf(m_gen.hData()[0]) }));
     EXPECT_EQ(m_gen.hData()[0], atOffset(5129 * 32));
 }
 
@@ -181,26 +177,33 @@ TEST_F(GeneratorTest, CountStopsAt32767)
         ASSERT_EQ(m_gen.chineseList().size(), kept);
         EXPECT_EQ(m_gen.chineseList().back(), (kept - 1) % 2 ? u'汉' : u'字') << "the first ones are kept";
         EXPECT_EQ(m_gen.hData().size(), kept);
-        EXPECT_EQ(m_gen.vhData().size(), kept);
     }
     // The next run starts counting afresh.
     ASSERT_TRUE(m_gen.run(u"汉"));
     EXPECT_EQ(m_gen.droppedCount(), 0u);
 }
 
+// The texts come from the run chinese2HData makes of the selection: none
+// before it, and a new selection ends the old run while HData stays.
 TEST_F(GeneratorTest, StagesOneByOne)
 {
     m_gen.saveChinese(u"汉字");
     EXPECT_TRUE(m_gen.hData().empty());
+    EXPECT_EQ(m_gen.printHData(), "");
     m_gen.chinese2HData();
     EXPECT_EQ(m_gen.hData().size(), 2u);
-    EXPECT_TRUE(m_gen.vhData().empty());
-    m_gen.h2vh();
-    EXPECT_EQ(m_gen.vhData().size(), 2u);
     Generator whole(s_font);
     ASSERT_TRUE(whole.run(u"汉字"));
     EXPECT_EQ(m_gen.hData(), whole.hData());
-    EXPECT_EQ(m_gen.vhData(), whole.vhData());
+    EXPECT_EQ(m_gen.printHData(), whole.printHData());
+    EXPECT_EQ(m_gen.printVH(), whole.printVH());
+    EXPECT_EQ(m_gen.getNeiMa(), whole.getNeiMa());
+
+    m_gen.saveChinese(u"字");
+    EXPECT_EQ(m_gen.hData(), whole.hData());
+    EXPECT_EQ(m_gen.getNeiMa(), "");
+    m_gen.chinese2HData();
+    EXPECT_EQ(m_gen.hData().size(), 1u);
 }
 
 TEST(Generator, NeedsAFont)

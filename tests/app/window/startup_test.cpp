@@ -166,7 +166,6 @@ TEST_F(StartUp, ArgumentTextIsTheInputAndIsConvertedBeforeTheBalloon)
     EXPECT_EQ(view.boxes[2], test::glyphTextOf(u"汉字", v));
     EXPECT_EQ(view.boxes[0], test::codeListOf(u"汉字"));
     EXPECT_EQ(view.generator->hData(), h);
-    EXPECT_EQ(view.generator->vhData(), v);
 }
 
 TEST_F(StartUp, ArgumentWithoutChineseEmptiesTheInputAndStillShowsTheBalloon)
