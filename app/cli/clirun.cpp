@@ -168,16 +168,16 @@ std::string missingReport(
     return r;
 }
 
-// The font-file error. For the font the window reads, HZK16.GBK at its own 16
-// dots, it opens with the window's warning, as it always has; its lengths
-// would be wrong for any other size or for the half-width font, which get
-// the notes alone. Then the file, then what else is known, one note a line.
+// The font-file error. For the window's own default font, HZK16.GBK at its
+// own 16 dots, it opens with the window's warning, as it always has; a font
+// named by --font, any other size or the half-width font get the notes alone.
+// Then the file, then what else is known, one note a line.
 std::string fontError(const FontOpen& font, const std::filesystem::path& path,
-    std::span<const std::filesystem::path> defaultPlaces, const FontRequest& request)
+    std::span<const std::filesystem::path> defaultPlaces, const FontRequest& request, bool named)
 {
     std::string err;
     const FontLoad& status = font.status;
-    const bool windowsFont = !request.halfWidth && request.size.value_or(16) == 16;
+    const bool windowsFont = !named && !request.halfWidth && request.size.value_or(16) == 16;
     const bool warned = windowsFont && status.error != FontError::None;
     if (warned)
         err = status.title() + terminalLines(status.text()) + "\n";
@@ -328,7 +328,8 @@ Outcome execute(const Options& options, const Environment& env)
         const bool halfWidth = options.selection.halfWidth;
         const auto& places = halfWidth ? env.halfWidthFontPlaces : env.fontPlaces;
         r.err = fontError(report.font, request.font.path,
-            options.font ? std::span<const std::filesystem::path>() : places, job::fontRequest(request));
+            options.font ? std::span<const std::filesystem::path>() : places, job::fontRequest(request),
+            options.font.has_value());
         r.status = 1;
         return r;
     }

@@ -5,7 +5,9 @@
 #include "glyph/text/textunits.h"
 #include "platform/process.h"
 
+#include <cerrno>
 #include <fstream>
+#include <system_error>
 
 #ifdef QUORVEL_RENDER
 #include "glyph/render/renderedfont.h"
@@ -62,11 +64,16 @@ void openRendered(const FontRequest&, FontOpen&)
 #endif
 
 // Why a file could not be read at all, in words.
-std::string unreadableReason(const FontLoad& status)
+std::string unreadableReason(const FontLoad& status, const std::filesystem::path& path)
 {
     switch (status.error) {
-    case FontError::Missing:
-        return "no such file, or an empty one";
+    case FontError::Missing: {
+        // The system's own words for a file that is not there.
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec))
+            return std::generic_category().message(ENOENT);
+        return "the file is empty";
+    }
     case FontError::NotAFile:
         return "not a regular file (a folder, a FIFO or a device)";
     case FontError::Unreadable:
@@ -164,7 +171,7 @@ FontOpen openGlyphFont(const FontRequest& request)
         std::ifstream in;
         r.status = openFontFile(request.path, in);
         if (!r.status.ok()) {
-            r.message = process::utf8Path(request.path) + ": " + unreadableReason(r.status);
+            r.message = process::utf8Path(request.path) + ": " + unreadableReason(r.status, request.path);
             return r;
         }
     }

@@ -263,10 +263,8 @@ TEST_F(CliRun, FontMissingIsReportedBeforeInputIsRead)
     EXPECT_FALSE(inputRead);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err,
-        "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!\n请将汉字库文件HZK16.GBK (748 KB (766,080 "
-        "字节))放入当前目录中!\n"
-        "quorvel-cli: font file: /nowhere/x.gbk\n");
+    // A font named by --font is not the window's own: no window warning.
+    EXPECT_EQ(r.err, "quorvel-cli: font file: /nowhere/x.gbk\n");
 }
 
 TEST_F(CliRun, TextArgumentsOrStandardInput)
