@@ -39,7 +39,7 @@ run_case() {
   printf '%-28s %6d ms   peak %6d KB   %9d bytes\n' "$label" "$(median "${times[@]}")" "$kb" "$(stat -c %s "$work/image")"
 }
 
-echo "quorvel-mkfont, median of $runs runs, $(nproc) cores on the machine, one used"
+echo "quorvel-mkfont, median of $runs runs, drawing on the machine's $(nproc) cores"
 run_case "uming.ttc GBK 24" --size 24 "$font"
 run_case "uming.ttc GB2312 24" --size 24 --charset gb2312 "$font"
 run_case "uming.ttc GBK 16" --size 16 "$font"

@@ -122,6 +122,50 @@ TEST(MkfontImage, CharactersTheFontLacksGetEmptyGlyphs)
     }
 }
 
+// Every character drawn as its own code's bytes, but for two that fail; it
+// opens again for other threads when told to.
+class CodeBytes : public GlyphSource {
+public:
+    explicit CodeBytes(bool reopens)
+        : m_reopens(reopens)
+    {
+    }
+    GlyphSize cell() const override { return fullWidth(16); }
+    Drawn draw(char32_t ch, std::span<std::uint8_t> out) override
+    {
+        if (ch == U'\u4E00' || ch == U'\u9F99') {
+            m_failure = "cannot draw " + std::to_string(ch);
+            return Drawn::Failed;
+        }
+        out[0] = static_cast<std::uint8_t>(ch >> 8);
+        out[1] = static_cast<std::uint8_t>(ch);
+        return Drawn::Glyph;
+    }
+    std::string failure() const override { return m_failure; }
+    std::string description() const override { return "code bytes"; }
+    std::unique_ptr<GlyphSource> another() const override
+    {
+        return m_reopens ? std::make_unique<CodeBytes>(true) : nullptr;
+    }
+
+private:
+    bool m_reopens;
+    std::string m_failure;
+};
+
+TEST(MkfontImage, DrawingOnSeveralThreadsGivesTheImageOfDrawingInOrder)
+{
+    CodeBytes alone(false), shared(true);
+    const FontImage one = buildFontImage(alone, ImageShape {});
+    const FontImage many = buildFontImage(shared, ImageShape {});
+    EXPECT_TRUE(one.bytes == many.bytes);
+    EXPECT_EQ(many.failed, 2);
+    EXPECT_EQ(many.firstFailure, one.firstFailure);
+    EXPECT_EQ(many.firstFailure, "U+9F99: cannot draw 40857"); // 龙 0xC1FA comes before 一 0xD2BB
+    EXPECT_EQ(std::tie(many.assigned, many.assignedFound, many.privateUse, many.privateUseFound, many.lit),
+        std::tie(one.assigned, one.assignedFound, one.privateUse, one.privateUseFound, one.lit));
+}
+
 TEST(MkfontImage, CharacterOfEachPosition)
 {
     struct Case {
