@@ -5,8 +5,8 @@
 // is valid only until the next call into the module.
 #include "session.h"
 
-#include "glyph/write/format.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/format.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -51,20 +51,6 @@ val scrollState(const Session& s)
     return r;
 }
 
-// The command line's outcome; out is a view, err and status are copies.
-val runCommandLine(Session& s, val args, const std::string& input)
-{
-    static cli::Outcome last;
-    last = s.runCommandLine(emscripten::vecFromJSArray<std::string>(args), input);
-    val r = val::object();
-    r.set("out",
-        val(emscripten::typed_memory_view(
-            last.out.size(), reinterpret_cast<const std::uint8_t*>(last.out.data()))));
-    r.set("err", last.err);
-    r.set("status", last.status);
-    return r;
-}
-
 // "none", "export" or "everything".
 std::string switchFont(Session& s, const std::string& path)
 {
@@ -98,31 +84,50 @@ PageExport pageExport(val c)
     if (const auto target = targetNamed(c["target"].as<std::string>()))
         f.target = *target;
     f.name = c["name"].as<std::string>();
+    f.panel = panelNamed(c["panel"].as<std::string>());
+    if (const auto encoding = encodingNamed(c["encoding"].as<std::string>()))
+        f.encoding = *encoding;
     e.choices.selection.halfWidth = c["halfWidth"].as<bool>();
     e.choices.selection.unique = c["unique"].as<bool>();
     e.choices.selection.sorted = c["sorted"].as<bool>();
     e.choices.strict = c["strict"].as<bool>();
-    e.panel = panelNamed(c["panel"].as<std::string>());
-    if (c["encoding"].as<std::string>() == "gbk")
-        e.encoding = TextEncoding::Gbk;
     return e;
 }
 
-// The export's plan: quorvel-cli's arguments, what is wrong with the choices
-// (the dialog's words) and the suffix of the file to save.
-val exportPlan(const Session& s, val controls)
+// How the status line shows a result: an error, a warning (characters that
+// cannot be had or were left out, a table too large) or plain.
+std::string statusLevel(const ExportResult& r)
 {
+    if (!r.ok())
+        return "error";
+    if (!r.missing.empty() || !r.unencodable.empty() || r.dropped || r.avrTableTooLarge)
+        return "warning";
+    return "ok";
+}
+
+// The export of the input by the one job: its bytes (a view, valid until the
+// next call), the status line in the dialog's words, the command line that
+// asks for the same output and the file it is saved as.
+val runExport(const Session& s, val controls, const std::u16string& input)
+{
+    static ExportResult last;
     const PageExport e = pageExport(controls);
+    last = s.runExport(e, input);
+    val r = val::object();
+    r.set("bytes",
+        val(emscripten::typed_memory_view(
+            last.bytes.size(), reinterpret_cast<const std::uint8_t*>(last.bytes.data()))));
+    r.set("ok", last.ok());
+    r.set("status", text::toUtf8(statusText(last)));
+    r.set("level", statusLevel(last));
     val args = val::array();
     for (const std::string& a : s.exportArguments(e))
         args.call<void>("push", a);
-    val problems = val::array();
-    for (const std::u16string& p : choiceProblems(e.choices))
-        problems.call<void>("push", text::toUtf8(p));
-    val r = val::object();
     r.set("args", args);
-    r.set("problems", problems);
-    r.set("suffix", std::string(saveSuffix(e.choices)));
+    const FormatOptions& f = e.choices.format;
+    r.set("fileName",
+        (formatInfo(f.format).usesName ? f.name : std::string("glyphs"))
+            + std::string(saveSuffix(e.choices)));
     return r;
 }
 
@@ -130,9 +135,7 @@ val exportPlan(const Session& s, val controls)
 val formats()
 {
     val list = val::array();
-    for (Format f :
-        { Format::Panels, Format::C, Format::Header, Format::Binary, Format::Assembler, Format::Text }) {
-        const FormatInfo& info = formatInfo(f);
+    for (const FormatInfo& info : formatTable()) {
         val targets = val::array();
         for (Target t : info.targets)
             targets.call<void>("push", std::string(targetName(t)));
@@ -155,15 +158,14 @@ val formats()
 EMSCRIPTEN_BINDINGS(quorvel)
 {
     emscripten::function("formats", &formats);
-    emscripten::function("usage", &cli::usage);
     emscripten::class_<Session>("Session")
         .constructor<>()
         .function("putFile", &Session::putFile)
         .function("start", &Session::start)
         .function("switchFont", &switchFont)
+        .function("refusal", &Session::refusal)
         .function("generate", emscripten::select_overload<void(const std::u16string&)>(&Session::generate))
-        .function("exportPlan", &exportPlan)
-        .function("runCommandLine", &runCommandLine)
+        .function("runExport", &runExport)
         .function("hasFont", &Session::hasFont)
         .function("input", &Session::input)
         .function("inputFocused", &Session::inputFocused)

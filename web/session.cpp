@@ -4,11 +4,10 @@
 #include "app/font/fontsource.h"
 #include "app/window/formlayout.h"
 #include "glyph/font/fontfile.h"
+#include "glyph/text/textunits.h"
 #include "platform/atomicfile.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace quorvel::web {
 
@@ -40,8 +39,34 @@ bool Session::start(const std::string& fontPath, const std::u16string& text)
     return true;
 }
 
+namespace {
+
+// Why a file is no font the page can use, in the page's words.
+std::string refusalOf(const std::string& name, const FontOpen& open)
+{
+    const std::string head = "无法把 " + name + " 用作字库: ";
+    switch (open.status.error) {
+    case FontError::Missing:
+        return head + "文件是空的";
+    case FontError::WrongLength:
+        return head + "长度 " + text::grouped(open.status.length)
+            + " 字节不是任何字库图像的长度, 也不是字体文件";
+    case FontError::NotAFile:
+    case FontError::Unreadable:
+        return head + "无法读取";
+    case FontError::None:
+        break;
+    }
+    if (open.rendered)
+        return head + "本页只读字库图像, 不画字体文件";
+    return head + "不是字库图像, 也不是可用的字体文件";
+}
+
+} // namespace
+
 FontUse Session::switchFont(const std::string& fontPath)
 {
+    m_refusal.clear();
     // The window's own font (16 x 16 GBK) serves the panels and the export alike.
     const FontLoad font = loadFont(fontPath);
     if (font.ok()) {
@@ -63,58 +88,61 @@ FontUse Session::switchFont(const std::string& fontPath)
         m_halfWidthFontPath = fontPath;
         return FontUse::HalfWidthExport;
     }
-    // The command line's words for what is wrong with the file.
-    const std::string name = std::filesystem::path(fontPath).filename().string();
-    showWarning(
-        name, "无法把 " + name + " 用作字库:\n" + (image.message.empty() ? font.text() : image.message));
+    m_refusal = refusalOf(std::filesystem::path(fontPath).filename().string(), image);
     return FontUse::None;
+}
+
+ExportChoices Session::exportChoices(const PageExport& page) const
+{
+    ExportChoices choices = page.choices;
+    FormatOptions& f = choices.format;
+    const FormatInfo& info = formatInfo(f.format);
+    if (!info.usesPanel)
+        f.panel.reset();
+    if (info.binary)
+        f.encoding = TextEncoding::Utf8;
+    // Half-width glyphs come from the page's ASCII image, the others from the
+    // user's export font where there is one, else from the window's.
+    if (!m_exportFontPath.empty() && !choices.selection.halfWidth) {
+        choices.fontSource = FontSource::Image;
+        choices.fontPath = m_exportFontPath;
+    } else {
+        choices.fontSource = FontSource::Window;
+        choices.fontPath.clear();
+    }
+    return choices;
+}
+
+std::filesystem::path Session::halfWidthFont() const
+{
+    return m_halfWidthFontPath.empty() ? m_fontDirectory / "ASC16"
+                                       : std::filesystem::path(m_halfWidthFontPath);
+}
+
+ExportRequest Session::exportRequest(const PageExport& page, std::u16string input) const
+{
+    ExportRequest request;
+    request.choices = exportChoices(page);
+    request.text = std::move(input);
+    request.windowFont = m_font;
+    request.windowHalfFont = halfWidthFont();
+    return request;
+}
+
+ExportResult Session::runExport(const PageExport& page, std::u16string input) const
+{
+    return quorvel::runExport(exportRequest(page, std::move(input)));
 }
 
 std::vector<std::string> Session::exportArguments(const PageExport& page) const
 {
-    ExportChoices choices = page.choices;
-    // Half-width glyphs come from the page's ASCII image, the others from the
-    // user's export font where there is one.
-    if (!m_exportFontPath.empty() && !choices.selection.halfWidth) {
-        choices.fontSource = FontSource::Image;
-        choices.fontPath = m_exportFontPath;
-    }
-    const std::filesystem::path half = m_halfWidthFontPath.empty()
-        ? m_fontDirectory / "ASC16"
-        : std::filesystem::path(m_halfWidthFontPath);
-    std::vector<std::string> args = cliArguments(choices, { m_fontPath, half });
-    const FormatInfo& info = formatInfo(choices.format.format);
-    if (info.usesPanel && page.panel)
-        args.insert(args.end(), { "--panel", std::string(panelName(*page.panel)) });
-    if (!info.binary && page.encoding == TextEncoding::Gbk)
+    const ExportChoices choices = exportChoices(page);
+    std::vector<std::string> args = cliArguments(choices, { m_fontPath, halfWidthFont() });
+    if (choices.format.panel)
+        args.insert(args.end(), { "--panel", std::string(panelName(*choices.format.panel)) });
+    if (choices.format.encoding == TextEncoding::Gbk)
         args.insert(args.end(), { "--encoding", "gbk" });
     return args;
-}
-
-cli::Outcome Session::runCommandLine(const std::vector<std::string>& args, const std::string& input) const
-{
-    cli::Environment env;
-    env.defaultFont = m_exportFontPath.empty() ? m_fontPath : m_exportFontPath;
-    env.fontPlaces = { env.defaultFont };
-    env.defaultHalfWidthFont = m_fontDirectory / "ASC16";
-    env.halfWidthFontPlaces = { env.defaultHalfWidthFont };
-    env.openFont = [](const FontRequest& request) { return openGlyphFont(request); };
-    env.readInput = [&input](std::string&) { return input; };
-    // The page names no files of its own; these serve the command line's rules alone.
-    env.readFile = [](const std::filesystem::path& path, std::string& error) {
-        std::ifstream in(path, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (!in && !in.eof())
-            error = "cannot read " + path.string();
-        return bytes;
-    };
-    env.writeFile = [](const std::filesystem::path& path, std::string_view bytes, std::string& error) {
-        const WriteResult w = writeFileAtomically(path, bytes);
-        error = w.error;
-        return w.ok();
-    };
-    env.pathFromArgument = [](const std::string& a) { return std::filesystem::path(a); };
-    return cli::execute(cli::parseOptions(args), env);
 }
 
 void Session::generate(const std::u16string& input)
@@ -160,6 +188,7 @@ void Session::showWarning(const std::string& title, const std::string& text)
 
 void Session::useFont(std::shared_ptr<const FontData> font)
 {
+    m_font = font;
     m_generator = std::make_unique<Generator>(std::move(font));
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/cli/cli.h"
 #include "app/export/exportchoices.h"
+#include "app/export/exportjob.h"
 #include "app/window/generator.h"
 #include "app/window/preview.h"
 #include "app/window/startup.h"
@@ -17,12 +17,11 @@
 
 namespace quorvel::web {
 
-// The page's export: the export dialog's choices, and beside them the panel
-// and the text encoding, which the command line takes too.
+// The page's export: the export dialog's choices, with the panel and the
+// text encoding (choices.format.panel and .encoding), which the page offers
+// beside them. The fonts are the page's (Session::exportRequest).
 struct PageExport {
     ExportChoices choices;
-    std::optional<Panel> panel; // Format::Panels: only this text
-    TextEncoding encoding = TextEncoding::Utf8;
 };
 
 // What a font the user gives is used for.
@@ -53,20 +52,23 @@ public:
     // Takes another font for what follows: the window's kind (16 x 16 GBK)
     // for the panels, the preview and the export, an ASCII image for the
     // export's half-width glyphs, any other font image for the export's
-    // glyphs. FontUse::None, with the warning kept and the fonts in use
-    // unchanged, when the file is no font image.
+    // glyphs. FontUse::None, with the fonts in use unchanged and refusal()
+    // saying why, when the file is no font image.
     FontUse switchFont(const std::string& fontPath);
+    // Why the last font was refused, in one line of Chinese that names the file.
+    const std::string& refusal() const { return m_refusal; }
     // The generate command on the input.
     void generate(const std::u16string& input);
 
-    // The quorvel-cli arguments of the export, by the export dialog's rule,
-    // with the page's fonts (the user's export font as an image).
-    std::vector<std::string> exportArguments(const PageExport& page) const;
+    // The export's run of the one job on the input: the page's choices with
+    // the page's fonts (the user's export font as an image, the window's font
+    // as loaded), as the export dialog runs it.
+    ExportRequest exportRequest(const PageExport& page, std::u16string input) const;
+    ExportResult runExport(const PageExport& page, std::u16string input) const;
 
-    // quorvel-cli's generate command with those arguments on the input, with
-    // the page's current font as its default font: the export's output is the
-    // command line's, byte for byte.
-    cli::Outcome runCommandLine(const std::vector<std::string>& args, const std::string& input) const;
+    // The quorvel-cli arguments that ask for the same output, shown beside
+    // it (the page runs the job, not these).
+    std::vector<std::string> exportArguments(const PageExport& page) const;
 
     bool hasFont() const { return m_generator != nullptr; }
     // The file of the font in use.
@@ -104,7 +106,12 @@ public:
 
 private:
     std::filesystem::path m_fontDirectory;
+    // The choices of the export with the page's fonts in them.
+    ExportChoices exportChoices(const PageExport& page) const;
+    std::filesystem::path halfWidthFont() const;
+
     std::unique_ptr<Generator> m_generator;
+    std::shared_ptr<const FontData> m_font; // the window's kind, as the generator has it
     std::string m_fontPath;
     std::string m_exportFontPath; // a font image for the export alone, when not empty
     std::string m_halfWidthFontPath; // the export's ASCII image, when not the page's ASC16
@@ -113,6 +120,7 @@ private:
     bool m_focused = false;
     std::array<std::string, 3> m_boxes;
     std::optional<std::array<std::string, 2>> m_warning;
+    std::string m_refusal;
     std::vector<float> m_dots;
 };
 

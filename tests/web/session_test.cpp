@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's session: fonts given by the user, the window's commands and the
-// export through quorvel-cli's command, on the synthetic font.
+// export through the one job, on the synthetic font.
 #include "web/session.h"
+
+#include "app/cli/cli.h"
+#include "app/font/fontsource.h"
 
 #include "tempfiles.h"
 #include "testfont.h"
+
+#include "glyph/text/textunits.h"
 
 #include <gtest/gtest.h>
 
@@ -32,11 +37,28 @@ protected:
         ASSERT_FALSE(path.empty());
         ASSERT_TRUE(session.start(path, text));
     }
-    std::string cli(std::vector<std::string> args, const std::string& input)
+    // The export's bytes, by the one job.
+    std::string exported(PageExport e, const std::u16string& input)
     {
-        const cli::Outcome r = session.runCommandLine(args, input);
-        EXPECT_EQ(r.status, 0) << r.err;
-        return r.out;
+        const ExportResult r = session.runExport(e, input);
+        EXPECT_TRUE(r.ok()) << text::toUtf8(statusText(r));
+        return r.bytes;
+    }
+    std::string exported(Format format, const std::u16string& input, std::optional<Panel> panel = {})
+    {
+        PageExport e;
+        e.choices.format.format = format;
+        e.choices.format.panel = panel;
+        return exported(e, input);
+    }
+    // quorvel-cli's output for the arguments the page shows, its fonts being the page's files.
+    cli::Outcome commandLine(const std::vector<std::string>& args, const std::string& input)
+    {
+        cli::Environment env;
+        env.openFont = [](const FontRequest& request) { return openGlyphFont(request); };
+        env.readInput = [&input](std::string&) { return input; };
+        env.pathFromArgument = [](const std::string& a) { return std::filesystem::path(a); };
+        return cli::execute(cli::parseOptions(args), env);
     }
 };
 
@@ -57,12 +79,12 @@ TEST_F(SessionTest, PutFileTakesPlainNamesOnly)
     EXPECT_FALSE(std::filesystem::exists(dir.path().parent_path() / "escape"));
 }
 
-TEST_F(SessionTest, StartUpFillsTheBoxesAsTheCommandLineWritesThePanels)
+TEST_F(SessionTest, StartUpFillsTheBoxesAsTheJobWritesThePanels)
 {
     startWithTestFont(u"a汉b字");
-    EXPECT_EQ(session.box(0), cli({ "--panel", "codes" }, "汉字"));
-    EXPECT_EQ(session.box(1), cli({ "--panel", "horizontal" }, "汉字"));
-    EXPECT_EQ(session.box(2), cli({ "--panel", "vertical" }, "汉字"));
+    EXPECT_EQ(session.box(0), exported(Format::Panels, u"汉字", Panel::Codes));
+    EXPECT_EQ(session.box(1), exported(Format::Panels, u"汉字", Panel::Horizontal));
+    EXPECT_EQ(session.box(2), exported(Format::Panels, u"汉字", Panel::Vertical));
     EXPECT_EQ(session.input(), u"a汉b字");
 }
 
@@ -111,7 +133,7 @@ TEST_F(SessionTest, UsersFontFiles)
 {
     startWithTestFont(u"汉");
     const std::string firstBox = session.box(1);
-    const std::string firstExport = cli({ "--format", "bin" }, "汉");
+    const std::string firstExport = exported(Format::Binary, u"汉");
 
     struct Case {
         const char* what;
@@ -139,26 +161,91 @@ TEST_F(SessionTest, UsersFontFiles)
         (void)session.takeWarning();
 
         EXPECT_EQ(session.switchFont(session.putFile(c.name, c.bytes)), c.use) << c.what;
-        EXPECT_EQ(session.takeWarning().has_value(), c.use == FontUse::None) << c.what;
+        EXPECT_EQ(session.refusal().empty(), c.use != FontUse::None) << c.what;
+        if (c.use == FontUse::None) {
+            EXPECT_NE(session.refusal().find(c.name + " 用作字库: 长度 100 字节"), std::string::npos)
+                << session.refusal();
+        }
+        EXPECT_FALSE(session.takeWarning().has_value())
+            << c.what << ": said in the status, not a warning box";
         session.generate(u"汉");
         EXPECT_EQ(session.box(1) != firstBox, c.boxesChange) << c.what;
-        const std::string exported = cli({ "--format", "bin" }, "汉");
-        EXPECT_EQ(exported != firstExport, c.exportChanges) << c.what;
+        const std::string bytes = exported(Format::Binary, u"汉");
+        EXPECT_EQ(bytes != firstExport, c.exportChanges) << c.what;
         if (c.exportChanges) {
-            EXPECT_EQ(exported, c.bytes.substr(0, exported.size())) << c.what << ": its glyph bytes";
+            EXPECT_EQ(bytes, c.bytes.substr(0, bytes.size())) << c.what << ": its glyph bytes";
         }
     }
 }
 
-TEST_F(SessionTest, TheExportIsTheCommandLinesOutcome)
+// The command line the page shows asks for what the page's job makes, byte
+// for byte, with the page's fonts.
+TEST_F(SessionTest, TheShownCommandLineMakesTheExportsBytes)
 {
     startWithTestFont();
-    EXPECT_EQ(session.runCommandLine({ "--format", "nonsense" }, "汉").status, 2);
+    ASSERT_FALSE(session.putFile("ASC16", std::string(256 * 16, '\x3C')).empty());
+    const auto choice = [](Format format, auto&& change) {
+        PageExport e;
+        e.choices.format.format = format;
+        change(e.choices);
+        return e;
+    };
+    struct Case {
+        const char* what;
+        PageExport page;
+    };
+    const std::vector<Case> cases {
+        { "all three panels", choice(Format::Panels, [](ExportChoices&) {}) },
+        { "one panel in GBK",
+            choice(Format::Panels,
+                [](ExportChoices& c) {
+                    c.format.panel = Panel::Vertical;
+                    c.format.encoding = TextEncoding::Gbk;
+                }) },
+        { "C, sorted, named",
+            choice(Format::C,
+                [](ExportChoices& c) {
+                    c.format.name = "font16";
+                    c.selection.sorted = true;
+                }) },
+        { "binary in pages, inverted",
+            choice(Format::Binary,
+                [](ExportChoices& c) {
+                    c.format.layout.scan = Scan::Pages;
+                    c.format.layout.bitOrder = BitOrder::Lsb;
+                    c.format.layout.invert = true;
+                }) },
+        { "assembler for SDCC, unique",
+            choice(Format::Assembler,
+                [](ExportChoices& c) {
+                    c.format.target = Target::Sdcc;
+                    c.selection.unique = true;
+                }) },
+        { "half-width C", choice(Format::C, [](ExportChoices& c) { c.selection.halfWidth = true; }) },
+    };
+    for (const Case& c : cases) {
+        const cli::Outcome cli = commandLine(session.exportArguments(c.page), "汉a字汉b");
+        ASSERT_EQ(cli.status, 0) << c.what << ": " << cli.err;
+        EXPECT_EQ(exported(c.page, u"汉a字汉b"), cli.out) << c.what;
+    }
+}
+
+TEST_F(SessionTest, TheExportsFailuresAreSaidInTheDialogsWords)
+{
+    startWithTestFont();
+    PageExport badName;
+    badName.choices.format.format = Format::C;
+    badName.choices.format.name = "2bad";
+    const ExportResult name = session.runExport(badName, u"汉");
+    EXPECT_FALSE(name.ok());
+    EXPECT_TRUE(name.bytes.empty());
+    EXPECT_EQ(statusText(name), u"数组名须以字母或下划线开头");
     // The half-width font is looked for in the font folder, as quorvel-cli looks beside itself.
-    const cli::Outcome noAscii = session.runCommandLine({ "--half-width" }, "abc");
-    EXPECT_EQ(noAscii.status, 1);
-    EXPECT_NE(noAscii.err.find("ASC16"), std::string::npos) << noAscii.err;
-    EXPECT_EQ(cli({ "--format", "c", "--name", "font16" }, "汉字").find("font16") != std::string::npos, true);
+    PageExport half;
+    half.choices.selection.halfWidth = true;
+    const ExportResult noAscii = session.runExport(half, u"abc");
+    EXPECT_TRUE(noAscii.fontFailed);
+    EXPECT_NE(text::toUtf8(noAscii.error).find("ASC16"), std::string::npos);
 }
 
 // The export's arguments: the dialog's rule, the page's fonts, and the panel
@@ -192,8 +279,8 @@ TEST_F(SessionTest, ExportArguments)
         PageExport e;
         e.choices.format.format = c.format;
         e.choices.selection.halfWidth = c.halfWidth;
-        e.panel = c.panel;
-        e.encoding = c.encoding;
+        e.choices.format.panel = c.panel;
+        e.choices.format.encoding = c.encoding;
         const std::vector<std::string> args = session.exportArguments(e);
         EXPECT_EQ(valueOf(args, "--font"), c.font) << c.what;
         EXPECT_EQ(valueOf(args, "--panel"), c.panelArg) << c.what;

@@ -293,7 +293,7 @@ def main():
             name, got = p.download()
             t.check(f"export {label}: downloaded {name}", got == want, f"{digest(got)} != {digest(want)}")
             fmt = args[args.index("--format") + 1]
-            saved = (choices.get("name", "hz") if fmt in ("c", "h", "asm") else "quorvel") + (
+            saved = (choices.get("name", "hz") if fmt in ("c", "h", "asm") else "glyphs") + (
                 ".asm" if "sdcc" in args and fmt == "asm" else SUFFIXES[fmt])
             t.check(f"export {label}: saved as {saved}", name == saved, name)
             if fmt != "bin":
@@ -307,29 +307,40 @@ def main():
                 and p.js("document.getElementById('export-status').textContent") != "")
         p.choose({})
 
-        # The user's own font file: a wrong one is refused with the window's warning, a right one is used.
+        # The user's own font file: a wrong one is refused in the status line, in
+        # Chinese and as an error, and the file box goes back to the font in use;
+        # a right one is used.
         bad = shots / "short.GBK"
         bad.write_bytes(b"\0" * 100)
         own = shots / "ALLSET.GBK"
         own.write_bytes(b"\xff" * 766080)
         document = b.call("DOM.getDocument")["root"]["nodeId"]
         node = b.call("DOM.querySelector", nodeId=document, selector="#font-file")["nodeId"]
+        status = "document.getElementById('status')"
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
-        b.wait_for("document.getElementById('warning').open")
-        warning = p.js("document.getElementById('warning-text').textContent")
-        t.check("wrong font file: the warning says its length", "100 bytes" in warning, warning)
-        p.js("document.getElementById('warning').close()")
+        b.wait_for(f"{status}.dataset.level === 'error'")
+        said = p.js(f"{status}.textContent")
+        t.check("wrong font file: one Chinese line in the status names it and its length",
+                said == "无法把 short.GBK 用作字库: 长度 100 字节不是任何字库图像的长度, 也不是字体文件"
+                and p.js(f"getComputedStyle({status}).color") != "rgb(0, 0, 0)"
+                and not p.js("document.getElementById('warning').open"), said)
+        t.check("wrong font file: the file box is empty again",
+                p.js("document.getElementById('font-file').files.length") == 0)
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(own)])
         b.wait_for("document.getElementById('font-name').textContent === 'ALLSET.GBK'")
+        b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
+        b.wait_for(f"{status}.dataset.level === 'error'")
+        t.check("wrong font file after a right one: the file box shows the right one",
+                p.js("document.getElementById('font-file').files[0].name") == "ALLSET.GBK")
         # A file dropped onto the page is taken the same way.
         box = p.js("(() => { const r = document.getElementById('codes').getBoundingClientRect();"
                    " return [r.left + 20, r.top + 10]; })()")
         drag = {"items": [], "files": [str(bad)], "dragOperationsMask": 1}
+        p.js(f"{status}.textContent = ''")
         for kind in ("dragEnter", "dragOver", "drop"):
             b.call("Input.dispatchDragEvent", type=kind, x=box[0], y=box[1], data=drag)
-        b.wait_for("document.getElementById('warning').open")
-        t.check("a dropped font file is read", "100 bytes" in p.js("document.getElementById('warning-text').textContent"))
-        p.js("document.getElementById('warning').close()")
+        b.wait_for(f"{status}.textContent.includes('short.GBK')")
+        t.check("a dropped font file is read", True)
         p.generate("汉字")
         want = digest(p.cli(["--panel", "horizontal"], "汉字", font=own))
         t.check("own font file: the panels use it", p.copied("horizontal") == want)

@@ -37,11 +37,18 @@ worker.onmessage = (event) => {
         waiter.resolve(reply);
 };
 worker.onerror = (event) => {
-    setStatus(`载入失败:${event.message || '工作线程出错'}`);
+    setStatus(`载入失败:${event.message || '工作线程出错'}`, 'error');
 };
 
-function setStatus(text) {
-    $('status').textContent = text;
+// A status line says what happened; an error or a warning shows as one, in
+// colour and with its sign, so that it is not read as done.
+function showStatus(line, text, level = 'ok') {
+    line.textContent = text;
+    line.dataset.level = level;
+}
+
+function setStatus(text, level) {
+    showStatus($('status'), text, level);
 }
 
 // ---- warnings ------------------------------------------------------------
@@ -184,7 +191,7 @@ async function generate(startTime = performance.now()) {
         return await running;
     } catch (e) {
         // The module failed (it is not expected to): say so rather than stay silent.
-        setStatus(`生成失败:${e.message}`);
+        setStatus(`生成失败:${e.message}`, 'error');
         return null;
     } finally {
         running = null;
@@ -227,19 +234,31 @@ async function copyText(text) {
 for (const button of document.querySelectorAll('button[data-box]')) {
     button.addEventListener('click', async () => {
         const ok = await copyText(boxes[Number(button.dataset.box)].value);
-        setStatus(ok ? '已复制到剪贴板' : '无法写入剪贴板');
+        setStatus(ok ? '已复制到剪贴板' : '无法写入剪贴板', ok ? 'ok' : 'error');
         document.body.dataset.copied = String(Number(document.body.dataset.copied || 0) + 1);
     });
 }
 
 // ---- the user's own font -------------------------------------------------
 
+// The file the file box last took: a refused one gives the box back to it.
+let acceptedFonts = new DataTransfer();
+
+function keepFontChoice(file) {
+    acceptedFonts = new DataTransfer();
+    acceptedFonts.items.add(file);
+    $('font-file').files = acceptedFonts.files;
+}
+
 async function useFontFile(file) {
     const bytes = await file.arrayBuffer();
     const reply = await call('font', { name: file.name, bytes }, [bytes]);
-    showWarning(reply.warning);
-    if (reply.use === 'none')
+    if (reply.use === 'none') {
+        $('font-file').files = acceptedFonts.files;
+        setStatus(reply.refusal, 'error');
         return;
+    }
+    keepFontChoice(file);
     // The boxes show the new font's glyphs at once.
     if (reply.use === 'everything' && text1.value)
         await generate();
@@ -291,10 +310,10 @@ async function startUp() {
     const reply = await call('start', { font: kFontFile, text: text === null ? '' : text });
     fillExportChoices(reply.tables);
     if (reply.loadError) {
-        setStatus(`无法载入字库 ${kFontFile}:${reply.loadError}`);
+        setStatus(`无法载入字库 ${kFontFile}:${reply.loadError}`, 'error');
     } else {
         applyOutcome(reply, sent);
-        setStatus(reply.hasFont ? '就绪' : '没有字库:请选择一个字库文件');
+        setStatus(reply.hasFont ? '就绪' : '没有字库:请选择一个字库文件', reply.hasFont ? 'ok' : 'error');
     }
     scheduleExport();
     await nextFrame();

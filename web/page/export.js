@@ -15,8 +15,6 @@ const kFormatLabels = {
 };
 const kTargetLabels = { generic: '通用', keil: 'Keil', sdcc: 'SDCC', avr: 'AVR (PROGMEM)' };
 const kHexLimit = 65536;
-// Check boxes and the command line's options they stand for.
-const kFlagChoices = [['half-width', '--half-width'], ['unique', '--unique'], ['sorted', '--sort'], ['strict', '--strict']];
 const kExportDelayMs = 200;
 
 const exportForm = $('export-form');
@@ -33,12 +31,6 @@ function fillExportChoices(tables) {
     formats = tables.formats;
     $('format').replaceChildren(...formats.map((f) =>
         new Option(`${kFormatLabels[f.name] || f.name} (${f.suffix})`, f.name)));
-    // The page offers what the command line takes.
-    for (const [id, option] of kFlagChoices) {
-        const known = tables.usage.includes(option);
-        $(id).disabled = !known;
-        $(id).closest('label').hidden = !known;
-    }
     updateChoices();
 }
 
@@ -112,17 +104,14 @@ async function runExport() {
     const choices = exportChoices();
     const input = text1.value;
     const started = performance.now();
-    const reply = await call('export', { choices, input, binary: f.binary, encoding: choices.encoding });
-    const args = reply.plan.args;
+    const reply = await call('export', { choices, input });
+    const args = reply.args;
     $('command-line').textContent = ['quorvel-cli', ...args.map(shownArgument)].join(' ') + ' < 输入';
     document.body.dataset.exportArgs = JSON.stringify(args);
-    exported = { bytes: reply.bytes, format: f, suffix: reply.plan.suffix, name: choices.name,
-        ok: reply.status === 0 };
+    exported = { bytes: reply.bytes, format: f, fileName: reply.fileName, ok: reply.ok };
     exportOutput.set(f.binary ? hexDump(reply.bytes) : (reply.text ?? reply.bytes));
-    $('export-status').textContent = reply.status === 0
-        ? `${reply.bytes.length} 字节${reply.err ? ';' + reply.err.trim() : ''}`
-        : `出错:${reply.err.trim()}`;
-    $('download').disabled = reply.status !== 0;
+    showStatus($('export-status'), reply.status, reply.level);
+    $('download').disabled = !reply.ok;
     // For tests and benchmarks: how many exports are done, and the last one's time.
     document.body.dataset.exportMs = (performance.now() - started).toFixed(1);
     document.body.dataset.exported = String(Number(document.body.dataset.exported || 0) + 1);
@@ -152,12 +141,11 @@ $('download').addEventListener('click', async () => {
     const result = await runExport();
     if (!result || !result.ok)
         return;
-    const base = result.format.usesName ? result.name : 'quorvel';
     const type = result.format.binary ? 'application/octet-stream' : 'text/plain';
     const url = URL.createObjectURL(new Blob([result.bytes], { type }));
     const link = document.createElement('a');
     link.href = url;
-    link.download = base + result.suffix;
+    link.download = result.fileName;
     document.body.append(link);
     link.click();
     link.remove();

@@ -16,7 +16,7 @@ let session = null;
 let tables = null;
 const ready = QuorvelModule().then((module) => {
     session = new module.Session();
-    tables = { formats: module.formats(), usage: module.usage() };
+    tables = { formats: module.formats() };
     return module;
 });
 
@@ -92,27 +92,25 @@ const handlers = {
         const painted = session.press(x, y);
         return painted ? { preview: preview() } : {};
     },
-    // quorvel-cli's command on the input: the export's bytes.
-    async export({ choices, input, binary, encoding }) {
+    // The export by the one job, as the export dialog runs it.
+    async export({ choices, input }) {
         await ready;
-        const plan = session.exportPlan(choices);
-        if (plan.problems.length)
-            return { plan, bytes: new Uint8Array(0), text: '', err: plan.problems.join(';'), status: 2 };
-        const r = session.runCommandLine(plan.args, input);
-        const bytes = r.out.slice();
+        const r = session.runExport(choices, input);
+        const bytes = r.bytes.slice();
         // GBK output is decoded here, off the page's thread; the output box
         // takes UTF-8 as bytes and decodes only what it shows.
-        const text = binary || encoding === 'utf-8' ? null : new TextDecoder(encoding).decode(bytes);
-        return { plan, bytes, text, err: r.err, status: r.status };
+        const binary = tables.formats.find((f) => f.name === choices.format)?.binary;
+        const text = binary || choices.encoding !== 'gbk' ? null : new TextDecoder('gbk').decode(bytes);
+        return { bytes, text, ok: r.ok, status: r.status, level: r.level, args: r.args, fileName: r.fileName };
     },
     // The user's own font file, read in the page and never sent anywhere.
     async font({ name, bytes }) {
         await ready;
         const path = session.putFile(name, new Uint8Array(bytes));
         if (!path)
-            return { use: 'none', warning: { title: name, text: '无法存放此文件。' } };
+            return { use: 'none', refusal: `无法存放 ${name}` };
         const use = session.switchFont(path);
-        return { use, warning: session.takeWarning(), hasFont: session.hasFont() };
+        return { use, refusal: session.refusal(), hasFont: session.hasFont() };
     },
 };
 
