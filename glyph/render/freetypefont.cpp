@@ -34,10 +34,13 @@ int strikePixels(const FT_Bitmap_Size& size)
 }
 
 // The monochrome dots of a rendered glyph bitmap; grey levels count as set
-// from half intensity up.
+// from half intensity up. A glyph whose bitmap has no bytes (a BDF glyph with
+// a bounding box but no BITMAP rows) is blank.
 Bitmap toBitmap(FT_Library library, const FT_Bitmap& source)
 {
     Bitmap out(static_cast<int>(source.width), static_cast<int>(source.rows));
+    if (!source.buffer || source.width == 0 || source.rows == 0)
+        return out;
     if (source.pixel_mode == FT_PIXEL_MODE_MONO) {
         for (int y = 0; y < out.height; ++y) {
             const unsigned char* row = source.buffer + static_cast<std::ptrdiff_t>(y) * source.pitch;

@@ -226,6 +226,8 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "option '--size' needs a whole number from 8 to 64, not '7'" },
         { { "--font", goodTtf, "--face", "-1", "汉" }, 2, "option '--face' needs a face number from 0" },
         { { "--font", goodTtf, "--face", "1", "汉" }, 1, "" },
+        { { "--font", dir.write("nobitmap.bdf", bitmaplessBdf()).string(), "丂" }, 1,
+            "nobitmap.bdf at 16 px: not one of the 1 glyphs it has shows a dot" },
         { { "--font", headTtf, "汉" }, 1,
             "quorvel-cli: font file: " + headTtf + "\nquorvel-cli: " + headTtf
                 + ": starts as a TrueType font but FreeType cannot read it" },

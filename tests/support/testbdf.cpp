@@ -64,4 +64,12 @@ std::string cellFillingBdf(GlyphSize size, const std::vector<char32_t>& characte
     return s + "ENDFONT\n";
 }
 
+std::string bitmaplessBdf(const std::string& sizeTail)
+{
+    return "STARTFONT 2.1\nFONT x\nSIZE 16 75 75" + sizeTail
+        + "\nFONTBOUNDINGBOX 16 16 0 -2\nSTARTPROPERTIES 2\nCHARSET_REGISTRY \"ISO10646\"\n"
+          "CHARSET_ENCODING \"1\"\nENDPROPERTIES\nCHARS 1\nSTARTCHAR u4E02\nENCODING 19970\n"
+          "DWIDTH 16 0\nBBX 1 6 0 0\nENDCHAR\nENDFONT\n";
+}
+
 } // namespace quorvel::test

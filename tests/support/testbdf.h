@@ -23,4 +23,8 @@ std::vector<std::uint8_t> cellPatternGlyph(char32_t character, GlyphSize size);
 // cellPatternGlyph.
 std::string cellFillingBdf(GlyphSize size, const std::vector<char32_t>& characters);
 
+// A BDF font of one glyph, for 丂, with a bounding box of 1x6 dots and no
+// BITMAP rows; sizeTail follows the SIZE line's resolution (" 3": a bit depth).
+std::string bitmaplessBdf(const std::string& sizeTail = "");
+
 } // namespace quorvel::test

@@ -284,6 +284,28 @@ TEST(RenderFreeType, CellFillingBdfIsDrawnAsItIs)
     }
 }
 
+// A BDF glyph with a bounding box and no BITMAP rows has no bitmap buffer at
+// all, and one whose SIZE line gives a bit depth FreeType does not take may
+// come out the same way: both are blank glyphs, never a read through null.
+TEST(RenderFreeType, GlyphsWithoutBitmapBytesAreBlank)
+{
+    TempDir dir;
+    for (const std::string depth : { "", " 1", " 2", " 3", " 8", " 0", " 255" }) {
+        SCOPED_TRACE("SIZE bit depth '" + depth + "'");
+        std::unique_ptr<FreeTypeFont> font;
+        try {
+            font = std::make_unique<FreeTypeFont>(
+                dir.write("nobitmap.bdf", test::bitmaplessBdf(depth)), fullWidth(16));
+        } catch (const RenderError& e) {
+            EXPECT_THAT(e.what(), HasSubstr("nobitmap.bdf")); // refused with a message is sound too
+            continue;
+        }
+        Bytes out(32, 0xEE);
+        font->draw(U'\u4E02', out);
+        EXPECT_TRUE(isBlank(out));
+    }
+}
+
 // Outlines rendered at the cell's size: a rectangle of font units stands on the
 // baseline (ascent 896 and descent 128 of 1,024 fill the rows exactly).
 TEST(RenderFreeType, OutlinesAreScaledToTheCell)
