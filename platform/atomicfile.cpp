@@ -24,6 +24,10 @@
 #include <io.h>
 #include <sys/stat.h>
 #else
+#include <climits>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -42,7 +46,38 @@ std::string systemReason(int err)
     return std::generic_category().message(err);
 }
 
-// A name no other writer will pick: the target's name, a counter and random bits.
+// The longest file name the target's directory takes (bytes here, UTF-16
+// units on Windows).
+std::size_t nameLimit(const fs::path& directory)
+{
+#ifdef _WIN32
+    (void)directory;
+    return 255;
+#else
+    const long limit = ::pathconf(directory.empty() ? "." : directory.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : 255;
+#endif
+}
+
+// The first units of a file name that fit in room, not cutting a character
+// in two (a UTF-8 sequence, or a UTF-16 surrogate pair on Windows).
+fs::path::string_type shortened(const fs::path::string_type& name, std::size_t room)
+{
+    if (name.size() <= room)
+        return name;
+    std::size_t end = room;
+#ifdef _WIN32
+    if (end > 0 && (name[end - 1] & 0xFC00) == 0xD800)
+        --end;
+#else
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+#endif
+    return name.substr(0, end);
+}
+
+// A name no other writer will pick: the target's name (shortened when the
+// whole would pass the directory's name limit), a counter and random bits.
 fs::path temporaryBeside(const fs::path& target, int attempt)
 {
     static std::atomic<unsigned> counter { 0 };
@@ -52,10 +87,134 @@ fs::path temporaryBeside(const fs::path& target, int attempt)
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".tmp-%08x-%04x-%02x", seed ^ static_cast<unsigned>(ticks),
         counter.fetch_add(1) & 0xFFFFu, attempt & 0xFF);
+    const std::size_t limit = nameLimit(target.parent_path());
+    const std::size_t fixed = 1 + std::strlen(suffix);
     fs::path name = ".";
-    name += target.filename();
+    name += shortened(target.filename().native(), limit > fixed ? limit - fixed : 0);
     name += suffix;
     return target.parent_path() / name;
+}
+
+#ifndef _WIN32
+// Temporary files in the making, removed when SIGINT, SIGTERM or SIGHUP ends
+// the process: each slot holds a path while its state is kReady. Only the
+// handler's own calls (unlink, signal, raise) are safe there, so the paths
+// live in fixed buffers.
+constexpr int kFree = 0, kFilling = 1, kReady = 2;
+struct PendingTemporary {
+    std::atomic<int> state { kFree };
+    char path[PATH_MAX];
+};
+PendingTemporary g_pending[32];
+
+extern "C" void removePendingAndEnd(int signal)
+{
+    for (PendingTemporary& p : g_pending)
+        if (p.state.load() == kReady)
+            ::unlink(p.path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// The handler goes only where the signal would end the process anyway: a
+// program that handles these signals itself keeps its own handling.
+void removePendingOnSignals()
+{
+    static const bool installed = [] {
+        for (const int signal : { SIGINT, SIGTERM, SIGHUP }) {
+            struct sigaction old { };
+            if (::sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO)
+                || old.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction action { };
+            action.sa_handler = removePendingAndEnd;
+            sigemptyset(&action.sa_mask);
+            ::sigaction(signal, &action, nullptr);
+        }
+        return true;
+    }();
+    (void)installed;
+}
+
+int trackTemporary(const fs::path& tmp)
+{
+    removePendingOnSignals();
+    const std::string& name = tmp.native();
+    if (name.size() >= PATH_MAX)
+        return -1;
+    for (int i = 0; i < static_cast<int>(std::size(g_pending)); ++i) {
+        int expected = kFree;
+        if (g_pending[i].state.compare_exchange_strong(expected, kFilling)) {
+            std::memcpy(g_pending[i].path, name.c_str(), name.size() + 1);
+            g_pending[i].state.store(kReady);
+            return i;
+        }
+    }
+    return -1;
+}
+
+void untrackTemporary(int slot)
+{
+    if (slot >= 0)
+        g_pending[slot].state.store(kFree);
+}
+#else
+int trackTemporary(const fs::path&)
+{
+    return -1;
+}
+void untrackTemporary(int) { }
+#endif
+
+// The file a write to path replaces: symbolic links are followed to the file
+// they point to, which need not exist yet. Empty, with err set, on a loop of
+// links or one that cannot be read.
+fs::path followLinks(const fs::path& path, int& err)
+{
+    fs::path at = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(at, ec)))
+            return at;
+        const fs::path to = fs::read_symlink(at, ec);
+        if (ec) {
+            err = ec.value();
+            return {};
+        }
+        at = to.is_absolute() ? to : at.parent_path() / to;
+    }
+    err = ELOOP;
+    return {};
+}
+
+// Opens a device, FIFO or socket for writing as the shell's > does (a
+// regular file put there meanwhile is left alone: nullptr, err 0).
+std::FILE* openDirect(const fs::path& path, int& err)
+{
+    err = 0;
+#ifdef _WIN32
+    std::FILE* f = ::_wfopen(path.c_str(), L"wb");
+    if (!f)
+        err = errno;
+    return f;
+#else
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return nullptr;
+    }
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        err = errno;
+        ::close(fd);
+    }
+    return f;
+#endif
 }
 
 // Creates the file exclusively ("x": fails when the name exists, and never
@@ -152,26 +311,48 @@ AtomicFileWriter::AtomicFileWriter(const fs::path& path, ExistingFile existing)
     , m_existing(existing)
 {
     std::error_code ec;
-    m_status = fs::symlink_status(path, ec);
-    if (fs::exists(m_status)) {
-        if (existing == ExistingFile::Keep) {
-            fail("the file exists");
+    if (existing == ExistingFile::Keep && fs::exists(fs::symlink_status(path, ec))) {
+        fail("the file exists");
+        return;
+    }
+    // A device, FIFO or socket is written directly: replacing it would leave
+    // a regular file in its place and its reader with nothing.
+    const fs::file_status followed = fs::status(path, ec);
+    if (fs::exists(followed) && !fs::is_regular_file(followed) && !fs::is_directory(followed)) {
+        int err = 0;
+        m_file = openDirect(path, err);
+        if (m_file) {
+            m_direct = true;
             return;
         }
+        if (err) {
+            fail(systemReason(err));
+            return;
+        }
+    }
+    int err = 0;
+    m_target = followLinks(path, err);
+    if (m_target.empty()) {
+        fail(systemReason(err));
+        return;
+    }
+    m_status = fs::symlink_status(m_target, ec);
+    if (fs::exists(m_status)) {
         if (fs::is_directory(m_status)) {
             fail("it is a directory");
             return;
         }
         if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(m_status)) {
-            m_old = std::make_unique<std::ifstream>(path, std::ios::binary);
+            m_old = std::make_unique<std::ifstream>(m_target, std::ios::binary);
             if (!*m_old)
                 m_old.reset();
         }
     }
-    int err = 0;
-    m_file = createExclusive(path, m_tmp, err);
+    m_file = createExclusive(m_target, m_tmp, err);
     if (!m_file)
         fail("cannot create a temporary file in its directory: " + systemReason(err));
+    else
+        m_slot = trackTemporary(m_tmp);
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -200,6 +381,8 @@ void AtomicFileWriter::discard()
         fs::remove(m_tmp, ec);
         m_tmp.clear();
     }
+    untrackTemporary(m_slot);
+    m_slot = -1;
 }
 
 bool AtomicFileWriter::write(std::string_view bytes)
@@ -240,7 +423,7 @@ WriteResult AtomicFileWriter::commit()
     int err = errno;
     // Flush to the disk before the rename, so a crash cannot leave the
     // target renamed but empty.
-    if (written && !syncToDisk(m_file)) {
+    if (written && !m_direct && !syncToDisk(m_file)) {
         written = false;
         err = errno;
     }
@@ -254,6 +437,10 @@ WriteResult AtomicFileWriter::commit()
         fail(systemReason(err ? err : EIO));
         return { m_error };
     }
+    if (m_direct) {
+        m_done = true;
+        return {};
+    }
 
     // A replaced file keeps its permissions.
     std::error_code ec;
@@ -265,11 +452,13 @@ WriteResult AtomicFileWriter::commit()
         return { m_error };
     }
     std::string reason;
-    if (!moveOnto(m_tmp, m_path, m_existing, reason)) {
+    if (!moveOnto(m_tmp, m_target, m_existing, reason)) {
         fail(reason);
         return { m_error };
     }
     m_tmp.clear();
+    untrackTemporary(m_slot);
+    m_slot = -1;
     m_done = true;
     return {};
 }
@@ -279,7 +468,7 @@ WriteResult writeFileAtomically(
 {
     // The same bytes already there: nothing is created, not even for a moment.
     std::error_code ec;
-    const fs::file_status status = fs::symlink_status(path, ec);
+    const fs::file_status status = fs::status(path, ec);
     if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(status) && holds(path, bytes))
         return { {}, true };
     AtomicFileWriter writer(

@@ -15,7 +15,13 @@
 // content, never a part: the bytes go to a temporary file in the target's own
 // directory (so the rename cannot cross file systems), which then replaces the
 // target by rename. On any failure the temporary file is removed and the
-// target is left exactly as it was.
+// target is left exactly as it was; so it is when SIGINT, SIGTERM or SIGHUP
+// ends the process (where the program has not handled them itself).
+//
+// A symbolic link is followed: the file it points to is replaced and the
+// link stays. A target that exists and is neither a regular file nor a
+// directory (a device, a FIFO, a socket) is written directly, as the shell's
+// > would, with every write error reported.
 namespace quorvel {
 
 enum class ExistingFile {
@@ -66,7 +72,8 @@ private:
     void fail(const std::string& reason);
     void discard();
 
-    std::filesystem::path m_path;
+    std::filesystem::path m_path; // as given, for messages
+    std::filesystem::path m_target; // the file replaced: m_path with its links followed
     std::filesystem::path m_tmp;
     ExistingFile m_existing;
     std::filesystem::file_status m_status;
@@ -76,6 +83,8 @@ private:
     std::unique_ptr<std::ifstream> m_old;
     std::vector<char> m_block;
     bool m_done = false;
+    bool m_direct = false; // a device, FIFO or socket, written in place
+    int m_slot = -1; // m_tmp's place among the files removed on a signal
 };
 
 } // namespace quorvel

@@ -292,6 +292,10 @@ TEST_F(CliEndToEnd, FailedWriteIsAnError)
     const ChildResult r = runChild(kCli, { "--font", s_font, "汉字" }, {}, "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quorvel-cli: cannot write standard output: No space left on device\n");
+    // A device named by --output is written in place, and its errors count.
+    const ChildResult named = cli({ "--output", "/dev/full", "汉字" });
+    EXPECT_EQ(named.status, 1);
+    EXPECT_EQ(named.err, "quorvel-cli: cannot write /dev/full: No space left on device\n");
 }
 
 TEST_F(CliEndToEnd, InputBeyondTheCountKeepsTheFirst32767)

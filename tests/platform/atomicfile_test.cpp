@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <fstream>
+#include <thread>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -166,6 +172,131 @@ TEST_F(AtomicFileTest, WriterWithoutCommitLeavesTheOldFile)
     EXPECT_FALSE(kept.commit().ok());
     EXPECT_EQ(read(target), "old");
     EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+}
+
+// A symbolic link is followed: the file it points to is replaced (or made,
+// when it does not exist yet) and the link stays; the unchanged-bytes rule
+// applies to that file. A loop of links is an error.
+TEST_F(AtomicFileTest, LinksAreFollowedAndStay)
+{
+    const fs::path real = m_dir / "real.c", link = m_dir / "link.c";
+    put(real, "old");
+    fs::create_symlink("real.c", link);
+    ASSERT_TRUE(writeFileAtomically(link, std::string_view("new")).ok());
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(read(real), "new");
+
+    std::error_code ec;
+    fs::last_write_time(real, fs::file_time_type::clock::now() - std::chrono::hours(24), ec);
+    const auto old = fs::last_write_time(real);
+    for (const std::size_t piece : { 0u, 1u }) {
+        quorvel::WriteResult r;
+        if (piece == 0) {
+            r = writeFileAtomically(link, std::string_view("new"), ExistingFile::ReplaceWhenChanged);
+        } else {
+            quorvel::AtomicFileWriter w(link, ExistingFile::ReplaceWhenChanged);
+            for (const char c : std::string("new"))
+                w.write(std::string_view(&c, 1));
+            r = w.commit();
+        }
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_TRUE(r.unchanged);
+        EXPECT_EQ(fs::last_write_time(real), old);
+    }
+
+    // A link to a file not there yet, through a second link in another folder.
+    fs::create_directory(m_dir / "sub");
+    fs::create_symlink("../made.c", m_dir / "sub" / "hop");
+    fs::create_symlink("sub/hop", m_dir / "dangling");
+    ASSERT_TRUE(writeFileAtomically(m_dir / "dangling", std::string_view("made")).ok());
+    EXPECT_EQ(read(m_dir / "made.c"), "made");
+    EXPECT_TRUE(fs::is_symlink(m_dir / "dangling"));
+
+    fs::create_symlink("loop2", m_dir / "loop1");
+    fs::create_symlink("loop1", m_dir / "loop2");
+    const auto loop = writeFileAtomically(m_dir / "loop1", std::string_view("x"));
+    EXPECT_NE(loop.error.find("Too many levels of symbolic links"), std::string::npos) << loop.error;
+    EXPECT_TRUE(fs::is_symlink(m_dir / "loop1"));
+
+    EXPECT_EQ(entries(),
+        (std::vector<std::string> { "dangling", "link.c", "loop1", "loop2", "made.c", "real.c", "sub" }));
+}
+
+#ifndef _WIN32
+// A device or a FIFO is written in place, as the shell's > writes it, with
+// every write error reported; it is never replaced by a regular file.
+TEST_F(AtomicFileTest, DevicesAndFifosAreWrittenInPlace)
+{
+    const auto full = writeFileAtomically("/dev/full", std::string_view("bytes"));
+    EXPECT_EQ(full.error, "cannot write /dev/full: No space left on device");
+    for (const ExistingFile mode : { ExistingFile::Replace, ExistingFile::ReplaceWhenChanged }) {
+        EXPECT_TRUE(writeFileAtomically("/dev/null", std::string_view("bytes"), mode).ok());
+        quorvel::AtomicFileWriter w("/dev/null", mode);
+        EXPECT_TRUE(w.write("bytes"));
+        EXPECT_TRUE(w.commit().ok());
+    }
+    struct stat st { };
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+
+    const fs::path fifo = m_dir / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string got;
+    std::thread reader([&] { got = read(fifo); });
+    quorvel::AtomicFileWriter w(fifo, ExistingFile::ReplaceWhenChanged);
+    EXPECT_TRUE(w.write("first "));
+    EXPECT_TRUE(w.write("second"));
+    EXPECT_TRUE(w.commit().ok());
+    reader.join();
+    EXPECT_EQ(got, "first second");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    // A link to the FIFO is the FIFO; with Keep it exists.
+    fs::create_symlink("pipe", m_dir / "to-pipe");
+    const auto kept = writeFileAtomically(m_dir / "to-pipe", std::string_view("x"), ExistingFile::Keep);
+    EXPECT_NE(kept.error.find("the file exists"), std::string::npos) << kept.error;
+    EXPECT_EQ(entries(), (std::vector<std::string> { "pipe", "to-pipe" }));
+}
+
+// SIGTERM, SIGINT or SIGHUP in the middle of a write removes the temporary
+// file, and the process still ends by that signal.
+TEST_F(AtomicFileTest, SignalsRemoveTheTemporaryFile)
+{
+    // Forked without exec, so that the child writes into this test's folder.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const fs::path target = m_dir / "out.bin";
+    put(target, "old");
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        EXPECT_EXIT(
+            {
+                quorvel::AtomicFileWriter w(target);
+                w.write(std::string(1 << 20, 'x'));
+                std::raise(signal);
+            },
+            testing::KilledBySignal(signal), "");
+        EXPECT_EQ(read(target), "old");
+        EXPECT_EQ(entries(), std::vector<std::string> { "out.bin" });
+    }
+}
+#endif
+
+// The temporary name stays within the system's limit on a name, so a target
+// whose name is at that limit (255 bytes; here 85 characters of three bytes,
+// so that the cut falls between characters) is written too.
+TEST_F(AtomicFileTest, NamesAtTheLengthLimit)
+{
+    std::string longest;
+    for (int i = 0; i < 85; ++i)
+        longest += "\xE5\xAD\x97";
+    for (const std::string& name : { longest, std::string(255, 'a'), std::string(233, 'b') + ".c" }) {
+        const fs::path target = m_dir / name;
+        ASSERT_TRUE(writeFileAtomically(target, std::string_view("one")).ok());
+        quorvel::AtomicFileWriter w(target, ExistingFile::ReplaceWhenChanged);
+        EXPECT_TRUE(w.write("two")) << w.error();
+        EXPECT_TRUE(w.commit().ok());
+        EXPECT_EQ(read(target), "two");
+        EXPECT_EQ(entries(), std::vector<std::string> { name });
+        fs::remove(target);
+    }
 }
 
 } // namespace
