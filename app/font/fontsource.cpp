@@ -188,12 +188,12 @@ FontOpen openGlyphFont(const FontRequest& request)
             openRendered(request, r);
             return r;
         }
-        if (imageLength) {
-            openImage(request, r);
-            return r;
-        }
+        // FreeType has refused the file. One that begins as a font is a
+        // damaged font whatever its length (content, then length): never an
+        // image of font bytes.
+        const bool claimed = claimsToBeAFont(request.path);
         // An image, but of another size than the one asked for.
-        if (const auto shapes = shapesOfLength(r.status.length); !shapes.empty()) {
+        if (const auto shapes = shapesOfLength(r.status.length); !shapes.empty() && !claimed) {
             r.message = process::utf8Path(request.path.filename()) + " is a " + shapeName(shapes.front())
                 + " of " + text::grouped(r.status.length) + " bytes, not one of "
                 + std::to_string(*request.size) + " dots: " + lengthsOfSize(*request.size, request.halfWidth);
@@ -203,7 +203,7 @@ FontOpen openGlyphFont(const FontRequest& request)
         // font-file error has always described, with the lengths that would
         // be right and what FreeType makes of it. A file that begins as a
         // font is a damaged font, whose length is beside the point.
-        if (!claimsToBeAFont(request.path)) {
+        if (!claimed) {
             r.status.error = FontError::WrongLength;
             r.message = imageLengthNote(r.status.length, request.size, servingKinds(request.halfWidth));
         }

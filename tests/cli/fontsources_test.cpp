@@ -232,6 +232,31 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "quorvel-cli: font file: " + headTtf + "\nquorvel-cli: " + headTtf
                 + ": starts as a TrueType font but FreeType cannot read it" },
     };
+    // Cut to an image's length, a damaged font is still a damaged font: its
+    // content says what it is before its length does.
+    const auto padded = [&](const std::string& name, const std::string& start, std::size_t length) {
+        std::string bytes = start;
+        bytes.resize(length, '\0');
+        return dir.write(name, bytes).string();
+    };
+    const std::string ttc = "ttcf" + std::string("\0\1\0\0\0\0\0\1\0\0\0\x10", 12) + ttf.substr(0, 100);
+    // FreeType's own words differ with the damage; the file is named and called a font.
+    const Case damaged[] = {
+        { { "--font", padded("gbk16.ttf", ttf.substr(0, 100), 766080), "汉" }, 1, "" },
+        { { "--font", padded("gbk16.ttc", ttc, 766080), "汉" }, 1, "" },
+        { { "--font", padded("ascii16.ttf", ttf.substr(0, 100), 4096), "--half-width", "A" }, 1, "" },
+        { { "--font", padded("gb12.pcf", "\1fcp", 212064), "--size", "12", "汉" }, 1, "" },
+        { { "--font", padded("ascii16.bdf", "STARTFONT 2.1\n", 4096), "--half-width", "A" }, 1, "" },
+    };
+    for (const Case& c : damaged) {
+        SCOPED_TRACE(c.args[1]);
+        const ChildResult r = runChild(kCli, c.args);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.err.find("quorvel-cli: " + c.args[1] + ": "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("font"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.find("bytes"), std::string::npos) << "no talk of lengths: " << r.err;
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
         const ChildResult r = runChild(kCli, c.args);
