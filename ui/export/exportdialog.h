@@ -6,6 +6,7 @@
 #include "platform/clipboard.h"
 #include "platform/messagebox.h"
 #include "platform/systemfonts.h"
+#include "ui/export/exportsettings.h"
 
 #include <QDialog>
 #include <QString>
@@ -13,25 +14,23 @@
 
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
-class QCheckBox;
-class QSettings;
-class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 
 namespace quorvel {
 
+class FontGroup;
 class GlyphStrip;
-class LayoutPicture;
+class LayoutGroup;
 class OutputBox;
+class OutputGroup;
+class PreviewJob;
 
 // The services the export dialog calls on outside itself, replaceable in tests.
 struct ExportServices {
@@ -52,8 +51,8 @@ struct ExportServices {
 
 // "导出字模": every choice of quorvel-cli over the input text, with a live
 // preview of the output, copy and save. Modeless; its choices and last save
-// folder are kept in the settings file. The numbers and texts are
-// ExportChoices' and runExport's; this class shows them and passes events on.
+// folder are kept in the settings file. The choices are shown by a group
+// widget each; the numbers and texts are ExportChoices' and runExport's.
 class ExportDialog : public QDialog {
     Q_OBJECT
 
@@ -91,46 +90,31 @@ protected:
 
 private:
     void buildControls();
+    QLayout* buildPreview();
+    void connectControls();
     void readControls();
-    void updateEnabled();
+    void adjustControls();
+    void sourceActivated(FontSource source);
     void chooseFontFile(FontSource source);
-    void fillSystemFonts();
-    void schedule();
     void startJob();
-    void pollJob();
     void showResult(ExportResult result, const ExportRequest& request);
+    void textBuilt();
     ExportRequest request() const;
-    void loadSettings();
-    std::unique_ptr<QSettings> openSettings() const;
     QString fileDialog(bool save, const QString& caption, const QString& start, const QString& filter);
 
     std::shared_ptr<const FontData> m_windowFont;
     std::filesystem::path m_windowHalfFont;
     ExportServices m_services;
+    ExportSettings m_settings;
     ExportChoices m_choices;
     QString m_saveFolder;
-    bool m_updating = false; // controls being set from the choices
     bool m_reportFontError = false; // a font was just chosen: say if it fails
     bool m_choicesChanged = false; // by the user, since the settings were last written
 
     QLineEdit* m_input = nullptr;
-    QComboBox* m_format = nullptr;
-    QComboBox* m_scan = nullptr;
-    QComboBox* m_bitOrder = nullptr;
-    QCheckBox* m_invert = nullptr;
-    LayoutPicture* m_picture = nullptr;
-    QComboBox* m_fontSource = nullptr;
-    QLabel* m_fontFile = nullptr;
-    QPushButton* m_browse = nullptr;
-    QComboBox* m_systemFont = nullptr;
-    QSpinBox* m_size = nullptr;
-    QCheckBox* m_halfWidth = nullptr;
-    QComboBox* m_target = nullptr;
-    QLineEdit* m_name = nullptr;
-    QLabel* m_nameProblem = nullptr;
-    QCheckBox* m_unique = nullptr;
-    QCheckBox* m_sorted = nullptr;
-    QCheckBox* m_strict = nullptr;
+    OutputGroup* m_outputGroup = nullptr;
+    LayoutGroup* m_layoutGroup = nullptr;
+    FontGroup* m_fontGroup = nullptr;
     GlyphStrip* m_strip = nullptr;
     QPlainTextEdit* m_output = nullptr;
     std::unique_ptr<OutputBox> m_outputBox;
@@ -139,15 +123,10 @@ private:
     QPushButton* m_save = nullptr;
     QPushButton* m_close = nullptr;
     bool m_statusFault = false;
-    std::vector<platform::SystemFont> m_fonts;
 
-    // The preview: recomputed on a worker thread a moment after the last
-    // change; the newest request wins.
+    // The preview: made a moment after the last change.
     QTimer m_debounce;
-    QTimer m_poll;
-    std::future<ExportResult> m_job;
-    ExportRequest m_jobRequest;
-    bool m_jobStale = false;
+    std::unique_ptr<PreviewJob> m_job;
     ExportResult m_result;
     std::optional<ExportRequest> m_resultRequest; // what m_result was made from
     bool m_textPending = false; // the preview box is still building its text

@@ -75,11 +75,12 @@ OutputBox::~OutputBox()
         delete m_pending.get();
 }
 
-void OutputBox::setText(QString text)
+void OutputBox::setText(QString text, std::function<void()> built)
 {
     if (m_pending.valid())
         delete m_pending.get();
     m_assigned = std::move(text);
+    const unsigned number = ++*m_texts;
     if (m_assigned.size() < kBuildAside) {
         m_edit->setPlainText(m_assigned);
         return;
@@ -91,23 +92,33 @@ void OutputBox::setText(QString text)
     const QTextOption option = current->defaultTextOption();
     const qreal margin = current->documentMargin();
     QThread* windowThread = m_edit->thread();
-    m_pending = std::async(std::launch::async, [=, assigned = m_assigned] {
-        auto* doc = new QTextDocument;
-        doc->setDefaultFont(font);
-        doc->setDefaultTextOption(option);
-        doc->setDocumentMargin(margin);
-        doc->setPlainText(assigned);
-        splitLongLines(doc);
-        // The layout comes last, so that filling and splitting the document
-        // never lay out its lines on the way.
-        doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
-        // Each line's own layout object is made here, not on the window's
-        // thread when the box takes the document and sizes its layout.
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-            block.layout();
-        doc->moveToThread(windowThread);
-        return doc;
-    });
+    QPlainTextEdit* edit = m_edit;
+    m_pending = std::async(
+        std::launch::async, [=, assigned = m_assigned, texts = m_texts, built = std::move(built)] {
+            auto* doc = new QTextDocument;
+            doc->setDefaultFont(font);
+            doc->setDefaultTextOption(option);
+            doc->setDocumentMargin(margin);
+            doc->setPlainText(assigned);
+            splitLongLines(doc);
+            // The layout comes last, so that filling and splitting the document
+            // never lay out its lines on the way.
+            doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
+            // Each line's own layout object is made here, not on the window's
+            // thread when the box takes the document and sizes its layout.
+            for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+                block.layout();
+            doc->moveToThread(windowThread);
+            if (built)
+                QMetaObject::invokeMethod(
+                    edit,
+                    [texts, number, built] {
+                        if (*texts == number)
+                            built();
+                    },
+                    Qt::QueuedConnection);
+            return doc;
+        });
 }
 
 bool OutputBox::ready() const

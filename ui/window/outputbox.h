@@ -3,7 +3,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <future>
+#include <memory>
 
 class QPlainTextEdit;
 class QTextDocument;
@@ -24,7 +26,11 @@ public:
     OutputBox(const OutputBox&) = delete;
     OutputBox& operator=(const OutputBox&) = delete;
 
-    void setText(QString text);
+    // A text built aside calls built, if given, on the box's thread once
+    // its document is made (finish() then waits at most for the builder to
+    // hand it over); not when another text has been set since, nor when the
+    // box is gone.
+    void setText(QString text, std::function<void()> built = {});
     // True while no document is being built aside, or the one that is has
     // been built: finish() then does not wait.
     bool ready() const;
@@ -39,6 +45,8 @@ private:
     // the user has not edited the box.
     QString m_assigned;
     std::future<QTextDocument*> m_pending;
+    // Counts the texts set, so that a built call for one replaced is dropped.
+    std::shared_ptr<unsigned> m_texts = std::make_shared<unsigned>(0);
 };
 
 } // namespace quorvel

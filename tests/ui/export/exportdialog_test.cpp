@@ -10,8 +10,8 @@
 #include "tempfiles.h"
 #include "testfont.h"
 #include "ui/export/exportdialog.h"
-#include "ui/window/form1.h"
 #include "ui/tray/trayicon.h"
+#include "ui/window/form1.h"
 
 #include <QAction>
 #include <QApplication>
@@ -259,6 +259,23 @@ private slots:
         QVERIFY(!dialog->findChild<QPushButton*>("exportCopy")->isEnabled());
         dialog->copy();
         QVERIFY(m_copied.empty());
+    }
+
+    // An output too long to lay out at once is built aside and shown when
+    // ready, as is a shorter one set while it is being built.
+    void longOutputIsShownWhenBuilt()
+    {
+        auto dialog = makeDialog();
+        dialog->setInputText(QString(3000, QChar(u'汉')));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->previewCurrent(), 20000);
+        QVERIFY(dialog->previewText().size() > 200000);
+        QCOMPARE(dialog->previewText(), QString::fromStdString(dialog->currentResult().bytes));
+        dialog->setInputText(QString(4000, QChar(u'字')));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->previewCurrent(), 20000);
+        dialog->setInputText(QStringLiteral("汉"));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->previewCurrent(), 20000);
+        QCOMPARE(dialog->previewText(), QString::fromStdString(dialog->currentResult().bytes));
+        QVERIFY(dialog->previewText().size() < 1000);
     }
 
     void enterCopies()
