@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -19,6 +17,7 @@
 #include <shellapi.h>
 #include <system_error>
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -251,20 +250,19 @@ std::string utf8Path(const std::filesystem::path& path)
     return std::string(u.begin(), u.end());
 }
 
-IoResult readStandardInput()
+namespace {
+
+// Everything the descriptor gives up to its end; any failed read is an error
+// with the system's reason, never taken for the end.
+IoResult readAll(int fd)
 {
-#ifdef _WIN32
-    if (const HANDLE console = consoleOf(kStdin))
-        return readConsole(console);
-#endif
-    setBinary(kStdin);
     IoResult r;
     std::size_t used = 0;
     r.data.resize(64 * 1024);
     for (;;) {
         if (used == r.data.size())
             r.data.resize(r.data.size() * 2);
-        const ssize_type n = rawRead(kStdin, r.data.data() + used, r.data.size() - used);
+        const ssize_type n = rawRead(fd, r.data.data() + used, r.data.size() - used);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -280,6 +278,18 @@ IoResult readStandardInput()
     return r;
 }
 
+} // namespace
+
+IoResult readStandardInput()
+{
+#ifdef _WIN32
+    if (const HANDLE console = consoleOf(kStdin))
+        return readConsole(console);
+#endif
+    setBinary(kStdin);
+    return readAll(kStdin);
+}
+
 IoResult readFile(const std::filesystem::path& path)
 {
     IoResult r;
@@ -288,19 +298,21 @@ IoResult readFile(const std::filesystem::path& path)
         r.error = "it is a directory";
         return r;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        r.error = errno ? std::strerror(errno) : "cannot open it";
+#ifdef _WIN32
+    const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+#else
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+#endif
+    if (fd < 0) {
+        r.error = std::strerror(errno);
         return r;
     }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        r.error = errno ? std::strerror(errno) : "cannot read it";
-        return r;
-    }
-    r.data = std::move(bytes).str();
+    r = readAll(fd);
+#ifdef _WIN32
+    ::_close(fd);
+#else
+    ::close(fd);
+#endif
     return r;
 }
 

@@ -221,6 +221,9 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         {{"--font", shortFont, "汉"},        "",         1, "quorvel-cli: font file: " + shortFont + "\nquorvel-cli: its 766,079 bytes fit no font image"},
         {{"--font", longFont, "汉"},         "",         1, "quorvel-cli: font file: " + longFont + "\nquorvel-cli: its 766,081 bytes fit no font image"},
         {{"--font", dir.path().string(), "汉"}, "",      1, "quorvel-cli: font file: " + dir.path().string() + "\nquorvel-cli: " + dir.path().string() + ": not a regular file"},
+        // A read that fails is an error with its reason, never the end of the input.
+        {{"--font", s_font, "--input", "/proc/self/mem"}, "", 1, "quorvel-cli: cannot read /proc/self/mem: Input/output error\n"},
+        {{"--font", s_font, "--input", dir.path().string()}, "", 1, "quorvel-cli: cannot read " + dir.path().string() + ": it is a directory\n"},
         {{"--bogus", "汉"},                  "",         2, "quorvel-cli: unknown option '--bogus'\nUsage: quorvel-cli "},
         {{"--panel", "diagonal"},            "",         2, "quorvel-cli: unknown panel 'diagonal'"},
         {{"--font"},                         "",         2, "quorvel-cli: option '--font' needs a value\nUsage:"},
