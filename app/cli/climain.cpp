@@ -4,6 +4,8 @@
 #include "platform/atomicfile.h"
 #include "platform/process.h"
 
+#include <new>
+
 namespace {
 
 // --output through a temporary file, left untouched when it already holds the output.
@@ -74,7 +76,14 @@ int main(int argc, char** argv)
         return written.ok();
     };
 
-    const cli::Outcome outcome = cli::execute(options, env);
+    cli::Outcome outcome;
+    try {
+        outcome = cli::execute(options, env);
+    } catch (const std::bad_alloc&) {
+        // An --output in the making is removed as its writer goes.
+        process::writeStandardError(std::string(cli::kProgramName) + ": out of memory\n");
+        return 1;
+    }
     if (!outcome.out.empty()) {
         const process::IoResult written = process::writeStandardOutput(outcome.out);
         if (!written.ok()) {

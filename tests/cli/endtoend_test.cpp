@@ -301,6 +301,24 @@ TEST_F(CliEndToEnd, FailedWriteIsAnError)
     EXPECT_EQ(named.err, "quorvel-cli: cannot write /dev/full: No space left on device\n");
 }
 
+// Under a memory limit an input too large to hold is exit 1 with a message,
+// and an --output in the making is removed.
+TEST_F(CliEndToEnd, OutOfMemoryIsAnError)
+{
+    TempDir dir;
+    std::string big;
+    for (int i = 0; i < 10'000'000; ++i)
+        big += "汉";
+    const std::string input = dir.write("big.txt", big).string();
+    const std::string out = (dir / "out.bin").string();
+    const ChildResult r = runChild("/bin/sh",
+        { "-c", "ulimit -v 20000 && exec \"$0\" --font \"$1\" --format bin --input \"$2\" --output \"$3\"",
+            kCli, s_font, input, out });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "quorvel-cli: out of memory\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
 TEST_F(CliEndToEnd, InputBeyondTheCountKeepsTheFirst32767)
 {
     std::string in;
