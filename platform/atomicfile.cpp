@@ -483,4 +483,34 @@ WriteResult writeFileAtomically(const fs::path& path, std::string_view text, Exi
         path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), existing);
 }
 
+namespace {
+
+fs::path normalTarget(const fs::path& path)
+{
+    const fs::path target = writeTarget(path);
+    std::error_code ec;
+    fs::path absolute = fs::absolute(target, ec);
+    if (ec)
+        return target.lexically_normal();
+    fs::path normal = fs::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : normal;
+}
+
+} // namespace
+
+fs::path writeTarget(const fs::path& path)
+{
+    int err = 0;
+    fs::path target = followLinks(path, err);
+    return target.empty() ? path : target;
+}
+
+bool sameWriteTarget(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec))
+        return true;
+    return normalTarget(a) == normalTarget(b);
+}
+
 } // namespace quorvel

@@ -48,6 +48,15 @@ WriteResult writeFileAtomically(const std::filesystem::path& path, std::span<con
 WriteResult writeFileAtomically(
     const std::filesystem::path& path, std::string_view text, ExistingFile existing = ExistingFile::Replace);
 
+/// The file a write to path replaces: the path with its symbolic links
+/// followed (it need not exist yet); the path itself on a loop of links.
+std::filesystem::path writeTarget(const std::filesystem::path& path);
+
+/// Whether writing to a and writing to b would write the same file, whether
+/// it exists yet or not: the paths' links followed as the writer follows
+/// them, made absolute and normal; or one file already (hard links too).
+bool sameWriteTarget(const std::filesystem::path& a, const std::filesystem::path& b);
+
 /// A file written atomically piece by piece, for output too large to hold
 /// whole: the pieces go to a temporary file beside the target as they come,
 /// and commit() then replaces the target by rename, or with

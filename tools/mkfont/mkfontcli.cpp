@@ -22,22 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The file a chain of symbolic links ends at (a name that does not exist yet
-// included); the path itself when it is no link.
-fs::path followLinks(fs::path path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        std::error_code ec;
-        if (!fs::is_symlink(fs::symlink_status(path, ec)))
-            break;
-        const fs::path target = fs::read_symlink(path, ec);
-        if (ec)
-            break;
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    return path;
-}
-
 std::string defaultName(const ImageShape& shape)
 {
     const std::string n = std::to_string(shape.size);
@@ -86,9 +70,9 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     const std::string sourceName = process::utf8Path(source);
     // Replacing a symbolic link's target keeps the link, as any program that
     // writes a file through its name does.
-    const fs::path output = followLinks(opt.output);
+    const fs::path output = writeTarget(opt.output);
     const std::optional<fs::path> header
-        = opt.header ? std::optional(followLinks(*opt.header)) : std::nullopt;
+        = opt.header ? std::optional(writeTarget(*opt.header)) : std::nullopt;
     auto fail = [&](const std::string& message) {
         err << "quorvel-mkfont: " << message << "\n";
         return kExitFailure;
@@ -110,7 +94,7 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
                 return fail(process::utf8Path(t) + " is the source font itself; choose another output");
         }
     }
-    if (std::error_code ec; header && (*header == output || fs::equivalent(*header, output, ec)))
+    if (header && sameWriteTarget(*header, output))
         return fail("the header and the image would be the same file; give the header another name");
 
     FontImage image;

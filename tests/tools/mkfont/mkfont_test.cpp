@@ -453,6 +453,7 @@ TEST(MkfontCli, FailuresWriteNothing)
     const fs::path latin = dir.write("latin.hex", "0041:" + std::string(32, 'F') + "\n");
     ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
     fs::create_directory(dir / "folder");
+    fs::create_symlink("out.gbk", dir / "to-out");
     const std::string out = (dir / "out.gbk").string();
     struct Case {
         std::vector<std::string> args;
@@ -468,6 +469,13 @@ TEST(MkfontCli, FailuresWriteNothing)
         { { hex.string(), (dir / "no" / "such" / "out.gbk").string() }, "cannot write" },
         { { "--header", (dir / "folder").string(), hex.string(), out }, "is a directory" },
         { { "--header", out, hex.string(), out }, "the header and the image would be the same file" },
+        // The same file by other names, before either exists.
+        { { "--force", "--header", (dir / "." / "out.gbk").string(), hex.string(), out },
+            "the header and the image would be the same file" },
+        { { "--force", "--header", (dir / "folder" / ".." / "out.gbk").string(), hex.string(), out },
+            "the header and the image would be the same file" },
+        { { "--force", "--header", (dir / "to-out").string(), hex.string(), out },
+            "the header and the image would be the same file" },
     };
     for (const Case& c : cases) {
         const CliRun r = mkfont(c.args);
@@ -476,7 +484,7 @@ TEST(MkfontCli, FailuresWriteNothing)
     }
     EXPECT_FALSE(fs::exists(out));
     EXPECT_TRUE(fs::is_empty(dir / "folder"));
-    EXPECT_EQ(filesIn(dir.path()), 5u);
+    EXPECT_EQ(filesIn(dir.path()), 6u);
 }
 
 // A report that cannot be written is a failure, and then nothing is written.
