@@ -278,7 +278,7 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
         r.err += note("only the first " + text::grouped(options.selection.limit) + " "
             + (halfWidth ? "printable ASCII" : "double-byte") + " characters were converted; "
             + text::grouped(report.dropped) + " more were left out");
-    if (report.outcome == job::Outcome::DrawingFailed) {
+    if (report.outcome == job::Outcome::DrawingFailed || report.outcome == job::Outcome::Unwritable) {
         r.err += note(report.failure + "; nothing written");
         r.status = 1;
         return;

@@ -96,6 +96,7 @@ ExportResult runExport(const ExportRequest& request)
         return r;
     case job::Outcome::InputFailed:
     case job::Outcome::WriteFailed:
+    case job::Outcome::Unwritable:
         r.error = u"无法生成: " + utf16(report.failure);
         return r;
     }

@@ -84,9 +84,14 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     // still write their (empty) tables, so that a build that compiles them goes on.
     if (glyphs.size() == 0 && request.format.format == Format::Panels)
         return r;
-    if (!writeFormat(glyphs, request.format, sink)) {
-        r.outcome = Outcome::WriteFailed;
-        r.failure = sink.error();
+    try {
+        if (!writeFormat(glyphs, request.format, sink)) {
+            r.outcome = Outcome::WriteFailed;
+            r.failure = sink.error();
+        }
+    } catch (const FormatError& e) {
+        r.outcome = Outcome::Unwritable;
+        r.failure = e.what();
     }
     return r;
 }

@@ -38,6 +38,7 @@ enum class Outcome {
     DrawingFailed, // a drawn font failed to draw glyphs it claims, or drew no dot: Report::failure
     Refused, // strict, and characters cannot be had: nothing written
     WriteFailed, // the sink failed: Report::failure holds the system's reason
+    Unwritable, // the format cannot hold the run (Report::failure says why): nothing written
 };
 
 struct Report {

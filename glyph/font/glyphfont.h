@@ -35,6 +35,9 @@ public:
     /// look each glyph up once and copy nothing.
     virtual const std::uint8_t* keptGlyph(char16_t /*character*/) const { return nullptr; }
 
+    /// The rows of each cell above the baseline that all its glyphs stand on.
+    virtual int baseline() const { return defaultBaseline(glyphSize().height); }
+
     /// What the glyphs are read from, for reports and the C output's first line
     /// (e.g. "HZK16.GBK", "uming.ttc at 24 px").
     virtual std::string description() const = 0;

@@ -33,4 +33,11 @@ constexpr GlyphSize halfWidth(int n)
     return { (n + 1) / 2, n };
 }
 
+/// The rows of an N-dot cell above the baseline when the font says nothing
+/// of it: seven eighths, where HZK16's and ASC16's glyphs stand at 16.
+constexpr int defaultBaseline(int n)
+{
+    return n * 7 / 8;
+}
+
 } // namespace quorvel

@@ -258,6 +258,11 @@ GlyphSize FreeTypeFont::cell() const
     return m_face->cell;
 }
 
+int FreeTypeFont::baseline() const
+{
+    return m_face->baseline;
+}
+
 Drawn FreeTypeFont::draw(char32_t character, std::span<std::uint8_t> out)
 {
     Face& f = *m_face;

@@ -22,6 +22,7 @@ public:
     FreeTypeFont& operator=(const FreeTypeFont&) = delete;
 
     GlyphSize cell() const override;
+    int baseline() const override;
     Drawn draw(char32_t character, std::span<std::uint8_t> out) override;
     std::string failure() const override;
     std::string description() const override;

@@ -28,6 +28,8 @@ public:
     /// Draws the character's glyph, placed in the cell, into out
     /// (cell().imageBytes() bytes); out is all 0 unless the result is Glyph.
     virtual Drawn draw(char32_t character, std::span<std::uint8_t> out) = 0;
+    /// The rows of the cell above the baseline its glyphs stand on.
+    virtual int baseline() const { return defaultBaseline(cell().height); }
     /// Why the last Failed draw failed, in words.
     virtual std::string failure() const { return {}; }
     /// A short description of what is read, e.g. "bitmap strike of 16 px".

@@ -14,6 +14,8 @@ namespace quorvel::render {
 namespace {
 
 constexpr int kHexHeight = 16;
+// Unifont's glyphs stand on a baseline two rows above their bottom.
+constexpr int kHexBaseline = 14;
 
 int hexValue(char c)
 {
@@ -144,6 +146,12 @@ Drawn HexFont::draw(char32_t character, std::span<std::uint8_t> out)
     // Centred: Unifont's 8-wide glyphs stand in columns 4 to 11 of a 16-dot cell.
     placeInCell(bitmap, (m_cell.width - width) / 2, (m_cell.height - kHexHeight) / 2, m_cell, out);
     return Drawn::Glyph;
+}
+
+int HexFont::baseline() const
+{
+    // Centred in the cell's rows as draw() places them.
+    return (m_cell.height - kHexHeight) / 2 + kHexBaseline;
 }
 
 std::string HexFont::description() const

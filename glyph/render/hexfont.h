@@ -25,6 +25,7 @@ public:
     static HexFont parse(std::istream& in, const std::string& name, GlyphSize cell = fullWidth(16));
 
     GlyphSize cell() const override { return m_cell; }
+    int baseline() const override;
     Drawn draw(char32_t character, std::span<std::uint8_t> out) override;
     std::string description() const override;
 

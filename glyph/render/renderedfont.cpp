@@ -44,6 +44,7 @@ public:
     }
 
     GlyphSize glyphSize() const override { return m_source->cell(); }
+    int baseline() const override { return m_source->baseline(); }
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     const std::uint8_t* keptGlyph(char16_t character) const override { return entry(character).bytes.data(); }
     std::string description() const override { return m_description; }

@@ -3,8 +3,8 @@
 
 #include "glyph/text/nametable.h"
 
-#include "glyph/write/outputsink.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/outputsink.h"
 #include "glyph/write/writers.h"
 
 #include <algorithm>
@@ -26,6 +26,9 @@ constexpr FormatInfo kFormats[] = {
     { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true  },
     { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false },
     { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false },
+    { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false },
+    { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false },
+    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true  },
 };
 // clang-format on
 
@@ -201,6 +204,15 @@ bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& 
         break;
     case Format::Text:
         ok = writers::dotText(run, options, sink);
+        break;
+    case Format::U8g2:
+        ok = writers::u8g2(run, options, sink);
+        break;
+    case Format::Lvgl:
+        ok = writers::lvgl(run, options, sink);
+        break;
+    case Format::LvglBinary:
+        ok = writers::lvglBinary(run, options, sink);
         break;
     }
     return sink.flush(true) && ok;

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -46,6 +47,9 @@ enum class Format {
     Binary, ///< the glyph bytes alone
     Assembler, ///< 8051 assembler data
     Text, ///< a dot picture for a terminal
+    U8g2, ///< a C source of a u8g2 font
+    Lvgl, ///< a C source of an LVGL font (LVGL 9 and 8)
+    LvglBinary, ///< LVGL's binary font file
 };
 
 /// The compiler or assembler the C and assembler output is for.
@@ -68,7 +72,7 @@ struct FormatOptions {
 /// read by the command line, the export dialog and the page alike.
 struct FormatInfo {
     Format format;
-    std::string_view name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text"
+    std::string_view name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text", "u8g2", ...
     std::string_view suffix; ///< of a file that holds it: ".txt", ".c", ".h", ".bin", ".a51"/".asm", ".txt"
     bool usesLayout; ///< --scan, --bit-order
     bool usesInvert; ///< --invert
@@ -118,7 +122,15 @@ inline constexpr std::size_t kAvrLargestArray = 32767;
 /// line; empty when there is nothing to say. count glyphs of size.
 std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size);
 
-/// Writes the run in the chosen format to the sink; false when the sink failed.
+/// A run that the format cannot hold (a glyph beyond what it can store);
+/// what() says which character and why. Thrown before any byte is written.
+class FormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// Writes the run in the chosen format to the sink; false when the sink
+/// failed. Throws FormatError when the format cannot hold the run.
 bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
 
 } // namespace quorvel

@@ -2,8 +2,8 @@
 #include "glyph/write/writerparts.h"
 
 #include "glyph/layout/layout.h"
-#include "platform/cp936.h"
 #include "glyph/text/textunits.h"
+#include "platform/cp936.h"
 
 #include <algorithm>
 #include <cstring>
@@ -163,6 +163,11 @@ std::string commentSafe(std::string_view utf8, TextEncoding encoding)
     return out;
 }
 
+std::string madeBy(const GlyphRun& run, TextEncoding encoding)
+{
+    return commentSafe("Made by Quorvel " QUORVEL_VERSION " from " + run.font().description(), encoding);
+}
+
 std::string provenance(const GlyphRun& run, const FormatOptions& options)
 {
     const GlyphSize size = run.glyphSize();
@@ -173,6 +178,39 @@ std::string provenance(const GlyphRun& run, const FormatOptions& options)
     if (options.layout.invert)
         line += ", inverted";
     return commentSafe(line, options.encoding);
+}
+
+char* writeCodePointLabel(char* p, char32_t c, TextEncoding encoding)
+{
+    const char* label = p;
+    if (c <= 0xFFFF)
+        p = writeCharacter(p, static_cast<char16_t>(c), encoding);
+    if (p != label)
+        *p++ = ' ';
+    p = put(p, "U+");
+    return writeHex(p, static_cast<std::uint32_t>(c), c > 0xFFFF ? 6 : 4);
+}
+
+void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, std::string_view comment)
+{
+    const std::size_t start = out.size();
+    out.resize(start + 4 + bytes.size() * kItemWidth + 8 + comment.size() + 7);
+    char* p = put(out.data() + start, "    ");
+    p = writeItems(p, bytes, kHexItems);
+    if (!comment.empty()) {
+        p = put(p, " /* ");
+        p = put(p, comment);
+        p = put(p, " */");
+    }
+    *p++ = '\n';
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char32_t c, TextEncoding encoding)
+{
+    char label[16];
+    const char* end = writeCodePointLabel(label, c, encoding);
+    appendByteLine(out, bytes, std::string_view(label, static_cast<std::size_t>(end - label)));
 }
 
 std::string upperName(std::string_view name)

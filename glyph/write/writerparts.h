@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/write/format.h"
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/format.h"
 #include "glyph/write/outputsink.h"
 
 #include <array>
@@ -62,6 +62,10 @@ char* writeHex(char* p, std::uint32_t v, int digits);
 /// are not UTF-8 become '_'.
 std::string commentSafe(std::string_view utf8, TextEncoding encoding);
 
+/// What made the output and from which font, e.g. "Made by Quorvel 2.0 from
+/// HZK16.GBK", comment-safe.
+std::string madeBy(const GlyphRun& run, TextEncoding encoding);
+
 /// What made the output, from which font, the glyph size and the layout, e.g.
 /// "Made by Quorvel 2.0 from HZK16.GBK: 16x16 dots, scan rows, bit order msb",
 /// comment-safe. Never a date: the same input and options give the same bytes.
@@ -86,6 +90,17 @@ extern const NumberItems kA51Items;
 /// Writes the n bytes as items, each ending in ',', at p and returns the end;
 /// up to eight chars from p must be writable past the end.
 char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items);
+
+/// Writes the character's label for a comment at p and returns the end: the
+/// character in the output's encoding (where it can stand in a comment), a
+/// blank and its code point, "汉 U+6C49".
+char* writeCodePointLabel(char* p, char32_t c, TextEncoding encoding);
+
+/// Appends a line of C initialisers, "    0xHH,...,0xHH, /* comment */", the
+/// comment left out when empty. char32_t labels use writeCodePointLabel.
+void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, std::string_view comment);
+/// The same with the character's label as the comment.
+void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char32_t c, TextEncoding encoding);
 
 /// Appends s at p and returns the end.
 inline char* put(char* p, std::string_view s)

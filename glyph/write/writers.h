@@ -18,5 +18,11 @@ bool binary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 bool assembler(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
 /// A dot picture per glyph.
 bool dotText(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// A u8g2 font in a C source.
+bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// An LVGL font in a C source.
+bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+/// An LVGL binary font file.
+bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
 
 } // namespace quorvel::writers

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/lvglparts.h"
+#include "glyph/write/writerparts.h"
+#include "glyph/write/writers.h"
+
+#include <algorithm>
+
+// LVGL's binary font file (what lv_binfont_create loads): four-byte-aligned
+// tables, each led by its length and its name: "head" (the font's
+// measures and the widths of the glyphs' fields), "cmap" (the character
+// maps), "loca" (where each glyph's data begins in "glyf") and "glyf" (each
+// glyph's advance, box and bitmap as one stream of bits, most significant
+// first). Numbers are little-endian.
+namespace quorvel::writers {
+namespace {
+
+using namespace lvglparts;
+
+class Bytes {
+public:
+    void u8(unsigned v) { m_bytes.push_back(static_cast<std::uint8_t>(v)); }
+    void u16(unsigned v)
+    {
+        u8(v & 0xFF);
+        u8(v >> 8 & 0xFF);
+    }
+    void u32(std::uint32_t v)
+    {
+        u16(v & 0xFFFF);
+        u16(v >> 16);
+    }
+    void s16(int v) { u16(static_cast<unsigned>(v) & 0xFFFF); }
+    void label(const char (&name)[5]) { m_bytes.insert(m_bytes.end(), name, name + 4); }
+    void alignTo4()
+    {
+        while (m_bytes.size() % 4)
+            u8(0);
+    }
+    std::size_t size() const { return m_bytes.size(); }
+    void put32At(std::size_t at, std::uint32_t v)
+    {
+        for (int i = 0; i < 4; ++i)
+            m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+    }
+    std::vector<std::uint8_t>& vector() { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+};
+
+// Starts a table: its length (filled in by endTable) and its name.
+std::size_t beginTable(Bytes& out, const char (&name)[5])
+{
+    const std::size_t start = out.size();
+    out.u32(0);
+    out.label(name);
+    return start;
+}
+
+void endTable(Bytes& out, std::size_t start)
+{
+    out.put32At(start, static_cast<std::uint32_t>(out.size() - start));
+}
+
+// Bits appended most significant first.
+class BitStream {
+public:
+    void put(std::uint32_t value, int bits)
+    {
+        for (int i = bits - 1; i >= 0; --i, ++m_bit) {
+            if (m_bit % 8 == 0)
+                m_bytes.push_back(0);
+            if (value >> i & 1)
+                m_bytes.back() |= static_cast<std::uint8_t>(0x80 >> (m_bit % 8));
+        }
+    }
+    void putSigned(int value, int bits) { put(static_cast<std::uint32_t>(value) & ((1u << bits) - 1), bits); }
+    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_bit = 0;
+};
+
+int unsignedBits(int v)
+{
+    int bits = 0;
+    for (; v > 0; v >>= 1)
+        ++bits;
+    return std::max(bits, 1);
+}
+
+int signedBits(int v)
+{
+    return (v < 0 ? unsignedBits(-v - 1) : unsignedBits(v)) + 1;
+}
+
+struct Fields {
+    int xy = 1, wh = 1, advance = 1;
+};
+
+Fields fieldsOf(const std::vector<TrimmedGlyph>& glyphs)
+{
+    Fields f;
+    for (const TrimmedGlyph& g : glyphs) {
+        f.xy = std::max({ f.xy, signedBits(g.left), signedBits(g.bottom) });
+        f.wh = std::max({ f.wh, unsignedBits(g.width), unsignedBits(g.height) });
+        f.advance = std::max(f.advance, unsignedBits(g.advance));
+    }
+    return f;
+}
+
+void writeHead(Bytes& out, const TrimmedFont& font, const Fields& f, bool longOffsets)
+{
+    int lowest = 0, highest = 0;
+    for (const TrimmedGlyph& g : font.glyphs)
+        if (g.width > 0) {
+            lowest = std::min(lowest, g.bottom);
+            highest = std::max(highest, g.top());
+        }
+    const std::size_t start = beginTable(out, "head");
+    out.u32(1); // version
+    out.u16(3); // tables after this one: cmap, loca, glyf (no kern)
+    out.u16(static_cast<unsigned>(font.lineHeight));
+    out.u16(static_cast<unsigned>(font.ascent));
+    out.s16(-font.descent);
+    out.u16(static_cast<unsigned>(font.ascent)); // typographic ascent, descent and line gap
+    out.s16(-font.descent);
+    out.u16(0);
+    out.s16(lowest);
+    out.s16(highest);
+    out.u16(0); // default advance: every glyph has its own
+    out.u16(0); // kerning scale
+    out.u8(longOffsets ? 1 : 0);
+    out.u8(font.glyphs.size() + 1 > 256 ? 1 : 0); // glyph ids of two bytes
+    out.u8(0); // advances in whole dots
+    out.u8(1); // bits a dot
+    out.u8(static_cast<unsigned>(f.xy));
+    out.u8(static_cast<unsigned>(f.wh));
+    out.u8(static_cast<unsigned>(f.advance));
+    out.u8(0); // no compression
+    out.u8(0); // no subpixels
+    out.u8(0);
+    out.s16(-1); // underline: the row under the baseline, one dot thick
+    out.u16(1);
+    out.alignTo4();
+    endTable(out, start);
+}
+
+void writeCmaps(Bytes& out, const std::vector<Cmap>& maps)
+{
+    const std::size_t start = beginTable(out, "cmap");
+    out.u32(static_cast<std::uint32_t>(maps.size()));
+    std::size_t data = out.size() - start + 16 * maps.size();
+    for (const Cmap& m : maps) {
+        const bool sparse = m.type == CmapType::SparseTiny;
+        out.u32(sparse ? static_cast<std::uint32_t>(data) : 0);
+        out.u32(static_cast<std::uint32_t>(m.rangeStart));
+        out.u16(m.rangeLength);
+        out.u16(m.glyphIdStart);
+        out.u16(static_cast<unsigned>(m.offsets.size()));
+        out.u8(static_cast<unsigned>(m.type));
+        out.u8(0);
+        if (sparse)
+            data += (2 * m.offsets.size() + 3) / 4 * 4;
+    }
+    for (const Cmap& m : maps) {
+        for (std::uint16_t o : m.offsets)
+            out.u16(o);
+        out.alignTo4();
+    }
+    endTable(out, start);
+}
+
+} // namespace
+
+bool lvglBinary(const GlyphRun& run, const FormatOptions&, OutputSink& sink)
+{
+    const TrimmedFont font = trimmedFont(run);
+    checkGlyphCount(font.glyphs.size(), "lvgl-bin");
+    const Fields f = fieldsOf(font.glyphs);
+
+    // Each glyph's data, glyph 0 (LVGL's "no glyph") first with every field 0.
+    std::vector<std::uint8_t> glyf;
+    std::vector<std::uint32_t> starts;
+    const auto add = [&](const TrimmedGlyph& g) {
+        BitStream bits;
+        bits.put(static_cast<std::uint32_t>(g.advance), f.advance);
+        bits.putSigned(g.left, f.xy);
+        bits.putSigned(g.bottom, f.xy);
+        bits.put(static_cast<std::uint32_t>(g.width), f.wh);
+        bits.put(static_cast<std::uint32_t>(g.height), f.wh);
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                bits.put(g.dot(x, y) ? 1 : 0, 1);
+        starts.push_back(static_cast<std::uint32_t>(8 + glyf.size())); // from the table's start
+        glyf.insert(glyf.end(), bits.bytes().begin(), bits.bytes().end());
+    };
+    add(TrimmedGlyph {});
+    for (const TrimmedGlyph& g : font.glyphs)
+        add(g);
+    const bool longOffsets = starts.back() > 0xFFFF;
+
+    Bytes out;
+    writeHead(out, font, f, longOffsets);
+    writeCmaps(out, cmapsOf(font.glyphs));
+    const std::size_t loca = beginTable(out, "loca");
+    out.u32(static_cast<std::uint32_t>(starts.size()));
+    for (std::uint32_t s : starts)
+        longOffsets ? out.u32(s) : out.u16(s);
+    out.alignTo4();
+    endTable(out, loca);
+    const std::size_t glyfStart = beginTable(out, "glyf");
+    out.vector().insert(out.vector().end(), glyf.begin(), glyf.end());
+    endTable(out, glyfStart);
+
+    const std::vector<std::uint8_t>& bytes = out.vector();
+    sink.buffer().append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return parts::finish(sink);
+}
+
+} // namespace quorvel::writers

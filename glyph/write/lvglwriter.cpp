@@ -1,0 +1,153 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/lvglparts.h"
+#include "glyph/write/writerparts.h"
+#include "glyph/write/writers.h"
+
+#include "glyph/text/textunits.h"
+
+// An LVGL font in LVGL's text-font format at one bit a dot: the glyph
+// bitmaps, a description of each glyph, the character maps and the font's
+// line, for LVGL 9 and, where the structures differ, LVGL 8.
+namespace quorvel::writers {
+namespace {
+
+using namespace parts;
+using namespace lvglparts;
+
+std::string number(long long v)
+{
+    return std::to_string(v);
+}
+
+std::string opening(const GlyphRun& run, const FormatOptions& options, const TrimmedFont& font, bool large)
+{
+    const std::string& name = options.name;
+    std::string out = "/* " + madeBy(run, options.encoding) + ": an LVGL font of "
+        + text::grouped(font.glyphs.size()) + " glyphs, " + number(font.lineHeight) + " dots high (ascent "
+        + number(font.ascent) + ", descent " + number(font.descent) + "), 1 bit a dot */\n\n";
+    out += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include "
+           "\"lvgl/lvgl.h\"\n#endif\n\n";
+    out += "#if LVGL_VERSION_MAJOR < 8\n#error \"" + name + " is a font for LVGL 8 or 9\"\n#endif\n";
+    if (large)
+        out += "#if !LV_FONT_FMT_TXT_LARGE\n#error \"" + name
+            + ": its glyph bitmaps pass 1 MB; set LV_FONT_FMT_TXT_LARGE to 1 in lv_conf.h\"\n#endif\n";
+    out += "\n";
+    return out;
+}
+
+void appendDescription(
+    std::string& out, const TrimmedGlyph& g, std::size_t bitmapIndex, TextEncoding encoding)
+{
+    out += "    {.bitmap_index = " + std::to_string(bitmapIndex) + ", .adv_w = " + number(g.advance * 16)
+        + ", .box_w = " + number(g.width) + ", .box_h = " + number(g.height) + ", .ofs_x = " + number(g.left)
+        + ", .ofs_y = " + number(g.bottom) + "}, /* ";
+    char label[16];
+    out.append(label, writeCodePointLabel(label, g.code, encoding));
+    out += " */\n";
+}
+
+std::string_view cmapTypeName(CmapType type)
+{
+    return type == CmapType::Format0Tiny ? "LV_FONT_FMT_TXT_CMAP_FORMAT0_TINY"
+                                         : "LV_FONT_FMT_TXT_CMAP_SPARSE_TINY";
+}
+
+// The sparse maps' lists of code points, then the maps.
+void appendCmaps(std::string& out, const std::string& name, const std::vector<Cmap>& maps)
+{
+    constexpr std::size_t kPerLine = 12;
+    for (std::size_t m = 0; m < maps.size(); ++m) {
+        if (maps[m].type != CmapType::SparseTiny)
+            continue;
+        out += "static const uint16_t " + name + "_codes_" + std::to_string(m) + "[] = {";
+        const std::vector<std::uint16_t>& list = maps[m].offsets;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            out += i % kPerLine == 0 ? "\n    0x" : " 0x";
+            char hex[4];
+            out.append(hex, writeHex(hex, list[i], 4));
+            out += ",";
+        }
+        out += "\n};\n\n";
+    }
+    if (maps.empty())
+        return;
+    out += "static const lv_font_fmt_txt_cmap_t " + name + "_cmaps[] = {\n";
+    for (std::size_t m = 0; m < maps.size(); ++m) {
+        const Cmap& c = maps[m];
+        const bool sparse = c.type == CmapType::SparseTiny;
+        out += "    {.range_start = " + std::to_string(c.rangeStart) + ", .range_length = "
+            + std::to_string(c.rangeLength) + ", .glyph_id_start = " + std::to_string(c.glyphIdStart)
+            + ", .unicode_list = " + (sparse ? name + "_codes_" + std::to_string(m) : "NULL")
+            + ", .glyph_id_ofs_list = NULL, .list_length = " + std::to_string(c.offsets.size())
+            + ", .type = " + std::string(cmapTypeName(c.type)) + "},\n";
+    }
+    out += "};\n\n";
+}
+
+std::string fontDefinitions(const std::string& name, const TrimmedFont& font, std::size_t cmaps)
+{
+    std::string out
+        = "#if LVGL_VERSION_MAJOR == 8\nstatic lv_font_fmt_txt_glyph_cache_t " + name + "_cache;\n#endif\n\n";
+    out += "static const lv_font_fmt_txt_dsc_t " + name + "_dsc = {\n    .glyph_bitmap = " + name
+        + "_bitmaps,\n    .glyph_dsc = " + name
+        + "_glyphs,\n    .cmaps = " + (cmaps ? name + "_cmaps" : std::string("NULL"))
+        + ",\n    .kern_dsc = NULL,\n    .kern_scale = 0,\n" + "    .cmap_num = " + std::to_string(cmaps)
+        + ",\n    .bpp = 1,\n    .kern_classes = 0,\n    .bitmap_format = LV_FONT_FMT_TXT_PLAIN,\n"
+          "#if LVGL_VERSION_MAJOR == 8\n    .cache = &"
+        + name + "_cache,\n#endif\n};\n\n";
+    // The line: base_line counts from the line's bottom up to the baseline.
+    out += "const lv_font_t " + name
+        + " = {\n    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
+          "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
+        + number(font.lineHeight) + ",\n    .base_line = " + number(font.descent)
+        + ",\n    .subpx = LV_FONT_SUBPX_NONE,\n    .underline_position = -1,\n    .underline_thickness = "
+          "1,\n"
+          "#if LVGL_VERSION_MAJOR > 9 || (LVGL_VERSION_MAJOR == 9 && LVGL_VERSION_MINOR >= 3)\n"
+          "    .static_bitmap = 1,\n#endif\n    .dsc = &"
+        + name + "_dsc,\n};\n";
+    return out;
+}
+
+} // namespace
+
+bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    const TrimmedFont font = trimmedFont(run);
+    checkGlyphCount(font.glyphs.size(), "lvgl");
+    const Bitmaps bitmaps = bitmapsOf(font.glyphs);
+    const std::vector<Cmap> maps = cmapsOf(font.glyphs);
+    const bool large = !bitmaps.starts.empty() && bitmaps.starts.back() > kSmallBitmapIndex;
+    const std::string& name = options.name;
+    const std::span<const std::uint8_t> bytes = bitmaps.bytes;
+    const std::size_t n = font.glyphs.size();
+
+    sink.buffer() += opening(run, options, font, large);
+    sink.buffer() += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[] = {\n";
+    // A font whose glyphs have no dot still needs an array of one byte or more.
+    if (bytes.empty())
+        sink.buffer() += "    0x00,\n";
+    if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
+            for (std::size_t i = first; i < first + count; ++i) {
+                const std::size_t end = i + 1 < n ? bitmaps.starts[i + 1] : bytes.size();
+                if (end > bitmaps.starts[i])
+                    appendByteLine(sink.buffer(), bytes.subspan(bitmaps.starts[i], end - bitmaps.starts[i]),
+                        font.glyphs[i].code, options.encoding);
+            }
+        }))
+        return false;
+    sink.buffer() += "};\n\n/* Glyph 0 is LVGL's \"no glyph\". */\nstatic const lv_font_fmt_txt_glyph_dsc_t "
+        + name
+        + "_glyphs[] = {\n    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = "
+          "0},\n";
+    if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
+            for (std::size_t i = first; i < first + count; ++i)
+                appendDescription(sink.buffer(), font.glyphs[i], bitmaps.starts[i], options.encoding);
+        }))
+        return false;
+    sink.buffer() += "};\n\n";
+    appendCmaps(sink.buffer(), name, maps);
+    sink.buffer() += fontDefinitions(name, font, maps.size());
+    return finish(sink);
+}
+
+} // namespace quorvel::writers

@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/font/glyphsize.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// What the display-library formats (u8g2, LVGL) store of a glyph: not its
+// whole cell but the box of its lit dots, placed from the pen and the
+// baseline, and how far the pen then moves.
+namespace quorvel {
+
+class GlyphRun;
+
+/// One glyph as the tool made it: its character, its cell in font-image rows,
+/// and where the pen stands in the cell and how far it moves past the glyph.
+struct CellGlyph {
+    char32_t code = 0;
+    GlyphSize cell;
+    std::span<const std::uint8_t> rows; ///< cell.imageBytes() bytes
+    int advance = 0; ///< in dots
+    int pen = 0; ///< the cell's column where the pen stands
+};
+
+/// A glyph cut to the box of its lit dots.
+struct TrimmedGlyph {
+    char32_t code = 0;
+    int width = 0; ///< of the box; 0 (with height) for a glyph without a lit dot
+    int height = 0;
+    int left = 0; ///< the box's left edge, in dots right of the pen
+    int bottom = 0; ///< the box's lower edge, in dots above the baseline (below it when negative)
+    int advance = 0; ///< in dots
+    /// The box's dots row after row, top first, one bit each and no padding
+    /// between rows, the first dot in bit 7 of the first byte.
+    std::vector<std::uint8_t> bits;
+
+    /// True when dot (x, y) of the box is lit, y counted from its top row.
+    bool dot(int x, int y) const
+    {
+        const auto i
+            = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
+        return bits[i / 8] >> (7 - i % 8) & 1;
+    }
+    /// The box's top edge, in dots above the baseline.
+    int top() const { return bottom + height; }
+};
+
+/// The glyph cut to its lit box. baseline: the cell's rows above the baseline.
+TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline);
+
+/// A run's glyphs as a font for a display library.
+struct TrimmedFont {
+    int lineHeight = 0; ///< the cells' height, N
+    int ascent = 0; ///< the cells' rows above the baseline
+    int descent = 0; ///< ... and below it: lineHeight - ascent
+    /// Each character the font has once, in the order of code points. Those
+    /// whose glyph is blank for want of one in the font are left out; spaces,
+    /// blank by nature, stay.
+    std::vector<TrimmedGlyph> glyphs;
+};
+
+/// The run's glyphs cut to their boxes, each advancing by its cell's width.
+TrimmedFont trimmedFont(const GlyphRun& run);
+
+} // namespace quorvel

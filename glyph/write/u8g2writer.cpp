@@ -1,0 +1,354 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/trimmedglyph.h"
+#include "glyph/write/writerparts.h"
+#include "glyph/write/writers.h"
+
+#include "glyph/text/textunits.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+// A u8g2 font: one byte array, a 23-byte header, then the glyphs up to
+// U+00FF (each: its code, its length, its bits), two zero bytes, a jump table
+// into the glyphs above U+00FF (each: two code bytes, its length, its bits),
+// two zero bytes. A glyph's bits, least significant bit of each byte first:
+// its box's width and height, x and y offsets and advance, in the widths the
+// header gives, then its dots as run lengths of clear and lit dots, row after
+// row, each pair followed by one bit that repeats it.
+namespace quorvel::writers {
+namespace {
+
+using namespace parts;
+
+constexpr std::size_t kHeaderBytes = 23;
+// A glyph's length is one byte.
+constexpr std::size_t kLargestGlyph = 255;
+// Glyphs above U+00FF a jump table entry leads to; u8g2 then searches them in turn.
+constexpr std::size_t kJumpBlock = 100;
+
+// Bits for v >= 0 as an unsigned field.
+int unsignedBits(int v)
+{
+    int bits = 0;
+    for (; v > 0; v >>= 1)
+        ++bits;
+    return bits;
+}
+
+// Bits for v as a signed field, stored as v + 2^(bits - 1).
+int signedBits(int v)
+{
+    return (v < 0 ? unsignedBits(-v - 1) : unsignedBits(v)) + 1;
+}
+
+// Bits appended least significant first, as u8g2 reads them.
+class BitStream {
+public:
+    void put(unsigned value, int bits)
+    {
+        for (int i = 0; i < bits; ++i, ++m_bit) {
+            if (m_bit % 8 == 0)
+                m_bytes.push_back(0);
+            if (value >> i & 1)
+                m_bytes.back() |= static_cast<std::uint8_t>(1u << (m_bit % 8));
+        }
+    }
+    std::vector<std::uint8_t>& bytes() { return m_bytes; }
+
+private:
+    std::vector<std::uint8_t> m_bytes;
+    std::size_t m_bit = 0;
+};
+
+// The field widths of the font's header.
+struct Fields {
+    int clear = 2, lit = 2; // run lengths
+    int width = 1, height = 1, x = 1, y = 1, advance = 1;
+};
+
+// A glyph's dots as pairs of runs, clear then lit, over its rows in turn.
+using Runs = std::vector<std::array<int, 2>>;
+
+Runs runsOf(const TrimmedGlyph& g)
+{
+    Runs runs;
+    std::array<int, 2> pair { 0, 0 };
+    for (int y = 0; y < g.height; ++y)
+        for (int x = 0; x < g.width; ++x) {
+            if (g.dot(x, y)) {
+                ++pair[1];
+                continue;
+            }
+            if (pair[1] > 0) {
+                runs.push_back(pair);
+                pair = { 0, 0 };
+            }
+            ++pair[0];
+        }
+    if (pair[0] > 0 || pair[1] > 0)
+        runs.push_back(pair);
+    return runs;
+}
+
+// Calls emit(clear, lit) for each pair as the fields can hold it: longer
+// runs are split into pairs of the largest lengths.
+template <class Emit> void splitRuns(const Runs& runs, const Fields& f, Emit&& emit)
+{
+    const int clearMax = (1 << f.clear) - 1, litMax = (1 << f.lit) - 1;
+    for (auto [clear, lit] : runs) {
+        for (; clear > clearMax; clear -= clearMax)
+            emit(clearMax, 0);
+        for (; lit > litMax; lit -= litMax, clear = 0)
+            emit(clear, litMax);
+        if (clear > 0 || lit > 0)
+            emit(clear, lit);
+    }
+}
+
+// The bits of a glyph's dots: each pair, or a 1 bit where it repeats the
+// one before, a 0 bit before each new pair after the first, and a 0 bit at the end.
+std::size_t dotBits(const Runs& runs, const Fields& f)
+{
+    std::size_t bits = 0;
+    std::array<int, 2> last { -1, -1 };
+    splitRuns(runs, f, [&](int clear, int lit) {
+        if (last == std::array<int, 2> { clear, lit }) {
+            bits += 1;
+            return;
+        }
+        bits += (last[0] < 0 ? 0 : 1) + static_cast<std::size_t>(f.clear + f.lit);
+        last = { clear, lit };
+    });
+    return bits + 1;
+}
+
+void putDots(BitStream& out, const Runs& runs, const Fields& f)
+{
+    std::array<int, 2> last { -1, -1 };
+    splitRuns(runs, f, [&](int clear, int lit) {
+        if (last == std::array<int, 2> { clear, lit }) {
+            out.put(1, 1);
+            return;
+        }
+        if (last[0] >= 0)
+            out.put(0, 1);
+        out.put(static_cast<unsigned>(clear), f.clear);
+        out.put(static_cast<unsigned>(lit), f.lit);
+        last = { clear, lit };
+    });
+    out.put(0, 1);
+}
+
+// The field widths the glyphs need, with the run-length widths that make the
+// font smallest.
+Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, const std::vector<Runs>& runs)
+{
+    Fields f;
+    for (const TrimmedGlyph& g : glyphs) {
+        f.width = std::max(f.width, unsignedBits(g.width));
+        f.height = std::max(f.height, unsignedBits(g.height));
+        f.x = std::max(f.x, signedBits(g.left));
+        f.y = std::max(f.y, signedBits(g.bottom));
+        f.advance = std::max(f.advance, signedBits(g.advance));
+    }
+    const int header = f.width + f.height + f.x + f.y + f.advance;
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    Fields tried = f;
+    for (tried.clear = 2; tried.clear <= 8; ++tried.clear)
+        for (tried.lit = 2; tried.lit <= 6; ++tried.lit) {
+            std::size_t bytes = 0;
+            for (const Runs& r : runs)
+                bytes += (static_cast<std::size_t>(header) + (r.empty() ? 0 : dotBits(r, tried)) + 7) / 8;
+            if (bytes < best) {
+                best = bytes;
+                f.clear = tried.clear;
+                f.lit = tried.lit;
+            }
+        }
+    return f;
+}
+
+unsigned biased(int v, int bits)
+{
+    return static_cast<unsigned>(v + (1 << (bits - 1)));
+}
+
+// A glyph's whole record: code, length, bits.
+std::vector<std::uint8_t> glyphRecord(const TrimmedGlyph& g, const Runs& runs, const Fields& f, int height)
+{
+    BitStream bits;
+    bits.put(static_cast<unsigned>(g.width), f.width);
+    bits.put(static_cast<unsigned>(g.height), f.height);
+    bits.put(biased(g.left, f.x), f.x);
+    bits.put(biased(g.bottom, f.y), f.y);
+    bits.put(biased(g.advance, f.advance), f.advance);
+    if (g.width > 0)
+        putDots(bits, runs, f);
+    std::vector<std::uint8_t> record;
+    if (g.code > 0xFF)
+        record.push_back(static_cast<std::uint8_t>(g.code >> 8));
+    record.push_back(static_cast<std::uint8_t>(g.code & 0xFF));
+    const std::size_t length = record.size() + 1 + bits.bytes().size();
+    if (length > kLargestGlyph) {
+        char label[16];
+        const char* end = writeCodePointLabel(label, g.code, TextEncoding::Utf8);
+        throw FormatError("--format u8g2: the glyph of " + std::string(static_cast<const char*>(label), end)
+            + " at " + std::to_string(height) + " dots takes " + std::to_string(length)
+            + " bytes, and a u8g2 glyph holds at most " + std::to_string(kLargestGlyph)
+            + "; choose a smaller --size");
+    }
+    record.push_back(static_cast<std::uint8_t>(length));
+    record.insert(record.end(), bits.bytes().begin(), bits.bytes().end());
+    return record;
+}
+
+void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t v)
+{
+    out[at] = static_cast<std::uint8_t>(v >> 8);
+    out[at + 1] = static_cast<std::uint8_t>(v & 0xFF);
+}
+
+// The header: counts, field widths, the font's box, the cells' ascent and
+// descent (u8g2's reference heights), and where 'A', 'a' and the glyphs
+// above U+00FF begin (filled in later).
+std::vector<std::uint8_t> header(const TrimmedFont& font, const Fields& f)
+{
+    int left = 0, bottom = 0, right = 0, top = 0;
+    bool any = false;
+    for (const TrimmedGlyph& g : font.glyphs) {
+        if (g.width == 0)
+            continue;
+        left = any ? std::min(left, g.left) : g.left;
+        bottom = any ? std::min(bottom, g.bottom) : g.bottom;
+        right = any ? std::max(right, g.left + g.width) : g.left + g.width;
+        top = any ? std::max(top, g.top()) : g.top();
+        any = true;
+    }
+    const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
+    std::vector<std::uint8_t> h = { byte(static_cast<int>(font.glyphs.size())), 0, byte(f.clear), byte(f.lit),
+        byte(f.width), byte(f.height), byte(f.x), byte(f.y), byte(f.advance), byte(right - left),
+        byte(top - bottom), byte(left), byte(bottom), byte(font.ascent), byte(-font.descent),
+        byte(font.ascent), byte(-font.descent) };
+    h.resize(kHeaderBytes, 0);
+    return h;
+}
+
+// The font's bytes, and where each part begins, for the comments.
+struct U8g2Font {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> glyphStarts; // one per glyph, in order
+    std::size_t lowEnd = 0; // the two zero bytes after the glyphs up to U+00FF
+    std::size_t jumpTable = 0;
+    std::size_t highEnd = 0;
+};
+
+U8g2Font encode(const TrimmedFont& font)
+{
+    std::vector<Runs> runs;
+    runs.reserve(font.glyphs.size());
+    for (const TrimmedGlyph& g : font.glyphs)
+        runs.push_back(runsOf(g));
+    const Fields f = fieldsFor(font.glyphs, runs);
+
+    U8g2Font u;
+    std::vector<std::uint8_t>& out = u.bytes;
+    out = header(font, f);
+    const std::size_t glyphsStart = kHeaderBytes;
+    std::size_t i = 0;
+    std::size_t upperA = 0, lowerA = 0;
+    bool seenUpperA = false, seenLowerA = false;
+    const auto from = [&](std::size_t at) { return at - glyphsStart; };
+    for (; i < font.glyphs.size() && font.glyphs[i].code <= 0xFF; ++i) {
+        const char32_t c = font.glyphs[i].code;
+        if (!seenUpperA && c >= U'A') {
+            upperA = from(out.size());
+            seenUpperA = true;
+        }
+        if (!seenLowerA && c >= U'a') {
+            lowerA = from(out.size());
+            seenLowerA = true;
+        }
+        u.glyphStarts.push_back(out.size());
+        const std::vector<std::uint8_t> record = glyphRecord(font.glyphs[i], runs[i], f, font.lineHeight);
+        out.insert(out.end(), record.begin(), record.end());
+    }
+    // Searching from the end marker finds nothing, as it should.
+    u.lowEnd = out.size();
+    putWord(out, 17, seenUpperA ? upperA : from(u.lowEnd));
+    putWord(out, 19, seenLowerA ? lowerA : from(u.lowEnd));
+    out.insert(out.end(), { 0, 0 });
+
+    // The jump table: for each block of glyphs, the distance from the block
+    // before (the first: from the table) and the block's last code; the last
+    // entry's code is 0xFFFF, so that every search stops at one.
+    u.jumpTable = out.size();
+    putWord(out, 21, from(u.jumpTable));
+    const std::size_t high = font.glyphs.size() - i;
+    const std::size_t entries = std::max<std::size_t>(1, (high + kJumpBlock - 1) / kJumpBlock);
+    out.resize(out.size() + 4 * entries, 0);
+    std::size_t blockFrom = u.jumpTable;
+    for (std::size_t e = 0; e < entries; ++e) {
+        const std::size_t at = u.jumpTable + 4 * e;
+        putWord(out, at, out.size() - blockFrom);
+        blockFrom = out.size();
+        const std::size_t end = std::min(font.glyphs.size(), i + kJumpBlock);
+        for (; i < end; ++i) {
+            u.glyphStarts.push_back(out.size());
+            const std::vector<std::uint8_t> record = glyphRecord(font.glyphs[i], runs[i], f, font.lineHeight);
+            out.insert(out.end(), record.begin(), record.end());
+        }
+        putWord(out, at + 2, e + 1 == entries ? 0xFFFF : font.glyphs[i - 1].code);
+    }
+    u.highEnd = out.size();
+    out.insert(out.end(), { 0, 0 });
+    return u;
+}
+
+} // namespace
+
+bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+{
+    const TrimmedFont font = trimmedFont(run);
+    const U8g2Font u = encode(font);
+    const std::span<const std::uint8_t> bytes = u.bytes;
+    const auto part = [&](std::size_t from, std::size_t to) { return bytes.subspan(from, to - from); };
+
+    std::string& out = sink.buffer();
+    out += "/* " + madeBy(run, options.encoding) + ": a u8g2 font of " + text::grouped(font.glyphs.size())
+        + " glyphs, " + std::to_string(font.lineHeight) + " dots high (ascent " + std::to_string(font.ascent)
+        + ", descent " + std::to_string(font.descent) + "), " + text::grouped(bytes.size()) + " bytes */\n\n";
+    out += "#ifndef U8G2_FONT_SECTION\n#include \"u8g2.h\"\n#endif\n\n";
+    out += "const uint8_t " + options.name + "[] U8G2_FONT_SECTION(\"" + options.name + "\") = {\n";
+    appendByteLine(out, part(0, kHeaderBytes), "header");
+    const std::size_t low = std::count_if(
+        font.glyphs.begin(), font.glyphs.end(), [](const TrimmedGlyph& g) { return g.code <= 0xFF; });
+    const auto glyphEnd = [&](std::size_t k) {
+        return k + 1 < u.glyphStarts.size() && k + 1 != low ? u.glyphStarts[k + 1]
+            : k < low                                       ? u.lowEnd
+                                                            : u.highEnd;
+    };
+    std::size_t k = 0;
+    const auto glyphLines = [&](std::size_t until) {
+        return eachSlice(until - k, sink, [&](std::size_t, std::size_t count) {
+            for (std::size_t end = k + count; k < end; ++k)
+                appendByteLine(sink.buffer(), part(u.glyphStarts[k], glyphEnd(k)), font.glyphs[k].code,
+                    options.encoding);
+        });
+    };
+    if (!glyphLines(low))
+        return false;
+    appendByteLine(sink.buffer(), part(u.lowEnd, u.lowEnd + 2), "end of the glyphs up to U+00FF");
+    appendByteLine(sink.buffer(),
+        part(u.jumpTable, u.glyphStarts.size() > low ? u.glyphStarts[low] : u.highEnd),
+        "jump table: offset and last code of each block");
+    if (!glyphLines(font.glyphs.size()))
+        return false;
+    std::string& tail = sink.buffer();
+    appendByteLine(tail, part(u.highEnd, u.highEnd + 2), "end of the glyphs");
+    tail.erase(tail.rfind(','), 1); // the last item's ','
+    tail += "};\n";
+    return finish(sink);
+}
+
+} // namespace quorvel::writers

@@ -1,0 +1,266 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "libfonts.h"
+#include "tempfiles.h"
+#include "testbdf.h"
+#include "testfont.h"
+#include "testttf.h"
+
+#include "glyph/font/imagefont.h"
+#include "glyph/render/renderedfont.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/text/textunits.h"
+#include "glyph/write/format.h"
+#include "glyph/write/outputsink.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// The u8g2 and LVGL fonts read back by decoders of our own, each glyph found
+// as its library finds it and a string drawn as the library places it: dot
+// for dot the tool's own cells side by side on one baseline.
+namespace quorvel::test {
+namespace {
+
+constexpr Format kLibraryFormats[] = { Format::U8g2, Format::Lvgl, Format::LvglBinary };
+
+std::string written(const GlyphRun& run, Format format, const std::string& name = "font")
+{
+    FormatOptions options;
+    options.format = format;
+    options.name = name;
+    OutputSink sink;
+    EXPECT_TRUE(writeFormat(run, options, sink));
+    return sink.collected();
+}
+
+LibFont decoded(const std::string& out, Format format, const std::string& name = "font")
+{
+    const auto bytes = [](const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); };
+    switch (format) {
+    case Format::U8g2:
+        return decodeU8g2(cArrayBytes(out, name));
+    case Format::Lvgl:
+        return decodeLvglSource(out, name);
+    default:
+        return decodeLvglBinary(bytes(out));
+    }
+}
+
+// The run's cells side by side, as '#' and '.' rows.
+std::vector<std::string> cellsSideBySide(const GlyphRun& run)
+{
+    const GlyphSize size = run.glyphSize();
+    std::vector<std::string> rows(static_cast<std::size_t>(size.height));
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        const std::span<const std::uint8_t> g = run.glyph(i);
+        for (int y = 0; y < size.height; ++y)
+            for (int x = 0; x < size.width; ++x)
+                rows[static_cast<std::size_t>(y)]
+                    += g[static_cast<std::size_t>(y * size.rowBytes() + x / 8)] >> (7 - x % 8) & 1 ? '#'
+                                                                                                   : '.';
+    }
+    return rows;
+}
+
+std::u32string codePoints(std::u16string_view s)
+{
+    return { s.begin(), s.end() };
+}
+
+struct Source {
+    const char* name;
+    std::function<std::unique_ptr<GlyphFont>(const TempDir&)> open;
+    std::u16string chars;
+};
+
+void PrintTo(const Source& s, std::ostream* os)
+{
+    *os << s.name;
+}
+
+std::unique_ptr<GlyphFont> rendered(const std::filesystem::path& path, int size, bool halfWidth = false)
+{
+    render::RenderRequest request;
+    request.path = path;
+    request.size = size;
+    request.halfWidth = halfWidth;
+    return render::openRenderedFont(request);
+}
+
+std::vector<TtfGlyph> ttfGlyphs()
+{
+    // Boxes of all shapes, some reaching below the baseline, one a space.
+    return { { U'汉', 0, -128, 1024, 896 }, { U'字', 256, 0, 768, 512 }, { U'，', 64, -100, 300, 200 },
+        { U'度', 100, -128, 960, 860 }, { U'°', 300, 500, 700, 850 }, { U'\u3000', 0, 0, 0, 0 },
+        { U'A', 40, 0, 480, 700 }, { U'g', 60, -200, 450, 450 }, { U'a', 60, 0, 450, 450 } };
+}
+
+const Source kSources[] = {
+    { "image16",
+        [](const TempDir&) -> std::unique_ptr<GlyphFont> {
+            return std::make_unique<ImageFont>(
+                ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
+        },
+        u"汉字，温度°×　汉" },
+    { "ttf12", [](const TempDir& d) { return rendered(d.write("t.ttf", syntheticTtf(ttfGlyphs())), 12); },
+        u"汉字，度°　汉" },
+    { "ttf16", [](const TempDir& d) { return rendered(d.write("t.ttf", syntheticTtf(ttfGlyphs())), 16); },
+        u"汉字，度°　汉" },
+    { "ttf24", [](const TempDir& d) { return rendered(d.write("t.ttf", syntheticTtf(ttfGlyphs())), 24); },
+        u"汉字，度°　汉" },
+    { "ttf16HalfWidth",
+        [](const TempDir& d) { return rendered(d.write("t.ttf", syntheticTtf(ttfGlyphs())), 16, true); },
+        u"gAaA" },
+    { "bdf16",
+        [](const TempDir& d) {
+            return rendered(
+                d.write("t.bdf", cellFillingBdf(fullWidth(16), { U'汉', U'字', U'°', U'A' })), 16);
+        },
+        u"汉°字A" },
+};
+
+class LibraryFonts : public ::testing::TestWithParam<Source> { };
+
+TEST_P(LibraryFonts, DrawTheCellsOnOneBaseline)
+{
+    const Source& s = GetParam();
+    TempDir dir;
+    const std::unique_ptr<GlyphFont> font = s.open(dir);
+    const GlyphRun run(*font, s.chars);
+    const std::vector<std::string> cells = cellsSideBySide(run);
+    for (Format format : kLibraryFormats) {
+        SCOPED_TRACE(std::string(formatInfo(format).name));
+        const LibFont lib = decoded(written(run, format), format);
+        ASSERT_EQ(lib.error, "");
+        EXPECT_EQ(lib.ascent, font->baseline());
+        EXPECT_EQ(lib.ascent + lib.descent, run.glyphSize().height);
+        std::string error;
+        EXPECT_EQ(drawString(lib, codePoints(s.chars), error), cells);
+        EXPECT_EQ(error, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, LibraryFonts, ::testing::ValuesIn(kSources),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Every GBK double-byte character with a glyph in the synthetic image from a
+// stretch of rows, out of order and repeated: many jump-table blocks and maps.
+std::u16string manyCharacters()
+{
+    std::u16string chars;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 700; c += 3)
+        chars.push_back(c);
+    for (char16_t c = u'\u3000'; c < u'\u3010'; ++c)
+        chars.push_back(c);
+    chars += u"°×·ａｂｃ汉汉";
+    std::reverse(chars.begin(), chars.end());
+    return chars;
+}
+
+TEST(LibraryFonts, FindEachOfManyGlyphsOnceInCodePointOrder)
+{
+    const ImageFont font(ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
+    std::u16string chars = manyCharacters();
+    std::erase_if(chars, [&](char16_t c) { return font.keptGlyph(c) == kClearGlyph.data(); });
+    const GlyphRun run(font, chars);
+    std::u16string unique(run.chars());
+    std::sort(unique.begin(), unique.end());
+    unique.erase(std::unique(unique.begin(), unique.end()), unique.end());
+    for (Format format : kLibraryFormats) {
+        SCOPED_TRACE(std::string(formatInfo(format).name));
+        const LibFont lib = decoded(written(run, format), format);
+        ASSERT_EQ(lib.error, "");
+        ASSERT_EQ(lib.glyphs.size(), unique.size());
+        std::string error;
+        EXPECT_EQ(drawString(lib, codePoints(run.chars()), error), cellsSideBySide(run));
+    }
+}
+
+// A font that has only some characters: the others are blank.
+class SomeGlyphs : public GlyphFont {
+public:
+    explicit SomeGlyphs(GlyphSize size, std::function<bool(char16_t, int, int)> dot)
+        : m_size(size)
+        , m_dot(std::move(dot))
+    {
+    }
+    GlyphSize glyphSize() const override { return m_size; }
+    bool glyph(char16_t c, std::span<std::uint8_t> out) const override
+    {
+        std::fill(out.begin(), out.end(), std::uint8_t { 0 });
+        for (int y = 0; y < m_size.height; ++y)
+            for (int x = 0; x < m_size.width; ++x)
+                if (m_dot(c, x, y))
+                    out[static_cast<std::size_t>(y * m_size.rowBytes() + x / 8)]
+                        |= static_cast<std::uint8_t>(0x80 >> (x % 8));
+        return true;
+    }
+    std::string description() const override { return "some glyphs"; }
+
+private:
+    GlyphSize m_size;
+    std::function<bool(char16_t, int, int)> m_dot;
+};
+
+TEST(LibraryFonts, LeaveOutWhatTheFontLacksAndKeepSpaces)
+{
+    const SomeGlyphs font(fullWidth(16), [](char16_t c, int x, int y) { return c == u'汉' && x == y; });
+    const GlyphRun run(font, u"汉字　");
+    for (Format format : kLibraryFormats) {
+        SCOPED_TRACE(std::string(formatInfo(format).name));
+        const LibFont lib = decoded(written(run, format), format);
+        ASSERT_EQ(lib.error, "");
+        EXPECT_EQ(lib.glyphs.count(U'字'), 0u);
+        ASSERT_EQ(lib.glyphs.count(U'\u3000'), 1u);
+        EXPECT_EQ(lib.glyphs.at(U'\u3000').advance, 16);
+        EXPECT_EQ(lib.glyphs.at(U'\u3000').width, 0);
+        EXPECT_EQ(lib.glyphs.at(U'汉').width, 16);
+    }
+}
+
+TEST(LibraryFonts, NoCharactersMakeAnEmptyFont)
+{
+    const SomeGlyphs font(fullWidth(16), [](char16_t, int, int) { return false; });
+    const GlyphRun run(font, u"");
+    for (Format format : kLibraryFormats) {
+        SCOPED_TRACE(std::string(formatInfo(format).name));
+        const LibFont lib = decoded(written(run, format), format);
+        EXPECT_EQ(lib.error, "");
+        EXPECT_TRUE(lib.glyphs.empty());
+    }
+}
+
+TEST(U8g2Font, AGlyphPastItsLengthByteIsAnErrorNamingItAndWritesNothing)
+{
+    // A chequerboard of 64 dots: thousands of runs, far over 255 bytes.
+    const SomeGlyphs font(fullWidth(64), [](char16_t c, int x, int y) { return c == u'汉' && (x + y) % 2; });
+    const GlyphRun run(font, u"字汉");
+    FormatOptions options;
+    options.format = Format::U8g2;
+    OutputSink sink;
+    try {
+        writeFormat(run, options, sink);
+        ADD_FAILURE() << "no error";
+    } catch (const FormatError& e) {
+        EXPECT_NE(std::string(e.what()).find("汉 U+6C49 at 64 dots"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(sink.collected(), "");
+}
+
+TEST(LvglFont, MarksABitmapPastTheSmallIndexAsNeedingTheLargeFormat)
+{
+    // 64 x 64 dots, all lit: 512 bytes a glyph, so 2,100 of them pass 1 MB.
+    const SomeGlyphs font(fullWidth(64), [](char16_t, int, int) { return true; });
+    std::u16string chars;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 2100; ++c)
+        chars.push_back(c);
+    const GlyphRun large(font, chars);
+    EXPECT_NE(written(large, Format::Lvgl).find("#if !LV_FONT_FMT_TXT_LARGE\n#error"), std::string::npos);
+    const GlyphRun small(font, chars.substr(0, 100));
+    EXPECT_EQ(written(small, Format::Lvgl).find("LV_FONT_FMT_TXT_LARGE"), std::string::npos);
+}
+
+} // namespace
+} // namespace quorvel::test
