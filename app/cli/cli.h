@@ -2,9 +2,10 @@
 #pragma once
 
 #include "app/font/fontsource.h"
+#include "app/job/job.h"
 #include "glyph/font/fontfile.h"
-#include "glyph/write/format.h"
 #include "glyph/run/selection.h"
+#include "glyph/write/format.h"
 
 #include <filesystem>
 #include <functional>
@@ -101,6 +102,9 @@ struct Environment {
     // written. Without it the output is collected in Outcome::out.
     std::function<bool(std::string_view bytes, std::string& error)> writeOutput;
 };
+
+// The one job that parsed options of Action::Run ask for.
+job::Request jobRequest(const Options& options, const Environment& env);
 
 // Runs the parsed command: usage, version, or the generate command on the input.
 Outcome execute(const Options& options, const Environment& env);

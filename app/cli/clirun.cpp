@@ -254,21 +254,6 @@ private:
     OutputSink m_sink;
 };
 
-job::Request jobRequest(const Options& options, const Environment& env)
-{
-    job::Request request;
-    const bool halfWidth = options.selection.halfWidth;
-    request.font.path = options.font ? env.pathFromArgument(*options.font)
-        : halfWidth                  ? env.defaultHalfWidthFont
-                                     : env.defaultFont;
-    request.font.size = options.size;
-    request.font.face = options.face;
-    request.selection = options.selection;
-    request.format = options.format;
-    request.strict = options.strict;
-    return request;
-}
-
 // The report's notes on standard error, in the order the run met them; the
 // status for what ended it.
 void sayReport(const job::Report& report, const Options& options, Outcome& r)
@@ -299,6 +284,21 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
 }
 
 } // namespace
+
+job::Request jobRequest(const Options& options, const Environment& env)
+{
+    job::Request request;
+    const bool halfWidth = options.selection.halfWidth;
+    request.font.path = options.font ? env.pathFromArgument(*options.font)
+        : halfWidth                  ? env.defaultHalfWidthFont
+                                     : env.defaultFont;
+    request.font.size = options.size;
+    request.font.face = options.face;
+    request.selection = options.selection;
+    request.format = options.format;
+    request.strict = options.strict;
+    return request;
+}
 
 Outcome execute(const Options& options, const Environment& env)
 {

@@ -35,9 +35,23 @@ job::Request jobRequest(const ExportRequest& request)
     job.font.path = fontFile(c, { {}, request.windowHalfFont });
     if (sourceHasSize(c.fontSource))
         job.font.size = c.size;
-    job.font.face = c.fontFace;
+    job.font.face = c.fontSource == FontSource::Window ? 0 : c.fontFace;
     job.selection = c.selection;
-    job.format = formatOptions(c);
+    // Choices the format does not take stay at their defaults, as they do
+    // on the command line, which names none of them.
+    const FormatOptions chosen = formatOptions(c);
+    const FormatInfo& info = formatInfo(chosen.format);
+    job.format.format = chosen.format;
+    if (info.usesLayout) {
+        job.format.layout.scan = chosen.layout.scan;
+        job.format.layout.bitOrder = chosen.layout.bitOrder;
+    }
+    if (info.usesInvert)
+        job.format.layout.invert = chosen.layout.invert;
+    if (info.usesTarget())
+        job.format.target = chosen.target;
+    if (info.usesName)
+        job.format.name = chosen.name;
     job.strict = c.strict;
     job.previewGlyphs = request.previewGlyphs;
     return job;

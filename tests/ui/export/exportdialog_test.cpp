@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The export dialog on the offscreen platform: what it copies and saves is
-// what quorvel-cli writes for the same options; a failed save and a bad font
+// The export dialog on the offscreen platform: its choices are the one job
+// that quorvel-cli's equivalent options ask for, and what it copies and
+// saves is what that job writes; a failed save and a bad font
 // file are shown as messages; its choices come back from the settings file,
 // and a corrupt one gives the defaults. And how the main window opens it.
+#include "app/cli/cli.h"
 #include "app/export/exportchoices.h"
-#include "childprocess.h"
+#include "app/job/job.h"
 #include "glyph/font/fontfile.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/outputsink.h"
 #include "tempfiles.h"
 #include "testfont.h"
 #include "ui/export/exportdialog.h"
@@ -49,6 +52,22 @@ std::string readAll(const std::filesystem::path& path)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// Every field of a job, for a readable difference.
+std::string describe(const job::Request& r)
+{
+    const FormatOptions& f = r.format;
+    return "font " + text::toUtf8(r.font.path.u16string()) + " size "
+        + (r.font.size ? std::to_string(*r.font.size) : "-") + " face " + std::to_string(r.font.face)
+        + " half " + std::to_string(r.font.halfWidth) + " | select half "
+        + std::to_string(r.selection.halfWidth) + " unique " + std::to_string(r.selection.unique) + " sorted "
+        + std::to_string(r.selection.sorted) + " limit " + std::to_string(r.selection.limit) + " | "
+        + std::string(formatInfo(f.format).name) + " panel "
+        + (f.panel ? std::string(panelName(*f.panel)) : "-") + " " + std::string(encodingName(f.encoding))
+        + " " + std::string(scanName(f.layout.scan)) + " " + std::string(bitOrderName(f.layout.bitOrder))
+        + " invert " + std::to_string(f.layout.invert) + " " + std::string(targetName(f.target)) + " "
+        + f.name + " | strict " + std::to_string(r.strict);
+}
+
 ExportChoices choices(Format format, Layout layout = {}, Target target = Target::Generic)
 {
     ExportChoices c;
@@ -66,9 +85,7 @@ class ExportDialogTest : public QObject {
 private:
     std::unique_ptr<test::TempDir> m_dir;
     std::filesystem::path m_font;
-    // The build's own ASC16, beside quorvel-cli.
-    const std::filesystem::path m_halfFont
-        = std::filesystem::path(QUORVEL_CLI).parent_path() / kHalfWidthFontFileName;
+    const std::filesystem::path m_halfFont = QUORVEL_HALF_FONT;
     std::shared_ptr<const FontData> m_fontData;
     std::vector<Message> m_messages;
     std::vector<QString> m_copied;
@@ -106,12 +123,19 @@ private:
         return std::make_unique<ExportDialog>(m_fontData, m_halfFont, services(settingsFile));
     }
 
-    test::ChildResult cli(const ExportChoices& c, const QString& text)
+    // The job quorvel-cli's own parser makes of the options equivalent to the choices.
+    job::Request commandLineJob(const ExportChoices& c, const QString& text)
     {
         std::vector<std::string> args = cliArguments(c, { m_font, m_halfFont });
         args.push_back("--");
         args.push_back(text.toStdString());
-        return test::runChild(QUORVEL_CLI, args);
+        const cli::Options options = cli::parseOptions(args);
+        if (options.action != cli::Action::Run)
+            qFatal("not a run: %s", options.error.c_str());
+        cli::Environment env;
+        env.pathFromArgument
+            = [](const std::string& s) { return std::filesystem::path(text::fromUtf8(s).text); };
+        return cli::jobRequest(options, env);
     }
 
 private slots:
@@ -130,8 +154,9 @@ private slots:
         m_fontData = load.font;
     }
 
-    // What "复制" and "另存为…" give is what quorvel-cli writes.
-    void copyAndSaveGiveTheCommandLinesBytes_data()
+    // The dialog's choices are the job of the equivalent command line, and
+    // what "复制" and "另存为…" give is what that job writes.
+    void copyAndSaveGiveTheCommandLinesJob_data()
     {
         QTest::addColumn<ExportChoices>("choices");
         QTest::addColumn<QString>("text");
@@ -150,6 +175,13 @@ private slots:
         QTest::newRow("dot picture inverted")
             << choices(Format::Text, { Scan::Rows, BitOrder::Msb, true }) << text;
         QTest::newRow("panels") << choices(Format::Panels) << text;
+        // Choices kept from another format, which this one does not take.
+        ExportChoices unused = choices(Format::Binary, { Scan::Pages, BitOrder::Lsb }, Target::Keil);
+        unused.format.name = "lcd";
+        QTest::newRow("binary, a name and a target it does not take") << unused << text;
+        unused.format.format = Format::Panels;
+        unused.format.layout.invert = true;
+        QTest::newRow("panels, a layout it does not take") << unused << text;
         ExportChoices named = choices(Format::C);
         named.format.name = "font_16";
         named.selection.sorted = true;
@@ -194,12 +226,27 @@ private slots:
         QTest::newRow(".hex, half-width") << hex << mixed;
     }
 
-    void copyAndSaveGiveTheCommandLinesBytes()
+    void copyAndSaveGiveTheCommandLinesJob()
     {
         QFETCH(ExportChoices, choices);
         QFETCH(QString, text);
-        const test::ChildResult want = cli(choices, text);
-        QVERIFY2(want.status == 0 || want.status == 3, want.err.c_str());
+        const job::Request request = commandLineJob(choices, text);
+        job::Request dialogs = jobRequest({ choices, text.toStdU16String(), m_fontData, m_halfFont });
+        // The window's own font, which the dialog has open, has no path in its job.
+        if (dialogs.font.path.empty() && choices.fontSource == FontSource::Window)
+            dialogs.font.path = m_font;
+        QCOMPARE(QString::fromStdString(describe(dialogs)), QString::fromStdString(describe(request)));
+
+        OutputSink sink;
+        const job::Report report = job::run(
+            request, openGlyphFont,
+            [&](std::u16string& input) {
+                input = text.toStdU16String();
+                return true;
+            },
+            sink);
+        QVERIFY(report.outcome == job::Outcome::Written || report.outcome == job::Outcome::Refused);
+        const std::string want = std::move(sink.collected());
 
         auto dialog = makeDialog();
         dialog->setInputText(text);
@@ -211,20 +258,20 @@ private slots:
         dialog->saveAs();
         QVERIFY(m_messages.empty());
 
-        if (want.out.empty()) {
+        if (want.empty()) {
             // Refused (strict) or nothing to write: nothing copied or saved,
             // and a refusal shows in red.
             QVERIFY(m_copied.empty());
             QVERIFY(!std::filesystem::exists(saved));
-            QCOMPARE(dialog->statusIsFault(), want.status == 3);
+            QCOMPARE(dialog->statusIsFault(), report.outcome == job::Outcome::Refused);
             return;
         }
         QCOMPARE(m_copied.size(), std::size_t { 1 });
         if (formatInfo(choices.format.format).binary)
-            QCOMPARE(m_copied[0], QString::fromLatin1(bytesAsCText(want.out)));
+            QCOMPARE(m_copied[0], QString::fromLatin1(bytesAsCText(want)));
         else
-            QCOMPARE(m_copied[0].toStdString(), want.out);
-        QCOMPARE(readAll(saved), want.out);
+            QCOMPARE(m_copied[0].toStdString(), want);
+        QCOMPARE(readAll(saved), want);
         // The preview catches up with the same output.
         QTRY_VERIFY(dialog->previewCurrent());
         QCOMPARE(dialog->previewText(), m_copied[0]);
