@@ -39,19 +39,23 @@ job::Request jobRequest(const ExportRequest& request)
     job.selection = c.selection;
     // Choices the format does not take stay at their defaults, as they do
     // on the command line, which names none of them.
-    const FormatOptions chosen = formatOptions(c);
-    const FormatInfo& info = formatInfo(chosen.format);
-    job.format.format = chosen.format;
-    if (info.usesLayout) {
-        job.format.layout.scan = chosen.layout.scan;
-        job.format.layout.bitOrder = chosen.layout.bitOrder;
+    job.format = formatOptions(c);
+    const FormatInfo& info = formatInfo(job.format.format);
+    const FormatOptions plain;
+    if (!info.usesLayout) {
+        job.format.layout.scan = plain.layout.scan;
+        job.format.layout.bitOrder = plain.layout.bitOrder;
     }
-    if (info.usesInvert)
-        job.format.layout.invert = chosen.layout.invert;
-    if (info.usesTarget())
-        job.format.target = chosen.target;
-    if (info.usesName)
-        job.format.name = chosen.name;
+    if (!info.usesInvert)
+        job.format.layout.invert = plain.layout.invert;
+    if (!info.usesTarget())
+        job.format.target = plain.target;
+    if (!info.usesName)
+        job.format.name = plain.name;
+    if (!info.usesPanel)
+        job.format.panel = plain.panel;
+    if (info.binary)
+        job.format.encoding = plain.encoding;
     job.strict = c.strict;
     job.previewGlyphs = request.previewGlyphs;
     return job;
