@@ -25,6 +25,8 @@ constexpr OptionRow kOptions[] = {
     { "--size",      "N",    "glyphs of N dots, 8 to 64 (default: an image's own, 16 for a font that is drawn)" },
     { "--face",      "N",    "the face in a font collection such as .ttc (default: 0)" },
     { "--half-width", "",    "the printable ASCII characters of the input, as ceil(N/2) x N glyphs, instead of the double-byte ones" },
+    { "--with-ascii", "",    "c, h, bin, asm and text: the printable ASCII characters too, as ceil(N/2) x N glyphs beside the N x N ones, in one table" },
+    { "--ascii-font", "FILE", "--with-ascii: the font of the half-width glyphs (default: ASC<N> beside this program for a font image, the same font for a drawn one)" },
     { "--format",    "NAME", "panels (the default: the window's three texts), c, h, bin, asm, text, u8g2 (a u8g2 font), lvgl (an LVGL 8/9 font) or lvgl-bin (LVGL's binary font file)" },
     { "--panel",     "NAME", "panels: write only that panel's text, exactly: codes, horizontal or vertical" },
     { "--encoding",  "NAME", "write text as utf-8 (the default) or gbk (code page 936)" },
@@ -108,6 +110,7 @@ std::optional<std::string_view> unusedOption(
             : name == "--name"                                      ? info.usesName
             : name == "--panel"                                     ? info.usesPanel
             : name == "--encoding"                                  ? !info.binary
+            : name == "--with-ascii" || name == "--ascii-font"      ? info.mixedRuns
                                                                     : true;
         if (!used)
             return name;
@@ -182,6 +185,12 @@ Options parseOptions(std::span<const std::string> args)
             o.face = *face;
         } else if (name == "--half-width") {
             o.selection.halfWidth = true;
+        } else if (name == "--with-ascii") {
+            o.selection.withAscii = true;
+        } else if (name == "--ascii-font") {
+            if (value->empty())
+                return bad("option '--ascii-font' needs a file name");
+            o.asciiFont = std::string(*value);
         } else if (name == "--format") {
             const auto format = formatNamed(v);
             if (!format)
@@ -244,6 +253,11 @@ Options parseOptions(std::span<const std::string> args)
     if (const auto unused = unusedOption(info, given))
         return bad(
             "option '" + std::string(*unused) + "' does not apply to --format " + std::string(info.name));
+    if (o.selection.withAscii && o.selection.halfWidth)
+        return bad("options '--with-ascii' and '--half-width' exclude each other: --half-width takes the "
+                   "ASCII characters alone");
+    if (o.asciiFont && !o.selection.withAscii)
+        return bad("option '--ascii-font' needs '--with-ascii'");
     o.format.layout.bitOrder = bitOrder.value_or(defaultBitOrder(o.format.layout.scan));
     if (info.usesTarget()) {
         const Target t = target.value_or(info.targets.front());

@@ -34,6 +34,9 @@ struct Options {
     FormatOptions format; // the format and its choices, each option's default filled in
     SelectionRules selection;
     std::optional<std::string> font; // as given on the command line
+    // --ascii-font: where --with-ascii's half-width glyphs come from; without
+    // it ASC<N> beside the program for a font image, the font itself for a drawn one.
+    std::optional<std::string> asciiFont;
     std::optional<int> size; // --size: N of the glyphs
     int face = 0; // --face: in a font collection
     // The TEXT words joined by single blanks; empty when none was given.

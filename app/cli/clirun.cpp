@@ -153,27 +153,52 @@ template <class Char> std::string namedList(const std::vector<Char>& chars)
 }
 
 // The characters the output lacks, in one line: those that have no GBK code
-// and those whose glyph is blank.
-std::string missingReport(
-    const std::vector<char32_t>& unencodable, const std::vector<char16_t>& blank, const std::string& font)
+// and those whose glyph is blank, by the font they were looked for in.
+std::string missingReport(const job::Report& report)
 {
-    const std::size_t n = unencodable.size() + blank.size();
+    std::vector<char16_t> blank = report.blank;
+    std::vector<char16_t> blankAscii;
+    if (!report.asciiFontDescription.empty()) {
+        const auto ascii = std::stable_partition(
+            blank.begin(), blank.end(), [](char16_t c) { return !GlyphRun::isAsciiGlyph(c); });
+        blankAscii.assign(ascii, blank.end());
+        blank.erase(ascii, blank.end());
+    }
+    const std::size_t n = report.unencodable.size() + blank.size() + blankAscii.size();
     std::string r = text::grouped(n) + (n == 1 ? " character" : " characters") + " cannot be had: ";
-    if (!unencodable.empty())
-        r += namedList(unencodable) + " (neither ASCII nor GBK double-byte, left out)";
-    if (!unencodable.empty() && !blank.empty())
-        r += "; ";
-    if (!blank.empty())
-        r += namedList(blank) + " (no lit dot in " + font + ")";
+    std::string_view separator;
+    if (!report.unencodable.empty()) {
+        r += namedList(report.unencodable) + " (neither ASCII nor GBK double-byte, left out)";
+        separator = "; ";
+    }
+    if (!blank.empty()) {
+        r += std::string(separator) + namedList(blank) + " (no lit dot in " + report.fontDescription + ")";
+        separator = "; ";
+    }
+    if (!blankAscii.empty())
+        r += std::string(separator) + namedList(blankAscii) + " (no lit dot in " + report.asciiFontDescription
+            + ")";
     return r;
+}
+
+// The note of the ASCII characters that a run of double-byte ones leaves out.
+std::string leftAsciiNote(const std::u16string& left)
+{
+    const std::vector<char16_t> chars(left.begin(), left.end());
+    const std::string what
+        = chars.size() == 1 ? " ASCII character of the input is" : " ASCII characters of the input are";
+    return text::grouped(chars.size()) + what + " left out: " + namedList(chars)
+        + " (--with-ascii keeps them, as half-width glyphs beside the others)";
 }
 
 // The font-file error. For the window's own default font, HZK16.GBK at its
 // own 16 dots, it opens with the window's warning, as it always has; a font
 // named by --font, any other size or the half-width font get the notes alone.
-// Then the file, then what else is known, one note a line.
+// Then the file, then what else is known, one note a line. option names the
+// option that names another font.
 std::string fontError(const FontOpen& font, const std::filesystem::path& path,
-    std::span<const std::filesystem::path> defaultPlaces, const FontRequest& request, bool named)
+    std::span<const std::filesystem::path> defaultPlaces, const FontRequest& request, bool named,
+    std::string_view option = "--font")
 {
     std::string err;
     const FontLoad& status = font.status;
@@ -184,7 +209,8 @@ std::string fontError(const FontOpen& font, const std::filesystem::path& path,
     const std::string_view what = request.halfWidth ? "half-width font file" : "font file";
     const bool placesSaid = status.error == FontError::Missing && !defaultPlaces.empty();
     if (placesSaid)
-        err += note(missingDataFileNote(what, defaultPlaces) + "; name one with --font FILE");
+        err += note(
+            missingDataFileNote(what, defaultPlaces) + "; name one with " + std::string(option) + " FILE");
     else
         err += note(std::string(what) + ": " + process::utf8Path(path));
     // The warning or the places already say that the file is missing or unreadable.
@@ -268,8 +294,12 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
         r.status = 1;
         return;
     }
+    // Only where --with-ascii can keep them: the panels are the window's
+    // texts, of double-byte characters by their nature.
+    if (!report.leftAscii.empty() && formatInfo(options.format.format).mixedRuns)
+        r.err += note(leftAsciiNote(report.leftAscii));
     if (report.lacksCharacters())
-        r.err += note(missingReport(report.unencodable, report.blank, report.fontDescription));
+        r.err += note(missingReport(report));
     if (report.outcome == job::Outcome::Refused) {
         r.err += note("--strict: nothing written");
         r.status = kStrictStatus;
@@ -277,6 +307,7 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
     }
     if (report.count == 0) {
         const std::string none = halfWidth ? "the input holds no printable ASCII character"
+            : options.selection.withAscii  ? "the input holds no printable ASCII or GBK double-byte character"
                                            : "the input holds no GBK double-byte character";
         r.err += note(none
             + (options.format.format == Format::Panels ? "; nothing to write" : "; the tables are empty"));
@@ -294,6 +325,11 @@ job::Request jobRequest(const Options& options, const Environment& env)
                                      : env.defaultFont;
     request.font.size = options.size;
     request.font.face = options.face;
+    if (options.asciiFont)
+        request.asciiFont = env.pathFromArgument(*options.asciiFont);
+    // ASC<N> where the default ASC16 is looked for.
+    for (const std::filesystem::path& place : env.halfWidthFontPlaces)
+        request.asciiFontFolders.push_back(place.parent_path());
     request.selection = options.selection;
     request.format = options.format;
     request.strict = options.strict;
@@ -333,6 +369,11 @@ Outcome execute(const Options& options, const Environment& env)
         r.status = 1;
         return r;
     }
+    case job::Outcome::AsciiFontFailed:
+        r.err = fontError(report.asciiFont, report.asciiRequest.path, report.asciiPlaces, report.asciiRequest,
+            options.asciiFont.has_value(), "--ascii-font");
+        r.status = 1;
+        return r;
     case job::Outcome::InputFailed:
         return r;
     default:

@@ -105,6 +105,10 @@ ExportResult runExport(const ExportRequest& request)
         r.error = u"无法打开字体: " + utf16(report.font.message);
         r.fontFailed = true;
         return r;
+    case job::Outcome::AsciiFontFailed:
+        r.error = u"无法打开 ASCII 字体: " + utf16(report.asciiFont.message);
+        r.fontFailed = true;
+        return r;
     case job::Outcome::DrawingFailed:
         r.error = u"字体已损坏: " + utf16(report.failure);
         r.fontFailed = true;

@@ -25,6 +25,33 @@ bool writesGbkPanels(const FormatOptions& f)
     return f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes;
 }
 
+// The ASCII font of a mixed run, of the main font's height: the request's
+// file, else the drawn font itself, else ASC<N> where the request says.
+void openAsciiFont(const Request& request, const FontOpener& openFont, Report& r)
+{
+    const FontRequest& main = request.font;
+    r.asciiRequest = { {}, r.glyphSize.height, 0, true };
+    if (request.asciiFont) {
+        r.asciiRequest.path = *request.asciiFont;
+    } else if (r.font.rendered) {
+        r.asciiRequest.path = main.path;
+        r.asciiRequest.face = main.face;
+    } else {
+        const std::string name = "ASC" + std::to_string(r.glyphSize.height);
+        for (const std::filesystem::path& folder : request.asciiFontFolders)
+            r.asciiPlaces.push_back(folder / name);
+        r.asciiRequest.path = r.asciiPlaces.empty() ? std::filesystem::path(name) : r.asciiPlaces.front();
+        for (const std::filesystem::path& place : r.asciiPlaces) {
+            std::error_code ec;
+            if (std::filesystem::exists(place, ec)) {
+                r.asciiRequest.path = place;
+                break;
+            }
+        }
+    }
+    r.asciiFont = openFont(r.asciiRequest);
+}
+
 } // namespace
 
 FontRequest fontRequest(const Request& request)
@@ -45,6 +72,14 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     const GlyphFont& font = *r.font.font;
     r.glyphSize = font.glyphSize();
     r.fontDescription = font.description();
+    if (request.selection.withAscii) {
+        openAsciiFont(request, openFont, r);
+        if (!r.asciiFont.ok()) {
+            r.outcome = Outcome::AsciiFontFailed;
+            return r;
+        }
+        r.asciiFontDescription = r.asciiFont.font->description();
+    }
 
     Selection selection;
     {
@@ -58,21 +93,35 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     r.count = selection.chars.size();
     r.dropped = selection.dropped;
     r.unencodable = std::move(selection.unencodable);
+    r.leftAscii = std::move(selection.leftAscii);
 
     // A drawn font draws its characters ahead, on several threads, before the
     // run looks each glyph up; one that fails to draw glyphs it claims, or
-    // draws no dot at all, is damaged, and nothing is made from it.
-    r.failure = drawingFailure(r.font, selection.chars);
+    // draws no dot at all, is damaged, and nothing is made from it. A mixed
+    // run's two fonts each draw their own.
+    if (r.asciiFont.ok()) {
+        std::u16string full, ascii;
+        for (char16_t c : selection.chars)
+            (GlyphRun::isAsciiGlyph(c) ? ascii : full).push_back(c);
+        r.failure = drawingFailure(r.font, full);
+        if (r.failure.empty())
+            r.failure = drawingFailure(r.asciiFont, ascii);
+    } else {
+        r.failure = drawingFailure(r.font, selection.chars);
+    }
     if (!r.failure.empty()) {
         r.outcome = Outcome::DrawingFailed;
         return r;
     }
-    const GlyphRun glyphs(font, std::move(selection.chars));
+    const GlyphRun glyphs = r.asciiFont.ok() ? GlyphRun(font, *r.asciiFont.font, std::move(selection.chars))
+                                             : GlyphRun(font, std::move(selection.chars));
     r.blank = glyphs.blankGlyphs();
     r.previewCount = std::min(request.previewGlyphs, glyphs.size());
-    r.preview.resize(r.previewCount * r.glyphSize.imageBytes());
+    r.preview.resize(glyphs.imageBytes(0, r.previewCount));
     glyphs.lookup(0, r.previewCount, r.preview);
-    r.tableBytes = glyphs.size() * encodedBytes(r.glyphSize, request.format.layout.scan);
+    const std::size_t half = glyphs.asciiCount();
+    r.tableBytes = (glyphs.size() - half) * encodedBytes(r.glyphSize, request.format.layout.scan)
+        + half * encodedBytes(glyphs.halfSize(), request.format.layout.scan);
     if (writesGbkPanels(request.format))
         r.backslashTrails = countBackslashTrails(glyphs.chars());
 

@@ -8,7 +8,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,11 @@ namespace quorvel::job {
 struct Request {
     // The font file, its size and face; halfWidth is the selection's.
     FontRequest font;
+    // With selection.withAscii, where the half-width glyphs come from: this
+    // file, else the font itself when it is drawn, else ASC<N> (N the font's
+    // height) in the first of these folders that has one.
+    std::optional<std::filesystem::path> asciiFont;
+    std::vector<std::filesystem::path> asciiFontFolders;
     SelectionRules selection;
     FormatOptions format;
     // Characters that cannot be had (not GBK, or blank in the font) leave nothing written.
@@ -34,6 +41,7 @@ struct Request {
 enum class Outcome {
     Written, // the whole output went into the sink (maybe nothing: the panels of no character)
     FontFailed, // the font could not be opened: Report::font says why
+    AsciiFontFailed, // --with-ascii's font could not be opened: Report::asciiFont says why
     InputFailed, // the front end could not give the input (it has said why)
     DrawingFailed, // a drawn font failed to draw glyphs it claims, or drew no dot: Report::failure
     Refused, // strict, and characters cannot be had: nothing written
@@ -45,16 +53,25 @@ struct Report {
     Outcome outcome = Outcome::Written;
     // The font, opened or not: its message and status say why it failed.
     FontOpen font;
+    // A mixed run's ASCII font, the request it was opened with and, when it
+    // was the default, every place it was looked for.
+    FontOpen asciiFont;
+    FontRequest asciiRequest;
+    std::vector<std::filesystem::path> asciiPlaces;
     std::string failure; // the drawing failure or the sink's error
     std::size_t count = 0; // characters converted
     std::size_t dropped = 0; // characters past the selection's limit, left out
     std::vector<char32_t> unencodable; // input characters neither ASCII nor GBK double-byte
     std::vector<char16_t> blank; // converted characters whose glyph has no lit dot
+    // Printable ASCII characters but the space that a run of double-byte ones left out.
+    std::u16string leftAscii;
     GlyphSize glyphSize;
     std::string fontDescription;
-    std::vector<std::uint8_t> preview; // the first glyphs (at most previewGlyphs), font-image rows
+    std::string asciiFontDescription; // of a mixed run's ASCII font, else empty
+    std::vector<std::uint8_t>
+        preview; // the first glyphs (at most previewGlyphs), font-image rows, each its own size
     std::size_t previewCount = 0;
-    // The glyph table's bytes in the chosen layout (count glyphs).
+    // The glyph table's bytes in the chosen layout (count glyphs, each its own size).
     std::size_t tableBytes = 0;
     // Characters whose GBK trail byte is 0x5C ('\'), which ends a "//" comment
     // of GBK panels text with a backslash.

@@ -25,18 +25,58 @@ bool isClear(const std::uint8_t* glyph, std::size_t bytes)
     return any == 0;
 }
 
+// True when the font keeps its glyphs (a font keeps all of them or none),
+// asked of a character of the run's own: a drawn font draws what it is asked.
+bool keepsGlyphs(const GlyphFont& font, std::u16string_view chars, bool ascii, bool mixed)
+{
+    const auto own = std::find_if(
+        chars.begin(), chars.end(), [&](char16_t c) { return !mixed || GlyphRun::isAsciiGlyph(c) == ascii; });
+    return own == chars.end() || font.keptGlyph(*own) != nullptr;
+}
+
 } // namespace
 
 GlyphRun::GlyphRun(const GlyphFont& font, std::u16string chars)
     : m_font(font)
     , m_chars(std::move(chars))
     , m_glyphBytes(font.glyphSize().imageBytes())
+    , m_halfBytes(m_glyphBytes)
     , m_glyphs(m_chars.size())
 {
+    lookUp();
+}
+
+GlyphRun::GlyphRun(const GlyphFont& font, const GlyphFont& asciiFont, std::u16string chars)
+    : m_font(font)
+    , m_ascii(&asciiFont)
+    , m_chars(std::move(chars))
+    , m_glyphBytes(font.glyphSize().imageBytes())
+    , m_halfBytes(asciiFont.glyphSize().imageBytes())
+    , m_glyphs(m_chars.size())
+{
+    if (asciiFont.glyphSize().height != font.glyphSize().height)
+        throw std::invalid_argument("GlyphRun: the ASCII font's glyphs are not as high as the font's");
+    m_asciiCount = static_cast<std::size_t>(std::count_if(m_chars.begin(), m_chars.end(), isAsciiGlyph));
+    lookUp();
+}
+
+void GlyphRun::lookUp()
+{
     // A font that keeps no glyphs makes each into a copy of the run's own.
-    const bool kept = m_chars.empty() || font.keptGlyph(m_chars.front()) != nullptr;
-    if (!kept)
-        m_copies.resize(m_chars.size() * m_glyphBytes);
+    const bool mainKept = keepsGlyphs(m_font, m_chars, false, mixed());
+    const bool asciiKept = m_ascii ? keepsGlyphs(*m_ascii, m_chars, true, true) : mainKept;
+    std::vector<std::size_t> copyAt;
+    if (!mainKept || !asciiKept) {
+        std::size_t bytes = 0;
+        copyAt.resize(m_chars.size());
+        for (std::size_t i = 0; i < m_chars.size(); ++i) {
+            copyAt[i] = bytes;
+            const bool kept = fromAsciiFont(i) ? asciiKept : mainKept;
+            if (!kept)
+                bytes += fromAsciiFont(i) ? m_halfBytes : m_glyphBytes;
+        }
+        m_copies.resize(bytes);
+    }
     // Blank glyphs are found as the glyphs are looked up: each character is
     // judged once, and spaces are blank by nature, not for want of a glyph.
     auto judged = std::make_unique<std::bitset<65536>>();
@@ -44,33 +84,50 @@ GlyphRun::GlyphRun(const GlyphFont& font, std::u16string chars)
     judged->set(u' ');
     for (std::size_t i = 0; i < m_chars.size(); ++i) {
         const char16_t c = m_chars[i];
+        const bool ascii = fromAsciiFont(i);
+        const GlyphFont& font = ascii ? *m_ascii : m_font;
+        const std::size_t bytes = ascii ? m_halfBytes : m_glyphBytes;
         const std::uint8_t* glyph;
-        if (kept) {
+        if (ascii ? asciiKept : mainKept) {
             glyph = font.keptGlyph(c);
             if (!glyph)
                 throw std::logic_error("a font keeps all of its glyphs or none");
         } else {
-            std::uint8_t* copy = m_copies.data() + i * m_glyphBytes;
-            font.glyph(c, { copy, m_glyphBytes });
+            std::uint8_t* copy = m_copies.data() + copyAt[i];
+            font.glyph(c, { copy, bytes });
             glyph = copy;
         }
         m_glyphs[i] = glyph;
         if (!judged->test(c)) {
             judged->set(c);
-            if (isClear(glyph, m_glyphBytes))
+            if (isClear(glyph, bytes))
                 m_blank.push_back(c);
         }
     }
+}
+
+std::size_t GlyphRun::imageBytes(std::size_t first, std::size_t count) const
+{
+    if (!m_ascii)
+        return count * m_glyphBytes;
+    const auto begin = m_chars.begin() + static_cast<std::ptrdiff_t>(first);
+    const auto half = static_cast<std::size_t>(
+        std::count_if(begin, begin + static_cast<std::ptrdiff_t>(count), isAsciiGlyph));
+    return half * m_halfBytes + (count - half) * m_glyphBytes;
 }
 
 void GlyphRun::lookup(std::size_t first, std::size_t count, std::span<std::uint8_t> out) const
 {
     if (first > m_chars.size() || count > m_chars.size() - first)
         throw std::out_of_range("GlyphRun::lookup: range beyond the characters");
-    if (out.size() < count * m_glyphBytes)
+    if (out.size() < imageBytes(first, count))
         throw std::invalid_argument("GlyphRun::lookup: buffer smaller than the glyphs");
-    for (std::size_t k = 0; k < count; ++k)
-        std::memcpy(out.data() + k * m_glyphBytes, m_glyphs[first + k], m_glyphBytes);
+    std::uint8_t* p = out.data();
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::span<const std::uint8_t> g = glyph(first + k);
+        std::memcpy(p, g.data(), g.size());
+        p += g.size();
+    }
 }
 
 } // namespace quorvel

@@ -34,6 +34,8 @@ Selection selectCharacters(std::u16string_view input, const SelectionRules& rule
     // Made only when needed: the window's plain selection uses neither.
     std::unique_ptr<std::bitset<65536>> taken;
     std::unique_ptr<std::bitset<0x110000>> reported;
+    const bool takesAscii = rules.halfWidth || rules.withAscii;
+    std::bitset<0x80> leftAscii;
     if (unique)
         taken = std::make_unique<std::bitset<65536>>();
     for (std::size_t i = 0; i < input.size(); ++i) {
@@ -54,9 +56,15 @@ Selection selectCharacters(std::u16string_view input, const SelectionRules& rule
             }
             continue;
         }
-        const bool wanted = rules.halfWidth ? unit >= 0x20 && unit <= 0x7E : doubleByte;
-        if (!wanted)
+        const bool ascii = unit >= 0x20 && unit <= 0x7E;
+        const bool wanted = rules.halfWidth ? ascii : doubleByte || (rules.withAscii && ascii);
+        if (!wanted) {
+            if (ascii && !takesAscii && unit != u' ' && !leftAscii.test(unit)) {
+                leftAscii.set(unit);
+                s.leftAscii.push_back(unit);
+            }
             continue;
+        }
         if (unique) {
             if (taken->test(unit))
                 continue;

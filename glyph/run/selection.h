@@ -12,6 +12,8 @@ namespace quorvel {
 struct SelectionRules {
     /// Printable ASCII (0x20-0x7E) instead of the GBK double-byte characters.
     bool halfWidth = false;
+    /// Printable ASCII (0x20-0x7E) beside the GBK double-byte characters, for a mixed run.
+    bool withAscii = false;
     /// Each character once, at its first place.
     bool unique = false;
     /// In GBK code order (ASCII order for half-width); implies unique.
@@ -27,6 +29,10 @@ struct Selection {
     /// Characters of the input that are neither ASCII nor GBK double-byte
     /// (emoji, other scripts), each once, in the order first seen.
     std::vector<char32_t> unencodable;
+    /// The printable ASCII characters of the input other than the space that
+    /// the rules left out (neither halfWidth nor withAscii), each once, in
+    /// the order first seen.
+    std::u16string leftAscii;
 };
 
 /// The characters of the input that the rules take. Without any rule it is

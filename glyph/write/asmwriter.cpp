@@ -32,12 +32,18 @@ constexpr std::size_t kBytesPerLine = 16;
 
 // The lines before the first glyph: what made it, then the label that C
 // reaches the table by.
-std::string opening(const GlyphRun& run, const FormatOptions& options, std::size_t glyphBytes)
+std::string opening(const GlyphRun& run, const FormatOptions& options, const Slices& slices)
 {
     const std::string& name = options.name;
     std::string out = "; " + provenance(run, options) + "\n";
-    out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph of " : " glyphs of ")
-        + std::to_string(glyphBytes) + " bytes, in the order of their comments\n";
+    if (run.mixed())
+        out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph: " : " glyphs: ")
+            + std::to_string(run.asciiCount()) + " half-width of " + std::to_string(slices.halfBytes())
+            + " bytes (codes below 80H) and " + std::to_string(run.size() - run.asciiCount()) + " of "
+            + std::to_string(slices.glyphBytes()) + " bytes, in the order of their comments\n";
+    else
+        out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph of " : " glyphs of ")
+            + std::to_string(slices.glyphBytes()) + " bytes, in the order of their comments\n";
     if (options.target == Target::Sdcc) {
         // A global label ("::") in a code area: C sees "_hz" as hz.
         out += "; from C: extern __code unsigned char " + name + "[];\n";
@@ -62,15 +68,17 @@ std::string closing(const FormatOptions& options)
 }
 
 void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
-    std::size_t glyphBytes, const Form& form, TextEncoding encoding)
+    const Slices& slices, std::size_t first, const Form& form, TextEncoding encoding)
 {
     // A line: the directive, the items, " ; ", the character (at most three
     // bytes), a blank, the code (at most eight chars), "\n"; and the last item's overrun.
     const std::size_t lineRoom = form.data.size() + 3 + 3 + 1 + 8 + 1 + 8;
-    const std::size_t lines = (glyphBytes + kBytesPerLine - 1) / kBytesPerLine;
+    const std::size_t lines
+        = (std::max(slices.glyphBytes(), slices.halfBytes()) + kBytesPerLine - 1) / kBytesPerLine;
     const std::size_t start = out.size();
-    out.resize(start + chars.size() * (lines * lineRoom + glyphBytes * kItemWidth));
+    out.resize(start + chars.size() * lines * lineRoom + bytes.size() * kItemWidth);
     char* p = out.data() + start;
+    std::size_t at = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
         // The comment, written once and copied to each of the glyph's lines.
         char comment[16];
@@ -85,7 +93,9 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
         *c++ = '\n';
         const std::string_view tail(comment, static_cast<std::size_t>(c - comment));
 
-        const std::span<const std::uint8_t> glyph = bytes.subspan(i * glyphBytes, glyphBytes);
+        const std::size_t glyphBytes = slices.bytesOf(first + i);
+        const std::span<const std::uint8_t> glyph = bytes.subspan(at, glyphBytes);
+        at += glyphBytes;
         for (std::size_t k = 0; k < glyphBytes; k += kBytesPerLine) {
             p = put(p, form.data);
             p = writeItems(p, glyph.subspan(k, std::min(kBytesPerLine, glyphBytes - k)), form.items);
@@ -101,10 +111,10 @@ bool assembler(const GlyphRun& run, const FormatOptions& options, OutputSink& si
 {
     Slices slices(run, options.layout);
     const Form& form = formOf(options.target);
-    sink.buffer() += opening(run, options, slices.glyphBytes());
+    sink.buffer() += opening(run, options, slices);
     if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
             appendGlyphs(sink.buffer(), run.chars().substr(first, count), slices.encoded(first, count),
-                slices.glyphBytes(), form, options.encoding);
+                slices, first, form, options.encoding);
         }))
         return false;
     sink.buffer() += closing(options);

@@ -38,15 +38,18 @@ const Storage& storageOf(Target target)
 
 constexpr std::size_t kCodesPerLine = 8;
 
-// The names and declarations that the source and the header share.
+// The names and declarations that the source and the header share. A mixed
+// run's glyphs have two lengths, so its glyph table is one array of bytes
+// that NAME_offsets points into, and a code below 0x80 marks a half-width glyph.
 struct Tables {
     std::string upper; // NAME upper-cased
     std::string codes; // "... NAME_codes[NAME_COUNT]"
-    std::string glyphs; // "... NAME[NAME_COUNT][NAME_BYTES]"
+    std::string offsets; // "... NAME_offsets[NAME_COUNT]", for a mixed run
+    std::string glyphs; // "... NAME[NAME_COUNT][NAME_BYTES]", or "... NAME[NAME_SIZE]" mixed
     std::string include;
     std::string macros;
 
-    Tables(const GlyphRun& run, const FormatOptions& options, std::size_t glyphBytes)
+    Tables(const GlyphRun& run, const FormatOptions& options, const Slices& slices)
         : upper(upperName(options.name))
     {
         const Storage& s = storageOf(options.target);
@@ -57,13 +60,32 @@ struct Tables {
                 + std::string(s.after);
         };
         codes = declare("unsigned short", options.name + "_codes", count);
-        glyphs = declare("unsigned char", options.name, count + "[" + upper + "_BYTES]");
         include = s.include;
         const GlyphSize size = run.glyphSize();
         macros = "#define " + upper + "_COUNT " + std::to_string(run.size()) + "\n#define " + upper
             + "_WIDTH " + std::to_string(size.width) + "\n#define " + upper + "_HEIGHT "
-            + std::to_string(size.height) + "\n#define " + upper + "_BYTES " + std::to_string(glyphBytes)
-            + "\n";
+            + std::to_string(size.height) + "\n#define " + upper + "_BYTES "
+            + std::to_string(slices.glyphBytes()) + "\n";
+        if (!run.mixed()) {
+            glyphs = declare("unsigned char", options.name, count + "[" + upper + "_BYTES]");
+            return;
+        }
+        const std::size_t total = tableBytes(run, slices);
+        // unsigned short holds 16 bits on every target; beyond that, unsigned long's 32.
+        offsets
+            = declare(total > 0xFFFF ? "unsigned long" : "unsigned short", options.name + "_offsets", count);
+        glyphs = declare("unsigned char", options.name, run.size() ? "[" + upper + "_SIZE]" : "[]");
+        macros += "#define " + upper + "_HALF_WIDTH " + std::to_string(run.halfSize().width) + "\n#define "
+            + upper + "_HALF_BYTES " + std::to_string(slices.halfBytes()) + "\n#define " + upper + "_SIZE "
+            + std::to_string(total) + "\n/* A glyph whose code is below 0x80 is " + upper
+            + "_HALF_WIDTH dots wide and " + upper + "_HALF_BYTES bytes long, any other " + upper
+            + "_WIDTH and " + upper + "_BYTES; glyph i starts at " + options.name + "[" + options.name
+            + "_offsets[i]]. */\n";
+    }
+
+    static std::size_t tableBytes(const GlyphRun& run, const Slices& slices)
+    {
+        return run.asciiCount() * slices.halfBytes() + (run.size() - run.asciiCount()) * slices.glyphBytes();
     }
 };
 
@@ -91,24 +113,47 @@ void appendCodes(std::string& out, std::u16string_view all, std::size_t first, s
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
-// One glyph a line: "    {0xHH,...,0xHH}, /* 汉 0xBABA */". The character is
+// The offsets of glyphs [first, first + count) in a mixed run's table,
+// kCodesPerLine a line, from the offset of glyph first on.
+void appendOffsets(std::string& out, const Slices& slices, std::size_t all, std::size_t first,
+    std::size_t count, std::size_t& offset)
+{
+    for (std::size_t i = first; i < first + count; ++i) {
+        if (i % kCodesPerLine == 0)
+            out += "   ";
+        out += " " + std::to_string(offset) + ",";
+        offset += slices.bytesOf(i);
+        if (i % kCodesPerLine == kCodesPerLine - 1 || i + 1 == all)
+            out += '\n';
+    }
+}
+
+// One glyph a line: "    {0xHH,...,0xHH}, /* 汉 0xBABA */", or in a mixed
+// run's one array "    0xHH,...,0xHH, /* 汉 0xBABA */". The character is
 // followed by a blank, so that no character can close the comment early, and
 // a block comment cannot swallow the next line as a "//" one ending in a
 // GBK trail byte 0x5C would.
 void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
-    std::size_t glyphBytes, TextEncoding encoding)
+    const Slices& slices, std::size_t first, bool braces, TextEncoding encoding)
 {
     // All of a line but its items (25 chars at most) and the last item's overrun.
     constexpr std::size_t kLineRoom = 25 + 8;
     const std::size_t start = out.size();
-    out.resize(start + chars.size() * (kLineRoom + glyphBytes * kItemWidth));
+    out.resize(start + chars.size() * kLineRoom + bytes.size() * kItemWidth);
     char* p = out.data() + start;
+    std::size_t at = 0;
     for (std::size_t i = 0; i < chars.size(); ++i) {
-        p = put(p, "    {");
-        p = writeItems(p, bytes.subspan(i * glyphBytes, glyphBytes), kHexItems);
-        if (glyphBytes)
-            --p; // the last item's ','
-        p = put(p, "}, /* ");
+        const std::size_t glyphBytes = slices.bytesOf(first + i);
+        p = put(p, braces ? "    {" : "    ");
+        p = writeItems(p, bytes.subspan(at, glyphBytes), kHexItems);
+        at += glyphBytes;
+        if (braces) {
+            if (glyphBytes)
+                --p; // the last item's ','
+            p = put(p, "}, /* ");
+        } else {
+            p = put(p, " /* ");
+        }
         const char* label = p;
         p = writeCharacter(p, chars[i], encoding);
         if (p != label)
@@ -125,7 +170,7 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
 bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
     Slices slices(run, options.layout);
-    const Tables tables(run, options, slices.glyphBytes());
+    const Tables tables(run, options, slices);
     std::string& out = sink.buffer();
     out += opening(run, options);
     if (!tables.include.empty())
@@ -133,7 +178,10 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     out += "\n" + tables.macros + "\n";
     if (run.size() == 0) {
         out += "/* No characters: the tables are declared, not defined. */\n";
-        out += "extern " + tables.codes + ";\nextern " + tables.glyphs + ";\n";
+        out += "extern " + tables.codes + ";\n";
+        if (run.mixed())
+            out += "extern " + tables.offsets + ";\n";
+        out += "extern " + tables.glyphs + ";\n";
         return finish(sink);
     }
 
@@ -142,10 +190,18 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     if (!eachSlice(run.size(), sink,
             [&](std::size_t first, std::size_t count) { appendCodes(sink.buffer(), chars, first, count); }))
         return false;
+    if (run.mixed()) {
+        sink.buffer() += "};\n\n" + tables.offsets + " = {\n";
+        std::size_t offset = 0;
+        if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+                appendOffsets(sink.buffer(), slices, run.size(), first, count, offset);
+            }))
+            return false;
+    }
     sink.buffer() += "};\n\n" + tables.glyphs + " = {\n";
     if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
-            appendGlyphs(sink.buffer(), chars.substr(first, count), slices.encoded(first, count),
-                slices.glyphBytes(), options.encoding);
+            appendGlyphs(sink.buffer(), chars.substr(first, count), slices.encoded(first, count), slices,
+                first, !run.mixed(), options.encoding);
         }))
         return false;
     sink.buffer() += "};\n";
@@ -154,7 +210,8 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
 
 bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const Tables tables(run, options, encodedBytes(run.glyphSize(), options.layout.scan));
+    const Slices slices(run, options.layout);
+    const Tables tables(run, options, slices);
     const std::string guard = tables.upper + "_H";
     std::string& out = sink.buffer();
     out += opening(run, options);
@@ -162,7 +219,10 @@ bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     if (!tables.include.empty())
         out += tables.include + "\n";
     out += tables.macros + "\n";
-    out += "extern " + tables.codes + ";\nextern " + tables.glyphs + ";\n\n#endif\n";
+    out += "extern " + tables.codes + ";\n";
+    if (run.mixed())
+        out += "extern " + tables.offsets + ";\n";
+    out += "extern " + tables.glyphs + ";\n\n#endif\n";
     return finish(sink);
 }
 

@@ -24,32 +24,35 @@ constexpr Dots dotsOf(char lit, char clear)
 constexpr Dots kDots = dotsOf('#', '.');
 constexpr Dots kInvertedDots = dotsOf('.', '#');
 
-void appendPictures(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> images,
-    GlyphSize size, const FormatOptions& options)
+void appendPictures(std::string& out, const GlyphRun& run, std::size_t first, std::size_t count,
+    std::span<const std::uint8_t> images, const FormatOptions& options)
 {
     const Dots& dots = options.layout.invert ? kInvertedDots : kDots;
-    const auto rowBytes = static_cast<std::size_t>(size.rowBytes());
-    const auto width = static_cast<std::size_t>(size.width);
-    const std::size_t imageBytes = size.imageBytes();
+    const GlyphSize largest
+        = run.glyphSize().width >= run.halfSize().width ? run.glyphSize() : run.halfSize();
     // The label line (at most 3 + 1 + 6 + 1 chars), the rows, the empty line,
     // and a row's overrun of up to seven chars.
-    const std::size_t picture = 11 + static_cast<std::size_t>(size.height) * (width + 1) + 1;
+    const std::size_t picture
+        = 11 + static_cast<std::size_t>(largest.height) * (static_cast<std::size_t>(largest.width) + 1) + 1;
     const std::size_t start = out.size();
-    out.resize(start + chars.size() * picture + 8);
+    out.resize(start + count * picture + 8);
     char* p = out.data() + start;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
+    const std::uint8_t* row = images.data();
+    for (std::size_t i = first; i < first + count; ++i) {
+        const char16_t c = run.chars()[i];
+        const GlyphSize size = run.glyphSize(i);
+        const auto rowBytes = static_cast<std::size_t>(size.rowBytes());
         const char* label = p;
-        p = parts::writeCharacter(p, chars[i], options.encoding);
+        p = parts::writeCharacter(p, c, options.encoding);
         if (p != label)
             *p++ = ' ';
         p = parts::put(p, "0x");
-        p = parts::writeHex(p, parts::codeOf(chars[i]), 4);
+        p = parts::writeHex(p, parts::codeOf(c), 4);
         *p++ = '\n';
-        const std::uint8_t* row = images.data() + i * imageBytes;
         for (int y = 0; y < size.height; ++y, row += rowBytes) {
             for (std::size_t k = 0; k < rowBytes; ++k)
                 std::memcpy(p + 8 * k, dots[row[k]].data(), 8);
-            p += width; // the padding dots past the edge are overwritten next
+            p += size.width; // the padding dots past the edge are overwritten next
             *p++ = '\n';
         }
         *p++ = '\n';
@@ -63,8 +66,7 @@ bool dotText(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
 {
     parts::Slices slices(run, options.layout);
     return parts::eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
-        appendPictures(sink.buffer(), run.chars().substr(first, count), slices.images(first, count),
-            run.glyphSize(), options);
+        appendPictures(sink.buffer(), run, first, count, slices.images(first, count), options);
     }) && parts::finish(sink);
 }
 

@@ -3,6 +3,7 @@
 
 #include "glyph/text/nametable.h"
 
+#include "glyph/run/glyphrun.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/outputsink.h"
 #include "glyph/write/writers.h"
@@ -19,16 +20,16 @@ constexpr Target kAsmTargets[] = { Target::Keil, Target::Sdcc };
 
 // clang-format off
 constexpr FormatInfo kFormats[] = {
-    // format            name      suffix  layout invert targets      name   panel  binary
-    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false },
-    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false },
-    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false },
-    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true  },
-    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false },
-    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false },
-    { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false },
-    { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false },
-    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true  },
+    // format            name      suffix  layout invert targets      name   panel  binary mixed
+    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false, false },
+    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false, true  },
+    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false, true  },
+    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true,  true  },
+    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false, true  },
+    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false, true  },
+    { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false, false },
+    { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false, false },
+    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true,  false },
 };
 // clang-format on
 
@@ -185,6 +186,8 @@ std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSiz
 
 bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
+    if (run.mixed() && !formatInfo(options.format).mixedRuns)
+        throw std::invalid_argument("writeFormat: the format holds glyphs of one width only");
     bool ok = false;
     switch (options.format) {
     case Format::Panels:

@@ -80,6 +80,7 @@ struct FormatInfo {
     bool usesName; ///< --name
     bool usesPanel; ///< --panel
     bool binary; ///< bytes, not text (so no --encoding)
+    bool mixedRuns; ///< --with-ascii: half-width ASCII glyphs beside the full-width ones
 
     /// True when the format takes --target.
     bool usesTarget() const { return !targets.empty(); }

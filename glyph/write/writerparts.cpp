@@ -65,12 +65,13 @@ Slices::Slices(const GlyphRun& run, const Layout& layout)
     : m_run(run)
     , m_layout(layout)
     , m_glyphBytes(encodedBytes(run.glyphSize(), layout.scan))
+    , m_halfBytes(encodedBytes(run.halfSize(), layout.scan))
 {
 }
 
 std::span<const std::uint8_t> Slices::images(std::size_t first, std::size_t count)
 {
-    const std::size_t bytes = count * m_run.glyphSize().imageBytes();
+    const std::size_t bytes = m_run.imageBytes(first, count);
     if (m_images.size() < bytes)
         m_images.resize(bytes);
     m_run.lookup(first, count, std::span(m_images.data(), bytes));
@@ -79,19 +80,27 @@ std::span<const std::uint8_t> Slices::images(std::size_t first, std::size_t coun
 
 std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t count)
 {
-    const GlyphSize size = m_run.glyphSize();
     // The font's own layout with no bits past the edge: the image rows are the bytes.
-    if (m_layout == kImageLayout && size.width % 8 == 0)
+    if (m_layout == kImageLayout && m_run.glyphSize().width % 8 == 0 && m_run.halfSize().width % 8 == 0)
         return images(first, count);
     if (first > m_run.size() || count > m_run.size() - first)
         throw std::out_of_range("Slices::encoded: range beyond the characters");
-    if (m_encoded.size() < count * m_glyphBytes)
-        m_encoded.resize(count * m_glyphBytes);
+    std::size_t bytes = count * m_glyphBytes;
+    if (m_run.mixed()) {
+        bytes = 0;
+        for (std::size_t i = first; i < first + count; ++i)
+            bytes += bytesOf(i);
+    }
+    if (m_encoded.size() < bytes)
+        m_encoded.resize(bytes);
     // Encoded straight from where the run found each glyph.
-    for (std::size_t i = 0; i < count; ++i)
-        encodeGlyph(m_run.glyph(first + i), size, m_layout,
-            std::span(m_encoded.data() + i * m_glyphBytes, m_glyphBytes));
-    return { m_encoded.data(), count * m_glyphBytes };
+    std::uint8_t* p = m_encoded.data();
+    for (std::size_t i = first; i < first + count; ++i) {
+        const std::size_t n = bytesOf(i);
+        encodeGlyph(m_run.glyph(i), m_run.glyphSize(i), m_layout, std::span(p, n));
+        p += n;
+    }
+    return { m_encoded.data(), static_cast<std::size_t>(p - m_encoded.data()) };
 }
 
 bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write)
@@ -171,9 +180,13 @@ std::string madeBy(const GlyphRun& run, TextEncoding encoding)
 std::string provenance(const GlyphRun& run, const FormatOptions& options)
 {
     const GlyphSize size = run.glyphSize();
-    std::string line = "Made by Quorvel " QUORVEL_VERSION " from " + run.font().description() + ": "
-        + std::to_string(size.width) + "x" + std::to_string(size.height) + " dots, scan "
-        + std::string(scanName(options.layout.scan)) + ", bit order "
+    std::string line = "Made by Quorvel " QUORVEL_VERSION " from " + run.font().description();
+    if (run.mixed())
+        line += " and " + run.asciiFont()->description();
+    line += ": " + std::to_string(size.width) + "x" + std::to_string(size.height) + " dots";
+    if (run.mixed())
+        line += " (ASCII " + std::to_string(run.halfSize().width) + "x" + std::to_string(size.height) + ")";
+    line += ", scan " + std::string(scanName(options.layout.scan)) + ", bit order "
         + std::string(bitOrderName(options.layout.bitOrder));
     if (options.layout.invert)
         line += ", inverted";

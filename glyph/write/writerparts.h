@@ -20,21 +20,28 @@
 namespace quorvel::writers::parts {
 
 /// The run's glyphs a slice at a time, looked up and encoded in one layout.
+/// The glyphs of a slice stand one after the other, each at its own size
+/// (a mixed run has two).
 class Slices {
 public:
     Slices(const GlyphRun& run, const Layout& layout);
 
-    /// Bytes of one encoded glyph.
+    /// Bytes of one encoded glyph of the main font.
     std::size_t glyphBytes() const { return m_glyphBytes; }
+    /// Bytes of one encoded glyph of a mixed run's ASCII font (glyphBytes() in any other run).
+    std::size_t halfBytes() const { return m_halfBytes; }
+    /// Bytes of character i's encoded glyph.
+    std::size_t bytesOf(std::size_t i) const { return m_run.fromAsciiFont(i) ? m_halfBytes : m_glyphBytes; }
     /// The font-image rows of characters [first, first + count); count at most OutputSink::kSlice.
     std::span<const std::uint8_t> images(std::size_t first, std::size_t count);
-    /// The same characters encoded in the layout, glyphBytes() each.
+    /// The same characters encoded in the layout.
     std::span<const std::uint8_t> encoded(std::size_t first, std::size_t count);
 
 private:
     const GlyphRun& m_run;
     Layout m_layout;
     std::size_t m_glyphBytes;
+    std::size_t m_halfBytes;
     std::vector<std::uint8_t> m_images;
     std::vector<std::uint8_t> m_encoded;
 };

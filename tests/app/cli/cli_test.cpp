@@ -500,7 +500,10 @@ TEST_F(CliRun, CharactersThatCannotBeHad)
     written.clear();
     const Outcome empty = run({ "--format", "c", "--output", "o.c", "abc" });
     EXPECT_EQ(empty.status, 0);
-    EXPECT_EQ(empty.err, "quorvel-cli: the input holds no GBK double-byte character; the tables are empty\n");
+    EXPECT_EQ(empty.err,
+        "quorvel-cli: 3 ASCII characters of the input are left out: a U+0061, b U+0062, c U+0063 "
+        "(--with-ascii keeps them, as half-width glyphs beside the others)\n"
+        "quorvel-cli: the input holds no GBK double-byte character; the tables are empty\n");
     ASSERT_EQ(written.size(), 1u);
     EXPECT_NE(written[0].second.find("#define HZ_COUNT 0"), std::string::npos);
 
