@@ -22,7 +22,8 @@ namespace quorvel::cli {
 
 inline constexpr const char* kProgramName = "quorvel-cli";
 
-enum class Action { Run, Help, Version, BadUsage };
+// Dump: the option table for the shell completion (a hidden option).
+enum class Action { Run, Help, Version, BadUsage, Dump };
 // How --input files and standard input are decoded.
 enum class InputEncoding { Auto, Utf8, Gbk };
 
@@ -56,8 +57,13 @@ struct Options {
 // anywhere among the words until "--", after which every word is TEXT.
 Options parseOptions(std::span<const std::string> args);
 
+// The --help text.
 std::string usage();
 std::string versionText();
+// What a usage error ends with: "Try 'quorvel-cli --help' for more information.".
+std::string tryHelp();
+// The option table for the shell completion (options::dump).
+std::string optionsDump();
 
 // What the process writes and the status it ends with.
 struct Outcome {

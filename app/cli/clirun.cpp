@@ -346,8 +346,11 @@ Outcome execute(const Options& options, const Environment& env)
     case Action::Version:
         r.out = versionText();
         return r;
+    case Action::Dump:
+        r.out = optionsDump();
+        return r;
     case Action::BadUsage:
-        r.err = note(options.error) + usage();
+        r.err = note(options.error) + tryHelp();
         r.status = 2;
         return r;
     case Action::Run:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/export/exportchoices.h"
 
+#include "app/options/optiontable.h"
+
 #include "glyph/font/glyphsize.h"
 #include "glyph/text/number.h"
 #include "glyph/text/textunits.h"
@@ -173,7 +175,7 @@ ExportChoices fromSettings(const std::map<std::string, std::string>& values)
     if (c.fontSource != FontSource::Window && c.fontPath.empty())
         c.fontSource = FontSource::Window;
     if (const auto* s = get("fontFace"))
-        if (const auto n = text::wholeNumber(*s, 0, 999))
+        if (const auto n = text::wholeNumber(*s, options::kMinFace, options::kMaxFace))
             c.fontFace = *n;
     if (const auto* s = get("size"))
         if (const auto n = text::wholeNumber(*s, kMinGlyphHeight, kMaxGlyphHeight))

@@ -26,6 +26,10 @@ enum class BitOrder {
     Lsb, ///< bit 0
 };
 
+/// Every scan and every bit order, in the order they are offered.
+inline constexpr Scan kScans[] = { Scan::Rows, Scan::Columns, Scan::Pages, Scan::Bands };
+inline constexpr BitOrder kBitOrders[] = { BitOrder::Msb, BitOrder::Lsb };
+
 /// A complete byte layout. Bits beyond the glyph's edge are always 0, also when inverted.
 struct Layout {
     Scan scan = Scan::Rows;

@@ -55,8 +55,13 @@ enum class Format {
 /// The compiler or assembler the C and assembler output is for.
 enum class Target { Generic, Keil, Sdcc, Avr };
 
+/// Every target, in the order they are offered.
+inline constexpr Target kTargets[] = { Target::Generic, Target::Keil, Target::Sdcc, Target::Avr };
+
 /// The character encoding of text output.
 enum class TextEncoding { Utf8, Gbk };
+/// Both encodings, the default first.
+inline constexpr TextEncoding kTextEncodings[] = { TextEncoding::Utf8, TextEncoding::Gbk };
 
 /// Everything a format writer needs besides the glyphs.
 struct FormatOptions {

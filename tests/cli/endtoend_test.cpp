@@ -224,9 +224,9 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         // A read that fails is an error with its reason, never the end of the input.
         {{"--font", s_font, "--input", "/proc/self/mem"}, "", 1, "quorvel-cli: cannot read /proc/self/mem: Input/output error\n"},
         {{"--font", s_font, "--input", dir.path().string()}, "", 1, "quorvel-cli: cannot read " + dir.path().string() + ": it is a directory\n"},
-        {{"--bogus", "汉"},                  "",         2, "quorvel-cli: unknown option '--bogus'\nUsage: quorvel-cli "},
+        {{"--bogus", "汉"},                  "",         2, "quorvel-cli: unknown option '--bogus'\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--panel", "diagonal"},            "",         2, "quorvel-cli: unknown panel 'diagonal'"},
-        {{"--font"},                         "",         2, "quorvel-cli: option '--font' needs a value\nUsage:"},
+        {{"--font"},                         "",         2, "quorvel-cli: option '--font' needs a value\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--help", "--bogus"},              "",         0, "", false},
         {{"--version"},                      "",         0, "", false},
     };
@@ -244,6 +244,7 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         }
     }
     EXPECT_EQ(runChild(kCli, { "--version" }).out, "quorvel-cli " QUORVEL_VERSION "\n");
+    EXPECT_EQ(runChild(kCli, { "-V" }).out, "quorvel-cli " QUORVEL_VERSION "\n");
     EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [OPTION...] [TEXT...]", 0), 0u);
 }
 

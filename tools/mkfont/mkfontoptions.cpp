@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfontoptions.h"
 
+#include "glyph/text/number.h"
 #include "glyph/write/format.h"
 #include "platform/process.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string_view>
 
 namespace quorvel::mkfont {
@@ -97,16 +97,6 @@ struct Given {
     std::vector<std::string> operands;
 };
 
-std::optional<int> parseNumber(const std::string& text, int low, int high)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [p, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || p != end || value < low || value > high)
-        return std::nullopt;
-    return value;
-}
-
 } // namespace
 
 std::string usageLine()
@@ -182,14 +172,14 @@ Options parseOptions(std::span<const std::string> args)
         } else if (name == "-s" || name == "--size") {
             if (!takeValue())
                 return usage("option " + name + " needs a size in dots");
-            const auto n = parseNumber(value, kMinGlyphHeight, kMaxGlyphHeight);
+            const auto n = text::wholeNumber(value, kMinGlyphHeight, kMaxGlyphHeight);
             if (!n)
                 return usage("the size must be a whole number of dots from 8 to 64, not '" + value + "'");
             opt.size = *n;
         } else if (name == "--face") {
             if (!takeValue())
                 return usage("option --face needs a face number");
-            const auto n = parseNumber(value, 0, 65535);
+            const auto n = text::wholeNumber(value, 0, 65535);
             if (!n)
                 return usage("the face number must be a whole number from 0, not '" + value + "'");
             opt.face = *n;

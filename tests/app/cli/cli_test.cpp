@@ -66,6 +66,10 @@ TEST(CliOptions, Table)
         {{"--help"},                              A::Help},
         {{"-h", "--bogus"},                       A::Help},
         {{"汉", "--version", "--panel"},          A::Version},
+        {{"-V"},                                  A::Version},
+        {{"--dump-options"},                      A::Dump},
+        {{"--version=1"},                         A::BadUsage, All, E::Utf8, none, none, "unknown option '--version=1'"},
+        {{"-V1"},                                 A::BadUsage, All, E::Utf8, none, none, "unknown option '-V1'"},
         {{"--bogus"},                             A::BadUsage, All, E::Utf8, none, none, "unknown option '--bogus'"},
         {{"-x", "汉"},                            A::BadUsage, All, E::Utf8, none, none, "unknown option '-x'"},
         {{"--bogus", "--help"},                   A::BadUsage, All, E::Utf8, none, none, "unknown option"},
@@ -250,7 +254,8 @@ TEST_F(CliRun, HelpVersionAndBadUsage)
     Outcome bad = run({ "--panel", "x", "汉" });
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "quorvel-cli: unknown panel 'x' (codes, horizontal or vertical)\n" + usage());
+    EXPECT_EQ(bad.err, "quorvel-cli: unknown panel 'x' (codes, horizontal or vertical)\n"
+        "Try 'quorvel-cli --help' for more information.\n");
     EXPECT_TRUE(loadedPath.empty()) << "no font is loaded for a bad command line";
 }
 
