@@ -181,6 +181,22 @@ std::string missingReport(const job::Report& report)
     return r;
 }
 
+// The glyphs that lost dots outside their cells, in one line.
+std::string clippedReport(const std::vector<std::pair<char16_t, int>>& clipped)
+{
+    const std::size_t n = clipped.size();
+    std::string r = text::grouped(n) + (n == 1 ? " glyph loses" : " glyphs lose")
+        + " dots outside its cell (wider or higher than the cell): ";
+    if (n != 1)
+        r = text::grouped(n) + " glyphs lose dots outside their cells (wider or higher than the cell): ";
+    for (std::size_t i = 0; i < n && i < kNamedAtMost; ++i)
+        r += (i ? ", " : "") + shownCharacter(clipped[i].first) + " (" + text::grouped(clipped[i].second)
+            + (clipped[i].second == 1 ? " dot)" : " dots)");
+    if (n > kNamedAtMost)
+        r += " and " + text::grouped(n - kNamedAtMost) + " more";
+    return r;
+}
+
 // The note of the ASCII characters that a run of double-byte ones leaves out.
 std::string leftAsciiNote(const std::u16string& left)
 {
@@ -300,6 +316,8 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
         r.err += note(leftAsciiNote(report.leftAscii));
     if (report.lacksCharacters())
         r.err += note(missingReport(report));
+    if (report.losesDots())
+        r.err += note(clippedReport(report.clipped));
     if (report.outcome == job::Outcome::Refused) {
         r.err += note("--strict: nothing written");
         r.status = kStrictStatus;

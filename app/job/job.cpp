@@ -116,6 +116,8 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     const GlyphRun glyphs = r.asciiFont.ok() ? GlyphRun(font, *r.asciiFont.font, std::move(selection.chars))
                                              : GlyphRun(font, std::move(selection.chars));
     r.blank = glyphs.blankGlyphs();
+    for (const GlyphRun::Clipped& c : glyphs.clippedGlyphs())
+        r.clipped.emplace_back(c.character, c.dots);
     r.previewCount = std::min(request.previewGlyphs, glyphs.size());
     r.preview.resize(glyphs.imageBytes(0, r.previewCount));
     glyphs.lookup(0, r.previewCount, r.preview);
@@ -125,7 +127,7 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     if (writesGbkPanels(request.format))
         r.backslashTrails = countBackslashTrails(glyphs.chars());
 
-    if (request.strict && r.lacksCharacters()) {
+    if (request.strict && (r.lacksCharacters() || r.losesDots())) {
         r.outcome = Outcome::Refused;
         return r;
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // One run of the pipeline, the same for every front end: open the font, take
@@ -63,6 +64,8 @@ struct Report {
     std::size_t dropped = 0; // characters past the selection's limit, left out
     std::vector<char32_t> unencodable; // input characters neither ASCII nor GBK double-byte
     std::vector<char16_t> blank; // converted characters whose glyph has no lit dot
+    // Converted characters whose drawing lost dots outside the cell, and how many.
+    std::vector<std::pair<char16_t, int>> clipped;
     // Printable ASCII characters but the space that a run of double-byte ones left out.
     std::u16string leftAscii;
     GlyphSize glyphSize;
@@ -80,6 +83,8 @@ struct Report {
     bool ok() const { return outcome == Outcome::Written; }
     // True when characters cannot be had: --strict refuses such a run.
     bool lacksCharacters() const { return !unencodable.empty() || !blank.empty(); }
+    // True when glyphs lost dots: --strict refuses such a run too.
+    bool losesDots() const { return !clipped.empty(); }
 };
 
 // Opens the font a request names: openGlyphFont, or a front end's own

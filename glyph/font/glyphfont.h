@@ -38,6 +38,10 @@ public:
     /// The rows of each cell above the baseline that all its glyphs stand on.
     virtual int baseline() const { return defaultBaseline(glyphSize().height); }
 
+    /// How many lit dots of the character's drawing fell outside its cell
+    /// (a glyph wider or higher than the cell); 0 for an image, which holds cells.
+    virtual int lostDots(char16_t /*character*/) const { return 0; }
+
     /// What the glyphs are read from, for reports and the C output's first line
     /// (e.g. "HZK16.GBK", "uming.ttc at 24 px").
     virtual std::string description() const = 0;

@@ -19,28 +19,32 @@ int fitSpan(int start, int length, int cellLength)
     return std::clamp(start, 0, cellLength - length);
 }
 
-void drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out)
+int drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out)
 {
     std::fill(out.begin(), out.end(), std::uint8_t { 0 });
     const int rowBytes = cell.rowBytes();
+    int lost = 0;
     for (int y = 0; y < bitmap.height; ++y) {
         const int row = top + y;
-        if (row < 0 || row >= cell.height)
-            continue;
+        const bool rowInside = row >= 0 && row < cell.height;
         for (int x = 0; x < bitmap.width; ++x) {
-            const int column = left + x;
-            if (column < 0 || column >= cell.width || !bitmap.at(x, y))
+            if (!bitmap.at(x, y))
                 continue;
+            const int column = left + x;
+            if (!rowInside || column < 0 || column >= cell.width) {
+                ++lost;
+                continue;
+            }
             out[static_cast<std::size_t>(row) * rowBytes + column / 8]
                 |= static_cast<std::uint8_t>(0x80 >> (column % 8));
         }
     }
+    return lost;
 }
 
-void placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out)
+int placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out)
 {
-    drawInCell(
-        bitmap, fitSpan(left, bitmap.width, cell.width), fitSpan(top, bitmap.height, cell.height), cell, out);
+    return drawInCell(bitmap, fitSpan(left, bitmap.width, cell.width), top, cell, out);
 }
 
 bool isBlank(std::span<const std::uint8_t> glyph)

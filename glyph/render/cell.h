@@ -10,12 +10,13 @@
 // A font's bitmap for one character, and where it goes in the glyph's cell
 // (N x N for full-width glyphs, ceil(N/2) x N for half-width ones).
 //
-// Placement rule, the same for every kind of source and each axis:
-// - A bitmap that fits the cell but would stick out of it at its natural
-//   place is moved just far enough to lie inside it; so no dot of a glyph
-//   that fits the cell is ever lost.
-// - A bitmap wider (or higher) than the cell is centred on it and clipped
-//   equally on both sides.
+// Placement rule, the same for every kind of source:
+// - Rows: every bitmap stands at its natural place, so that all the glyphs
+//   of a font stand on one baseline; dots above or below the cell are lost.
+// - Columns: a bitmap that fits the cell but would stick out of it at its
+//   natural place is moved just far enough to lie inside it; a bitmap wider
+//   than the cell is centred on it and clipped equally on both sides.
+// The dots lost are counted, for the report of glyphs that lose dots.
 // Where the natural place is comes from the source: Unifont's glyphs are
 // centred in the cell; FreeType bitmaps stand on a baseline placed so that
 // the font's line (ascent plus descent) is centred in the rows, each at its
@@ -42,11 +43,13 @@ struct Bitmap {
 int fitSpan(int start, int length, int cellLength);
 
 /// Draws the bitmap into out (cell.imageBytes() bytes, font-image rows, cleared
-/// first) with its top-left dot at (left, top); dots outside the cell are dropped.
-void drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
+/// first) with its top-left dot at (left, top); dots outside the cell are
+/// dropped. Returns how many lit dots were dropped.
+int drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
 
-/// Draws the bitmap placed by the rule above from its natural top-left corner.
-void placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
+/// Draws the bitmap placed by the rule above from its natural top-left
+/// corner. Returns how many lit dots fell outside the cell.
+int placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
 
 /// True when no dot of the glyph is set.
 bool isBlank(std::span<const std::uint8_t> glyph);

@@ -10,6 +10,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_BITMAP_H
+#include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
 #include <cmath>
@@ -152,6 +153,31 @@ std::string facesNote(FT_Library library, const std::filesystem::path& path, FT_
     return " (it has " + std::to_string(faces) + " faces, numbers 0 to " + std::to_string(faces - 1) + ")";
 }
 
+// The row of the baseline, one for every glyph of the font. Drawn outlines
+// whose OS/2 ascender and descender span the em, as CJK fonts' ideographic em
+// box does, have the em centred in the cell, its baseline where the font puts
+// it: an em of 20 px from AR PL UMing stands on row 18 (17.6 rounded), where
+// its rounded line metrics (18 + 4 px) would give 17 and push the tops of a
+// tenth of its hanzi out of the cell. Otherwise the font's line (ascent above
+// the baseline plus descent below it) is centred in the cell's rows.
+int placeBaseline(FT_Face face, bool outlines, int pixels, int rows)
+{
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (outlines && os2 && os2->version != 0xFFFF && os2->sTypoAscender > 0
+        && os2->sTypoAscender - os2->sTypoDescender == face->units_per_EM) {
+        const long em = face->units_per_EM;
+        const long above = (2L * os2->sTypoAscender * pixels + em) / (2 * em);
+        return (rows - pixels) / 2 + static_cast<int>(above);
+    }
+    int ascent = roundedPixels(face->size->metrics.ascender);
+    int descent = -roundedPixels(face->size->metrics.descender);
+    if (ascent <= 0 && descent <= 0) {
+        ascent = pixels * 7 / 8;
+        descent = pixels - ascent;
+    }
+    return (rows - (ascent + descent)) / 2 + ascent;
+}
+
 } // namespace
 
 struct FreeTypeFont::Face {
@@ -164,6 +190,7 @@ struct FreeTypeFont::Face {
     int pixels = 0; // size of the strike or of the rendering
     int baseline = 0; // row of the baseline in the cell, counted from the top
     std::string failure; // why the last glyph failed
+    int lost = 0; // lit dots of the last glyph outside the cell
 
     ~Face()
     {
@@ -240,15 +267,7 @@ FreeTypeFont::FreeTypeFont(
         throw RenderError(name + ": the font has neither bitmaps nor outlines");
     }
 
-    // The font's line (ascent above the baseline plus descent below it) is
-    // centred in the cell's rows.
-    int ascent = roundedPixels(f.face->size->metrics.ascender);
-    int descent = -roundedPixels(f.face->size->metrics.descender);
-    if (ascent <= 0 && descent <= 0) {
-        ascent = f.pixels * 7 / 8;
-        descent = f.pixels - ascent;
-    }
-    f.baseline = (cell.height - (ascent + descent)) / 2 + ascent;
+    f.baseline = placeBaseline(f.face, f.outlines, f.pixels, cell.height);
 }
 
 FreeTypeFont::~FreeTypeFont() = default;
@@ -290,8 +309,13 @@ Drawn FreeTypeFont::draw(char32_t character, std::span<std::uint8_t> out)
     // their bearings from the pen and from the baseline.
     const int advance = roundedPixels(slot->advance.x);
     const int pen = advance > 0 && advance < f.cell.width ? (f.cell.width - advance) / 2 : 0;
-    placeInCell(bitmap, pen + slot->bitmap_left, f.baseline - slot->bitmap_top, f.cell, out);
+    f.lost = placeInCell(bitmap, pen + slot->bitmap_left, f.baseline - slot->bitmap_top, f.cell, out);
     return Drawn::Glyph;
+}
+
+int FreeTypeFont::lostDots() const
+{
+    return m_face->lost;
 }
 
 std::string FreeTypeFont::failure() const

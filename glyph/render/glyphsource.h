@@ -30,6 +30,8 @@ public:
     virtual Drawn draw(char32_t character, std::span<std::uint8_t> out) = 0;
     /// The rows of the cell above the baseline its glyphs stand on.
     virtual int baseline() const { return defaultBaseline(cell().height); }
+    /// How many lit dots of the last Glyph draw fell outside the cell.
+    virtual int lostDots() const { return 0; }
     /// Why the last Failed draw failed, in words.
     virtual std::string failure() const { return {}; }
     /// A short description of what is read, e.g. "bitmap strike of 16 px".

@@ -144,7 +144,7 @@ Drawn HexFont::draw(char32_t character, std::span<std::uint8_t> out)
             if (rows.bytes[static_cast<std::size_t>(2 * y + x / 8)] & (0x80 >> (x % 8)))
                 bitmap.set(x, y);
     // Centred: Unifont's 8-wide glyphs stand in columns 4 to 11 of a 16-dot cell.
-    placeInCell(bitmap, (m_cell.width - width) / 2, (m_cell.height - kHexHeight) / 2, m_cell, out);
+    m_lost = placeInCell(bitmap, (m_cell.width - width) / 2, (m_cell.height - kHexHeight) / 2, m_cell, out);
     return Drawn::Glyph;
 }
 

@@ -25,6 +25,7 @@ public:
     static HexFont parse(std::istream& in, const std::string& name, GlyphSize cell = fullWidth(16));
 
     GlyphSize cell() const override { return m_cell; }
+    int lostDots() const override { return m_lost; }
     int baseline() const override;
     Drawn draw(char32_t character, std::span<std::uint8_t> out) override;
     std::string description() const override;
@@ -40,6 +41,7 @@ private:
     std::unordered_map<char32_t, Rows> m_glyphs;
     GlyphSize m_cell;
     int m_narrow = 0;
+    int m_lost = 0; // of the last glyph drawn
 };
 
 /// True when the text's first non-blank line is a .hex glyph line (the

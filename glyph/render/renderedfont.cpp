@@ -47,6 +47,7 @@ public:
     int baseline() const override { return m_source->baseline(); }
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     const std::uint8_t* keptGlyph(char16_t character) const override { return entry(character).bytes.data(); }
+    int lostDots(char16_t character) const override { return entry(character).lost; }
     std::string description() const override { return m_description; }
     RenderCounts counts() const override { return m_counts; }
     void drawAhead(std::u16string_view chars) const override;
@@ -56,6 +57,7 @@ private:
         Drawn drawn = Drawn::Missing;
         std::vector<std::uint8_t> bytes;
         std::string failure; // for Drawn::Failed
+        int lost = 0; // lit dots outside the cell
     };
     static Entry drawWith(GlyphSource& source, char16_t character);
     const Entry& keep(char16_t character, Entry e) const;
@@ -75,6 +77,8 @@ DrawnFont::Entry DrawnFont::drawWith(GlyphSource& source, char16_t character)
     Entry e;
     e.bytes.assign(source.cell().imageBytes(), 0);
     e.drawn = source.draw(character, e.bytes);
+    if (e.drawn == Drawn::Glyph)
+        e.lost = source.lostDots();
     if (e.drawn == Drawn::Failed) {
         e.failure = source.failure();
         std::fill(e.bytes.begin(), e.bytes.end(), std::uint8_t { 0 });

@@ -102,6 +102,8 @@ void GlyphRun::lookUp()
             judged->set(c);
             if (isClear(glyph, bytes))
                 m_blank.push_back(c);
+            if (const int lost = font.lostDots(c))
+                m_clipped.push_back({ c, lost });
         }
     }
 }

@@ -75,6 +75,16 @@ public:
     /// once in the order first seen; U+3000 and the space, blank by nature, are not.
     const std::vector<char16_t>& blankGlyphs() const { return m_blank; }
 
+    /// A character whose drawing lost dots outside its cell, and how many.
+    struct Clipped {
+        char16_t character;
+        int dots;
+    };
+    /// The characters whose glyph lost dots outside its cell (a half-width
+    /// glyph wider than its cell, a glyph higher than the cell or reaching
+    /// beyond it from the baseline), each once in the order first seen.
+    const std::vector<Clipped>& clippedGlyphs() const { return m_clipped; }
+
 private:
     void lookUp();
 
@@ -88,6 +98,7 @@ private:
     std::vector<const std::uint8_t*> m_glyphs;
     std::vector<std::uint8_t> m_copies;
     std::vector<char16_t> m_blank;
+    std::vector<Clipped> m_clipped;
 };
 
 } // namespace quorvel

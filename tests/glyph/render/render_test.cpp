@@ -233,7 +233,8 @@ std::string tinyBdf()
           // ！: advance 8 (centred: pen at 4), a stroke 1 wide at 3 -> column 7, rows 4..13.
           "STARTCHAR exclam\nENCODING 65281\nSWIDTH 500 0\nDWIDTH 8 0\nBBX 1 10 3 0\nBITMAP\n"
           "80\n80\n80\n80\n80\n80\n80\n80\n00\n80\nENDCHAR\n"
-          // 二: 4 rows from 13 above the baseline would start at row -3; moved to row 0.
+          // 二: 4 rows from 13 above the baseline start at row -3: it keeps the
+          // baseline, and its top bar, above the cell, is lost.
           "STARTCHAR er\nENCODING 20108\nSWIDTH 1000 0\nDWIDTH 16 0\nBBX 16 4 0 13\nBITMAP\n"
           "FFFF\n0000\n0000\nFFFF\nENDCHAR\n"
           "ENDFONT\n";
@@ -262,8 +263,9 @@ TEST(RenderFreeType, BdfGlyphsStandOnTheBaselineAtTheirBearings)
     EXPECT_EQ(drawn(font, U'\uFF01'), picture(cell, exclam));
 
     std::vector<std::string> er(16, "................");
-    er[0] = er[3] = "################";
+    er[0] = "################";
     EXPECT_EQ(drawn(font, U'\u4E8C'), picture(cell, er));
+    EXPECT_EQ(font.lostDots(), 16);
 
     EXPECT_EQ(drawn(font, U'\u5B57'), Bytes {}); // 字 is not in the font
 }
@@ -332,6 +334,40 @@ TEST(RenderFreeType, OutlinesAreScaledToTheCell)
         EXPECT_EQ(drawn(font, U'\u5B57'), picture(c.cell, rows)) << c.cell.height;
         EXPECT_EQ(drawn(font, U'\u6C49'), Bytes(c.cell.imageBytes(), 0xFF)) << c.cell.height;
     }
+}
+
+// Every glyph stands on the font's one baseline: one that reaches above or
+// below the cell loses the dots out of it instead of moving, and the dots
+// lost are counted; a half-width glyph wider than its cell is centred and
+// loses its sides.
+TEST(RenderFreeType, GlyphsKeepTheBaselineAndCountTheDotsTheyLose)
+{
+    TempDir dir;
+    // At 16 px, 64 units a dot, the baseline 14 rows down.
+    const fs::path ttf = dir.write("tall.ttf",
+        test::syntheticTtf({ { U'\u4E00', 0, 0, 1024, 64 }, { U'\u4E01', 0, 0, 1024, 960 },
+            { U'\u4E02', 0, -192, 1024, 64 }, { U'W', 0, 0, 1024, 64 } }));
+    FreeTypeFont font(ttf, fullWidth(16));
+    const auto rowOnly = [](int row) {
+        std::vector<std::string> rows(16, std::string(16, '.'));
+        rows[row] = std::string(16, '#');
+        return rows;
+    };
+    // The one-dot bar on the baseline, and both taller ones with it as their bottom or top row.
+    EXPECT_EQ(drawn(font, U'\u4E00'), picture(fullWidth(16), rowOnly(13)));
+    EXPECT_EQ(font.lostDots(), 0);
+    const Bytes tall = drawn(font, U'\u4E01');
+    EXPECT_EQ(font.lostDots(), 16) << "the row above the cell";
+    EXPECT_EQ(tall[13 * 2], 0xFF);
+    EXPECT_EQ(tall[0], 0xFF);
+    const Bytes low = drawn(font, U'\u4E02');
+    EXPECT_EQ(font.lostDots(), 16) << "the row below the cell";
+    EXPECT_EQ(low[13 * 2], 0xFF);
+    EXPECT_EQ(low[15 * 2], 0xFF);
+
+    FreeTypeFont half(ttf, halfWidth(16));
+    drawn(half, U'W');
+    EXPECT_EQ(half.lostDots(), 8) << "a 16-dot bar in an 8-dot cell";
 }
 
 TEST(RenderFreeType, ErrorNumbersInWords)
