@@ -158,6 +158,8 @@ val formats()
 EMSCRIPTEN_BINDINGS(quorvel)
 {
     emscripten::function("formats", &formats);
+    emscripten::function(
+        "bytesAsCText", +[](const std::string& bytes) { return bytesAsCText(bytes); });
     emscripten::class_<Session>("Session")
         .constructor<>()
         .function("putFile", &Session::putFile)

@@ -182,6 +182,8 @@ class Browser:
         return r["result"].get("value")
 
     def navigate(self, url, wait_ready=True, timeout=30):
+        # The old page's mark goes first, so that only the new page's is waited for.
+        self.evaluate("document.body && document.body.removeAttribute('data-ready')")
         self.call("Page.navigate", url=url)
         if wait_ready:
             self.wait_for("document.body && document.body.hasAttribute('data-ready')", timeout)

@@ -10,6 +10,7 @@ Usage: test_page.py BUILD_WEB   (the folder tools/web/build.sh fills)"""
 
 import hashlib
 import json
+import os
 import re
 import subprocess
 import sys
@@ -140,7 +141,7 @@ class Page:
         """The clipboard's bytes (UTF-8) after a click on the panel's copy button."""
         self.js("navigator.clipboard.writeText('-')")
         before = self.counter("copied")
-        self.b.click(f"#copy-{panel}")
+        self.b.click("#export-copy" if panel == "export" else f"#copy-{panel}")
         self.b.wait_for(f"Number(document.body.dataset.copied || 0) > {before}")
         return self.page_bytes("navigator.clipboard.readText()")
 
@@ -155,10 +156,10 @@ class Page:
     def choose(self, choices):
         """Sets the export controls (the format first: it decides the others) and waits for the output."""
         before = self.counter("exported")
-        settings = {"format": "panels", "panel": "", "encoding": "utf-8", "scan": "rows", "bit-order": "",
+        settings = {"export-format": "panels", "panel": "", "encoding": "utf-8", "scan": "rows", "bit-order": "",
                     "target": None, "name": "hz", "invert": False, "unique": False, "sorted": False,
                     "half-width": False, "strict": False,
-                    **choices}
+                    **{("export-format" if k == "format" else k): v for k, v in choices.items()}}
         self.js(f"""(() => {{
             const s = {json.dumps(settings)};
             for (const [id, v] of Object.entries(s)) {{
@@ -200,6 +201,93 @@ class Page:
                 for r in range(16) for c in range(16)]
 
 
+# Controls a finger must hit: at least 44 dots high.
+TOUCH_TARGETS = "button, select, input[type=text], input[type=range], label.check, label.button"
+
+
+def check_layout(t, b, p, server, shots, axe):
+    """At a phone's and a desktop's width: nothing scrolls sideways, the code
+    boxes scroll inside themselves, the preview fits its frame, touch targets
+    are large enough, wide screens put the outputs beside the rest, and
+    axe-core finds no serious or critical violation."""
+    for width, height in ((390, 844), (1280, 900)):
+        b.call("Emulation.setDeviceMetricsOverride", width=width, height=height, deviceScaleFactor=1,
+               mobile=width < 600)
+        b.navigate(server.url + "?text=" + "一二三四五六七八")
+        b.wait_for("Number(document.body.dataset.exported || 0) > 0")
+        at = f"at {width}"
+        t.check(f"{at}: nothing scrolls sideways",
+                p.js("document.documentElement.scrollWidth <= innerWidth"),
+                str(p.js("[document.documentElement.scrollWidth, innerWidth]")))
+        boxes = p.js("""['codes', 'horizontal', 'vertical', 'export-output'].map((id) => {
+            const e = document.getElementById(id); const s = getComputedStyle(e);
+            return [id, s.whiteSpace, e.scrollWidth > e.clientWidth, s.overflowX]; })""")
+        t.check(f"{at}: code boxes keep their lines whole and scroll inside themselves",
+                all(w == "pre" and o == "auto" for _, w, _, o in boxes)
+                and (width > 600 or all(scrolls for _, _, scrolls, _ in boxes[1:3])), json.dumps(boxes))
+        t.check(f"{at}: the preview fits its frame", p.js("""(() => {
+            const c = document.getElementById('preview').getBoundingClientRect();
+            const f = document.querySelector('.preview-frame').getBoundingClientRect();
+            return c.left >= f.left - 0.5 && c.right <= f.right + 0.5 && Math.abs(c.width / c.height - 621 / 127) < 0.02; })()"""))
+        small = p.js(f"""[...document.querySelectorAll({json.dumps(TOUCH_TARGETS)})]
+            .filter((e) => e.offsetParent !== null && e.getBoundingClientRect().height < 44)
+            .map((e) => e.id || e.textContent.trim())""")
+        t.check(f"{at}: touch targets are 44 dots high", small == [], json.dumps(small, ensure_ascii=False))
+        beside = p.js("""(() => {
+            const r = (id) => document.getElementById(id).getBoundingClientRect();
+            return r('export').right <= r('frame3-1').left && r('frame3-1').top < r('frame3-0').bottom; })()""")
+        t.check(f"{at}: " + ("outputs beside the input, preview and choices" if width > 1000 else "one column"),
+                beside == (width > 1000))
+        # The wheel over the preview moves the preview and leaves the page where it is.
+        p.js("document.getElementById('preview').scrollIntoView({block: 'center'})")
+        before = p.js("[scrollY, document.getElementById('hscroll1').value]")
+        spot = p.js("(() => { const r = document.getElementById('preview').getBoundingClientRect();"
+                    " return [r.left + r.width / 2, r.top + r.height / 2]; })()")
+        b.call("Input.dispatchMouseEvent", type="mouseWheel", x=spot[0], y=spot[1], deltaX=0, deltaY=120)
+        b.wait_for("document.getElementById('hscroll1').value === '2'", 10)
+        time.sleep(0.2)
+        t.check(f"{at}: the wheel over the preview moves the preview, not the page",
+                p.js("scrollY") == before[0] and before[1] == "1")
+        b.screenshot(shots / f"page-{width}.png")
+        p.js(axe)
+        found = p.js("""axe.run(document, { resultTypes: ['violations'] }).then((r) => r.violations
+            .filter((v) => v.impact === 'serious' || v.impact === 'critical')
+            .map((v) => v.id + ': ' + v.nodes.map((n) => n.target.join(' ')).slice(0, 3).join(', ')))""")
+        t.check(f"{at}: axe-core finds no serious or critical violation", found == [],
+                json.dumps(found, ensure_ascii=False))
+    b.call("Emulation.clearDeviceMetricsOverride")
+
+
+def check_update_on_next_load(t, b, p, server, dist):
+    """A file changed on the server shows on the very next load, the service worker in control."""
+    b.navigate(server.url)
+    b.wait_for("navigator.serviceWorker.controller !== null", 30)
+    script = dist / "app.js"
+    original = script.read_bytes()
+    stat = script.stat()
+    try:
+        script.write_bytes(original + b"\ndocument.body.dataset.deploy = 'next';\n")
+        os.utime(script, (stat.st_atime + 10, stat.st_mtime + 10))
+        b.navigate(server.url + "?deployed")
+        try:
+            b.wait_for("document.body.dataset.deploy === 'next'", 10)
+            t.check("a deployed change shows on the next load", True)
+        except CdpError as e:
+            t.check("a deployed change shows on the next load", False, str(e) + p.js(
+                "fetch('app.js').then(r => r.text()).then(t => t.slice(-50))") + str(p.js("location.href")) + json.dumps(p.js(
+                "performance.getEntriesByType('resource').filter(e => e.name.endsWith('app.js')).map(e => [e.transferSize, e.responseStatus, e.workerStart, e.deliveryType])")))
+    finally:
+        script.write_bytes(original)
+        os.utime(script, (stat.st_atime + 20, stat.st_mtime + 20))
+    b.navigate(server.url)
+
+
+def c_text(data):
+    """Bytes as the export's copy gives a binary: C initialiser text, 16 a line, CR LF."""
+    lines = ["".join(f"0x{v:02X}," for v in data[i:i + 16]) for i in range(0, len(data), 16)]
+    return "".join(line + "\r\n" for line in lines).encode()
+
+
 def main():
     build = Path(sys.argv[1] if len(sys.argv) > 1 else "build-web").resolve()
     dist = build / "dist"
@@ -207,6 +295,7 @@ def main():
     shots.mkdir(exist_ok=True)
     everything = subprocess.run([str(build / "native" / "quorvel_allchars")], capture_output=True,
                                 check=True).stdout.decode()
+    axe = (build / "npm" / "node_modules" / "axe-core" / "axe.min.js").read_text(encoding="utf-8")
     t = Checks()
     server = StaticServer(dist)
     with Browser() as b:
@@ -301,6 +390,14 @@ def main():
                 live = p.page_bytes("document.getElementById('export-output').value")
                 expect = digest(want.decode(encoding).replace("\r\n", "\n").encode())
                 t.check(f"export {label}: live output", live == expect, f"{live} != {expect}")
+        # The export's copy button: the whole output, a binary's as C text.
+        for choices in ({"format": "c"}, {"format": "bin"}, {"encoding": "gbk"}):
+            p.choose(choices)
+            args = json.loads(p.js("document.body.dataset.exportArgs"))
+            want = p.cli(p.native_fonts(args), EXPORT_TEXT)
+            want = c_text(want) if choices.get("format") == "bin" else want.decode(
+                choices.get("encoding", "utf-8")).encode()
+            t.check(f"export-copy {choices}: the whole output", p.copied("export") == digest(want))
         p.choose({"format": "c", "name": "2bad"})
         t.check("export: a name that is no C identifier is refused, with the reason",
                 p.js("document.getElementById('download').disabled")
@@ -333,7 +430,8 @@ def main():
         t.check("wrong font file after a right one: the file box shows the right one",
                 p.js("document.getElementById('font-file').files[0].name") == "ALLSET.GBK")
         # A file dropped onto the page is taken the same way.
-        box = p.js("(() => { const r = document.getElementById('codes').getBoundingClientRect();"
+        box = p.js("(() => { const e = document.getElementById('codes'); e.scrollIntoView({block: 'center'});"
+                   " const r = e.getBoundingClientRect();"
                    " return [r.left + 20, r.top + 10]; })()")
         drag = {"items": [], "files": [str(bad)], "dragOperationsMask": 1}
         p.js(f"{status}.textContent = ''")
@@ -348,7 +446,20 @@ def main():
         _, got = p.download()
         want = p.cli(["--format", "bin", "--font", str(own)], "汉字")
         t.check("own font file: the export uses it", got == want, f"{digest(got)} != {digest(want)}")
-        p.choose({})
+
+        # The font and the choices are kept for the next visit, until forgotten.
+        p.choose({"format": "h", "name": "kept"})
+        b.navigate(server.url)
+        kept = "[document.getElementById('font-name').textContent, document.getElementById('export-format').value," \
+               " document.getElementById('name').value, document.getElementById('font-file-name').textContent]"
+        t.check("the next visit has the font and the choices", p.js(kept) == ["ALLSET.GBK", "h", "kept", "ALLSET.GBK"],
+                json.dumps(p.js(kept), ensure_ascii=False))
+        p.js("window.beforeForget = true")
+        p.b.click("#forget")
+        b.wait_for("!window.beforeForget && document.body?.hasAttribute('data-ready')")
+        b.navigate(server.url)
+        t.check("forgotten: the default font and choices again", p.js(kept)[:3] == ["HZK16.GBK", "panels", "hz"],
+                json.dumps(p.js(kept), ensure_ascii=False))
 
         b.navigate(server.url + "?text=%E6%B1%89%E5%AD%97%E5%AD%97%E6%A8%A1")
         b.wait_for("Number(document.body.dataset.exported || 0) > 0")
@@ -356,6 +467,9 @@ def main():
         t.check("installable as an app", errors == [], json.dumps(errors, ensure_ascii=False))
         b.screenshot(shots / "page.png")
         print(f"screenshot: {shots / 'page.png'}")
+
+        check_layout(t, b, p, server, shots, axe)
+        check_update_on_next_load(t, b, p, server, dist)
 
         # Offline: once the service worker holds the page, a reload needs no server.
         b.wait_for("navigator.serviceWorker.controller !== null", 30)

@@ -19,6 +19,20 @@ if [ -z "${QUORVEL_CHROMIUM:-}" ] && ! command -v chromium >/dev/null; then
   $sudo "${apt[@]}" install -y -qq --no-install-recommends chromium >&2
 fi
 
+# axe-core, the accessibility checker the page's tests run in the page.
+# Installed once into the build folder from npm, at a fixed version.
+axe_version=4.10.3
+if [ "$(cat "$out/npm/axe-version" 2>/dev/null)" != "$axe_version" ]; then
+  command -v npm >/dev/null || {
+    source "$root/tools/packages.sh"
+    install_missing_packages npm
+  }
+  echo "Installing: axe-core $axe_version (npm)" >&2
+  mkdir -p "$out/npm"
+  npm install --prefix "$out/npm" --no-audit --no-fund --silent "axe-core@$axe_version" >&2
+  echo "$axe_version" >"$out/npm/axe-version"
+fi
+
 python3 "$root/tests/web/test_page.py" "$out"
 if [ "${1:-}" = "--bench" ]; then
   python3 "$root/bench/web_bench.py" "$out"

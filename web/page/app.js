@@ -111,21 +111,34 @@ hscroll1.addEventListener('input', async () => {
     paintPreview(reply.preview);
 });
 
-// A press on the bare surface of any panel is taken in that panel's own
-// coordinates and compared with the preview's dots, as the window does.
-for (const frame of document.querySelectorAll('.frame[id^="frame3-"]')) {
-    frame.addEventListener('mousedown', async (event) => {
-        if (event.target !== frame && event.target !== canvas)
-            return;
-        const box = frame.getBoundingClientRect();
-        const scale = frame.offsetWidth / box.width || 1;
-        const x = (event.clientX - box.left) * scale * kTwipsPerPixel;
-        const y = (event.clientY - box.top) * scale * kTwipsPerPixel;
-        const reply = await call('press', { x, y });
-        if (reply.preview)
-            paintPreview(reply.preview);
-    });
-}
+// A press on a dot of the preview is taken in the frame's own coordinates
+// (the canvas scales with its frame) and compared with the dots, as the
+// window does.
+canvas.addEventListener('mousedown', async (event) => {
+    const box = canvas.getBoundingClientRect();
+    const scale = canvas.width / box.width || 1;
+    const x = (event.clientX - box.left) * scale * kTwipsPerPixel;
+    const y = (event.clientY - box.top) * scale * kTwipsPerPixel;
+    const reply = await call('press', { x, y });
+    if (reply.preview)
+        paintPreview(reply.preview);
+});
+
+// The wheel over the preview moves the preview, not the page, while there is
+// more to see; a step of the wheel is a character.
+let wheelSteps = 0;
+canvas.addEventListener('wheel', (event) => {
+    if (hscroll1.hidden)
+        return;
+    event.preventDefault();
+    wheelSteps += Math.sign(event.deltaY || event.deltaX);
+    const to = Math.min(Number(hscroll1.max), Math.max(Number(hscroll1.min), Number(hscroll1.value) + wheelSteps));
+    wheelSteps = 0;
+    if (to === Number(hscroll1.value))
+        return;
+    hscroll1.value = to;
+    hscroll1.dispatchEvent(new Event('input'));
+}, { passive: false });
 
 // ---- the input box -------------------------------------------------------
 
@@ -247,18 +260,29 @@ let acceptedFonts = new DataTransfer();
 function keepFontChoice(file) {
     acceptedFonts = new DataTransfer();
     acceptedFonts.items.add(file);
-    $('font-file').files = acceptedFonts.files;
+    showFontChoice();
 }
 
-async function useFontFile(file) {
+function showFontChoice() {
+    $('font-file').files = acceptedFonts.files;
+    $('font-file-name').textContent = acceptedFonts.files.length
+        ? acceptedFonts.files[0].name
+        : '未选择文件;也可以把文件拖放到本页';
+}
+
+// Takes a font file the user gives (or gave on an earlier visit: kept), and
+// keeps it in the browser for the next visit, one for each use.
+async function useFontFile(file, { kept = false } = {}) {
     const bytes = await file.arrayBuffer();
     const reply = await call('font', { name: file.name, bytes }, [bytes]);
     if (reply.use === 'none') {
-        $('font-file').files = acceptedFonts.files;
+        showFontChoice();
         setStatus(reply.refusal, 'error');
         return;
     }
     keepFontChoice(file);
+    if (!kept)
+        await store.keep(`font:${reply.use}`, file);
     // The boxes show the new font's glyphs at once.
     if (reply.use === 'everything' && text1.value)
         await generate();
@@ -309,11 +333,18 @@ async function startUp() {
     const sent = text1.value;
     const reply = await call('start', { font: kFontFile, text: text === null ? '' : text });
     fillExportChoices(reply.tables);
+    restoreChoices(await store.kept('choices'));
     if (reply.loadError) {
         setStatus(`无法载入字库 ${kFontFile}:${reply.loadError}`, 'error');
     } else {
         applyOutcome(reply, sent);
         setStatus(reply.hasFont ? '就绪' : '没有字库:请选择一个字库文件', reply.hasFont ? 'ok' : 'error');
+    }
+    // The fonts of an earlier visit, the window's kind last so that the file box shows it.
+    for (const use of ['half-width', 'export', 'everything']) {
+        const file = await store.kept(`font:${use}`);
+        if (file)
+            await useFontFile(file, { kept: true });
     }
     scheduleExport();
     await nextFrame();
@@ -321,6 +352,12 @@ async function startUp() {
     document.body.dataset.readyMs = performance.now().toFixed(1);
     document.body.dataset.ready = '';
 }
+
+$('forget').addEventListener('click', async () => {
+    await store.forgetAll();
+    // The page as on a first visit: the default fonts and choices.
+    location.reload();
+});
 
 // Once every script of the page has run (export.js comes after this one).
 document.addEventListener('DOMContentLoaded', startUp);

@@ -24,12 +24,12 @@ let exported = null;
 let exportTimer = 0;
 
 function formatRow() {
-    return formats.find((f) => f.name === $('format').value) || formats[0];
+    return formats.find((f) => f.name === $('export-format').value) || formats[0];
 }
 
 function fillExportChoices(tables) {
     formats = tables.formats;
-    $('format').replaceChildren(...formats.map((f) =>
+    $('export-format').replaceChildren(...formats.map((f) =>
         new Option(`${kFormatLabels[f.name] || f.name} (${f.suffix})`, f.name)));
     updateChoices();
 }
@@ -41,8 +41,9 @@ function updateChoices() {
         return;
     const target = $('target');
     const chosen = target.value;
-    target.replaceChildren(...f.targets.map((t, i) =>
-        new Option(`${kTargetLabels[t] || t}${i === 0 ? ' (默认)' : ''}`, t)));
+    target.replaceChildren(...(f.targets.length
+        ? f.targets.map((t, i) => new Option(`${kTargetLabels[t] || t}${i === 0 ? ' (默认)' : ''}`, t))
+        : [new Option('(此格式不用)', '')]));
     if (f.targets.includes(chosen))
         target.value = chosen;
     $('target').disabled = f.targets.length === 0;
@@ -125,15 +126,59 @@ function scheduleExport() {
     exportTimer = setTimeout(runExport, kExportDelayMs);
 }
 
+// The controls' values by id, kept between visits.
+const kKeptChoices = ['export-format', 'panel', 'encoding', 'scan', 'bit-order', 'target', 'name', 'invert', 'unique',
+    'sorted', 'half-width', 'strict'];
+
+function keepChoices() {
+    const values = {};
+    for (const id of kKeptChoices)
+        values[id] = $(id).type === 'checkbox' ? $(id).checked : $(id).value;
+    store.keep('choices', values);
+}
+
+function restoreChoices(values) {
+    if (!values)
+        return;
+    // The format first: it decides the target list.
+    for (const id of kKeptChoices) {
+        if (!(id in values))
+            continue;
+        if ($(id).type === 'checkbox')
+            $(id).checked = Boolean(values[id]);
+        else if ($(id).tagName !== 'SELECT' || [...$(id).options].some((o) => o.value === values[id]))
+            $(id).value = values[id];
+        if (id === 'export-format')
+            updateChoices();
+    }
+}
+
 exportForm.addEventListener('change', (event) => {
-    if (event.target.id === 'format')
+    if (event.target.id === 'export-format')
         updateChoices();
+    keepChoices();
     scheduleExport();
 });
-$('name').addEventListener('input', scheduleExport);
+$('name').addEventListener('input', () => {
+    keepChoices();
+    scheduleExport();
+});
 // The live output and the download follow the input box as it is typed.
 text1.addEventListener('input', scheduleExport);
 exportForm.addEventListener('submit', (event) => event.preventDefault());
+
+// The whole output on the clipboard: a text format's text, a binary's bytes
+// as C initialiser text, as the export dialog copies them.
+$('export-copy').addEventListener('click', async () => {
+    clearTimeout(exportTimer);
+    const result = await runExport();
+    if (!result || !result.ok)
+        return;
+    const text = result.format.binary ? (await call('cText', { bytes: result.bytes })).text : exportOutput.value;
+    const ok = await copyText(text);
+    setStatus(ok ? '已把导出内容复制到剪贴板' : '无法写入剪贴板', ok ? 'ok' : 'error');
+    document.body.dataset.copied = String(Number(document.body.dataset.copied || 0) + 1);
+});
 
 $('download').addEventListener('click', async () => {
     // The file of the choices and the input as they are now.

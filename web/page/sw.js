@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Keeps the whole page in the browser's cache when it is first loaded, so
-// that it opens and works with no network at all. The build fills in the
-// version (a digest of the files) and the list of files.
+// The page's files, network first: every load asks the server (a new
+// version shows on the next load, the HTTP cache revalidating what is
+// unchanged) and keeps what it gets; with no network the kept copy serves,
+// so that the page opens and works offline. Installing keeps the whole page
+// at once, so that it works offline after its first load. The build fills in
+// the version (a digest of the files) and the list of files.
 'use strict';
 
 const kVersion = '@VERSION@';
@@ -27,18 +30,44 @@ self.addEventListener('activate', (event) => {
     })());
 });
 
-// The cache first, then the network. The page opens with any ?text=, and at
-// the folder's own address, which not every host maps to index.html.
+// The page opens with any ?text=, and at the folder's own address, which not
+// every host maps to index.html: both are kept as index.html.
+function keptAs(request) {
+    const url = new URL(request.url);
+    if (request.mode === 'navigate')
+        return new URL(url.pathname.endsWith('/') ? 'index.html' : url.pathname, url).href;
+    return url.href;
+}
+
+// What the page gets from here is to be asked for again on every load: a
+// browser keeps a document's files in memory and would otherwise hand the
+// next document the old ones without asking, however the server changed them.
+function askedAgain(response) {
+    const headers = new Headers(response.headers);
+    headers.set('Cache-Control', 'no-cache');
+    return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
+}
+
 self.addEventListener('fetch', (event) => {
     const request = event.request;
     if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin)
         return;
     event.respondWith((async () => {
         const cache = await caches.open(kCache);
-        const navigate = request.mode === 'navigate';
-        let hit = await cache.match(request, { ignoreSearch: navigate });
-        if (!hit && navigate && new URL(request.url).pathname.endsWith('/'))
-            hit = await cache.match('index.html');
-        return hit || fetch(request);
+        const key = keptAs(request);
+        try {
+            // no-cache: the HTTP cache may answer only once the server says the file is unchanged.
+            const response = await fetch(request, { cache: 'no-cache' });
+            if (!response.ok)
+                return response;
+            const kept = askedAgain(response);
+            event.waitUntil(cache.put(key, kept.clone()));
+            return kept;
+        } catch (e) {
+            const kept = await cache.match(key, { ignoreSearch: request.mode === 'navigate' });
+            if (kept)
+                return askedAgain(kept);
+            throw e;
+        }
     })());
 });

@@ -48,9 +48,14 @@ function outcome() {
 }
 
 async function fetchBytes(url) {
-    const response = await fetch(url);
+    let response;
+    try {
+        response = await fetch(url);
+    } catch (e) {
+        throw new Error('无法下载,请检查网络连接');
+    }
     if (!response.ok)
-        throw new Error(`${url}: ${response.status} ${response.statusText}`);
+        throw new Error(`服务器回答 ${response.status}`);
     return new Uint8Array(await response.arrayBuffer());
 }
 
@@ -102,6 +107,11 @@ const handlers = {
         const binary = tables.formats.find((f) => f.name === choices.format)?.binary;
         const text = binary || choices.encoding !== 'gbk' ? null : new TextDecoder('gbk').decode(bytes);
         return { bytes, text, ok: r.ok, status: r.status, level: r.level, args: r.args, fileName: r.fileName };
+    },
+    // A binary export's bytes as C text, for the clipboard.
+    async cText({ bytes }) {
+        const module = await ready;
+        return { text: module.bytesAsCText(bytes) };
     },
     // The user's own font file, read in the page and never sent anywhere.
     async font({ name, bytes }) {
