@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Shell completion for a Quorvel program, made by the build from the
-program's own --help, so that it offers exactly the options the program has.
+program's own option table, so that it offers exactly the options and the
+values the program takes.
 
     completion.py --shell bash|zsh --operands files|none --output FILE -- PROGRAM
 
-From the help text it takes every option line ("  -s, --size PX  text",
-"      --force  text"), the option's value placeholder, and the values an
-option takes where the text lists them: "--panel codes|horizontal|vertical"
-in the usage line or the option's line, or a list such as "codes,
-horizontal or vertical" in its description. A FILE, SOURCE, OUTPUT or PATH value completes
-file names, DIR folder names; other values (numbers, names) complete nothing.
+The program writes its table with the hidden option --dump-options, a row a
+line of tab-separated fields: long name, short name, value placeholder, kind
+(flag, file, choices or other), the choices separated by blanks, and the help
+text. A file value completes file names, choices complete the choices, other
+values (numbers, names) complete nothing.
 """
 
 import argparse
@@ -20,90 +20,34 @@ import subprocess
 import sys
 import tempfile
 
-FILE_VALUES = {"FILE", "SOURCE", "OUTPUT", "PATH", "HEADER", "FONT"}
-DIR_VALUES = {"DIR", "FOLDER"}
-
-OPTION_LINE = re.compile(
-    r"^\s+(?:(-[A-Za-z0-9]),\s+)?(--[A-Za-z0-9][-A-Za-z0-9]*)(?:[ =]([^\s,]+))?(?:\s{2,}(.*))?$"
-)
-SHORT_ONLY_LINE = re.compile(r"^\s+(-[A-Za-z0-9])(?: ([^\s,]+))?(?:\s{2,}(.*))?$")
-WORD = r"[a-z0-9][-a-z0-9.+_]*"
-PIPE_LIST = re.compile(rf"^{WORD}(?:\|{WORD})+$")
-# "rows, columns, pages or bands", once the remarks in brackets are taken out.
-WORD_LIST = re.compile(rf"(?<![-\w'])({WORD}(?:, {WORD})*,? or {WORD})(?![-\w'])")
-NOT_VALUES = {"a", "an", "the", "one", "any", "it", "is", "as", "to", "of", "and", "in"}
+KINDS = {"flag", "file", "choices", "other"}
 
 
 class Option:
-    def __init__(self, long, short, value, text):
+    def __init__(self, long, short, value, kind, choices, text):
         self.long = long
-        self.short = short
-        self.value = value  # the placeholder, or None for a flag
+        self.short = short or None
+        self.value = value or None  # the placeholder, or None for a flag
         self.text = text
-        self.choices = []
+        self.choices = choices
+        self._kind = kind
 
     def names(self):
         return [n for n in (self.short, self.long) if n]
 
     def kind(self):
-        if self.value is None:
-            return "flag"
-        if self.choices:
-            return "choices"
-        base = self.value.strip("[]<>").upper()
-        if base in FILE_VALUES:
-            return "file"
-        if base in DIR_VALUES:
-            return "dir"
-        return "other"
+        return self._kind
 
 
-def parse_help(text):
-    options = {}
-    order = []
-    current = None
-    for line in text.splitlines():
-        m = OPTION_LINE.match(line)
-        if m and m.group(2) != "--":
-            short, long, value, desc = m.groups()
-            current = Option(long, short, value, desc or "")
-            if long not in options:
-                order.append(long)
-            options[long] = current
-            continue
-        m = SHORT_ONLY_LINE.match(line)
-        if m:
-            current = None
-            continue
-        if current is not None and line.startswith(" " * 8) and line.strip():
-            current.text += " " + line.strip()
-            continue
-        current = None
-    usage = " ".join(l for l in text.splitlines() if "--" in l and "[" in l)
-    for name in order:
-        opt = options[name]
-        if opt.value is None:
-            continue
-        if PIPE_LIST.match(opt.value):
-            opt.choices = opt.value.split("|")
-            continue
-        m = re.search(re.escape(name) + rf"[ =]({WORD}(?:\|{WORD})+)", usage)
-        if m:
-            opt.choices = m.group(1).split("|")
-            continue
-        m = re.search(rf"\b({WORD}(?:\|{WORD})+)\b", opt.text)
-        if m:
-            opt.choices = m.group(1).split("|")
-            continue
-        if opt.kind() != "other":
-            continue
-        plain = re.sub(r"\s*\([^()]*\)", "", opt.text)
-        for m in WORD_LIST.finditer(plain):
-            words = [w for w in re.split(r",? or |, ", m.group(1)) if w]
-            if any(w in NOT_VALUES for w in words):
-                continue
-            opt.choices += [w for w in words if w not in opt.choices]
-    return [options[n] for n in order]
+def parse_dump(text):
+    options = []
+    for number, line in enumerate(text.splitlines(), 1):
+        fields = line.split("\t")
+        if len(fields) != 6 or not fields[0].startswith("--") or fields[3] not in KINDS:
+            raise ValueError(f"line {number} of the option table is not a row: {line!r}")
+        long, short, value, kind, choices, help_text = fields
+        options.append(Option(long, short, value, kind, choices.split(), help_text))
+    return options
 
 
 def function_name(program):
@@ -120,8 +64,6 @@ def bash_script(program, options, operands):
             body = f"COMPREPLY=($(compgen -W '{' '.join(o.choices)}' -- \"$cur\"))"
         elif kind == "file":
             body = 'compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -f -- "$cur"))'
-        elif kind == "dir":
-            body = 'compopt -o filenames 2>/dev/null; COMPREPLY=($(compgen -d -- "$cur"))'
         elif kind == "other":
             body = "COMPREPLY=()"
         else:
@@ -133,7 +75,7 @@ def bash_script(program, options, operands):
         else "COMPREPLY=()"
     )
     fn = function_name(program)
-    return f"""# bash completion for {program}: made by the build from its --help.
+    return f"""# bash completion for {program}: made by the build from its option table.
 {fn}()
 {{
     local cur=${{COMP_WORDS[COMP_CWORD]}} prev= opt= i
@@ -187,8 +129,6 @@ def zsh_script(program, options, operands):
                 action = f":{label}:({' '.join(o.choices)})"
             elif kind == "file":
                 action = f":{label}:_files"
-            elif kind == "dir":
-                action = f":{label}:_files -/"
             else:
                 action = f":{label}: "
         if o.short:
@@ -198,7 +138,7 @@ def zsh_script(program, options, operands):
     specs.append("'*:file:_files'" if operands == "files" else "'*:text: '")
     body = " \\\n  ".join(specs)
     return f"""#compdef {program}
-# zsh completion for {program}: made by the build from its --help.
+# zsh completion for {program}: made by the build from its option table.
 _arguments -s -S \\
   {body}
 """
@@ -212,12 +152,15 @@ def main():
     ap.add_argument("command", nargs="+")
     args = ap.parse_args()
 
-    run = subprocess.run(args.command + ["--help"], capture_output=True, text=True)
+    run = subprocess.run(args.command + ["--dump-options"], capture_output=True, text=True)
     if run.returncode != 0:
-        sys.exit(f"completion.py: {args.command[0]} --help failed ({run.returncode}): {run.stderr.strip()}")
-    options = parse_help(run.stdout)
+        sys.exit(f"completion.py: {args.command[0]} --dump-options failed ({run.returncode}): {run.stderr.strip()}")
+    try:
+        options = parse_dump(run.stdout)
+    except ValueError as e:
+        sys.exit(f"completion.py: {args.command[0]}: {e}")
     if not options:
-        sys.exit(f"completion.py: no options found in the --help of {args.command[0]}")
+        sys.exit(f"completion.py: {args.command[0]} lists no options")
     program = os.path.basename(args.command[0])
     make = bash_script if args.shell == "bash" else zsh_script
     text = make(program, options, args.operands)

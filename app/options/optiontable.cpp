@@ -199,8 +199,9 @@ std::string targetHelp()
     return r;
 }
 
-// The names of the choices with their remarks: "rows (the default), columns, pages or bands".
-std::string listed(const std::vector<Choice>& choices)
+} // namespace
+
+std::string listed(std::span<const Choice> choices)
 {
     std::vector<std::string> names;
     for (const Choice& c : choices)
@@ -208,6 +209,8 @@ std::string listed(const std::vector<Choice>& choices)
     std::vector<std::string_view> views(names.begin(), names.end());
     return alternatives(views);
 }
+
+namespace {
 
 bool usesLayout(const FormatInfo& f)
 {

@@ -128,6 +128,8 @@ std::string scanHelp();
 
 // "a, b or c" of the choices' names.
 std::string alternatives(std::span<const Choice> choices);
+// The same with each choice's remark: "rows (the default), columns, pages or bands".
+std::string listed(std::span<const Choice> choices);
 // The same of any names.
 std::string alternatives(std::span<const std::string_view> names);
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfontcli.h"
 
+#include "app/options/optionparser.h"
 #include "fontimage.h"
 #include "glyph/font/imagekind.h"
 #include "glyph/layout/layout.h"
@@ -54,9 +55,11 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
     case Action::Version:
         out << "quorvel-mkfont " << QUORVEL_VERSION << "\n";
         return kExitOk;
+    case Action::Dump:
+        out << optionsDump();
+        return kExitOk;
     case Action::BadUsage:
-        err << "quorvel-mkfont: " << opt.error << "\n"
-            << usageLine() << "Try 'quorvel-mkfont --help' for more.\n";
+        err << "quorvel-mkfont: " << opt.error << "\n" << options::tryHelp("quorvel-mkfont");
         return kExitUsage;
     case Action::Run:
         break;

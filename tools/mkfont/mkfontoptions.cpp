@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfontoptions.h"
 
-#include "glyph/text/number.h"
+#include "app/options/optionparser.h"
 #include "glyph/write/format.h"
 #include "platform/process.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string_view>
 
 namespace quorvel::mkfont {
@@ -27,27 +28,66 @@ empty glyph. OUTPUT is written whole through a temporary file and a rename,
 so it is never left half-written.
 )";
 
-// Every option, one a line in --help.
-struct OptionRow {
-    std::string_view names;
-    std::string_view help;
-};
-// clang-format off
-constexpr OptionRow kOptions[] = {
-    { "-f, --force",          "replace OUTPUT (through a link, the file it points to)" },
-    { "-s, --size N",         "glyph height in dots, 8 to 64 (default 16): N x N cells" },
-    { "    --face N",         "face number in a collection such as .ttc (default 0)" },
-    { "    --charset NAME",   "gbk (default: 23,940 glyphs) or gb2312 (8,836 glyphs)" },
-    { "    --half-width",     "an ASCII image: 256 glyphs of ceil(N/2) x N dots" },
-    { "    --scan NAME",      "byte layout: rows (default), columns, pages or bands" },
-    { "    --bit-order NAME", "msb or lsb first (default msb for rows and bands)" },
-    { "    --invert",         "lit dots as 0 bits, clear dots as 1" },
-    { "    --header FILE",    "also write a C89 header with the image's NAME_offset" },
-    { "    --name NAME",      "the header's C identifier (default hzk16, gb2312_24...)" },
-    { "-h, --help",           "show this help and exit" },
-    { "-V, --version",        "show the version and exit" },
-};
-// clang-format on
+// The character sets of --charset, in lower case: the core's image kinds
+// that hold double-byte glyphs.
+const std::vector<options::Choice>& charsetChoices()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> r;
+        for (ImageKind k : { ImageKind::Gbk, ImageKind::Gb2312 }) {
+            std::string n(imageKindName(k));
+            for (char& c : n)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            r.push_back(n);
+        }
+        return r;
+    }();
+    static const std::vector<options::Choice> choices {
+        { names[0], static_cast<int>(ImageKind::Gbk), u"GBK", u"23,940 个字形", "default: 23,940 glyphs" },
+        { names[1], static_cast<int>(ImageKind::Gb2312), u"GB2312", u"8,836 个字形", "8,836 glyphs" },
+    };
+    return choices;
+}
+
+// quorvel-mkfont's rows, in the order --help lists them.
+std::vector<options::Option> makeRows()
+{
+    using options::OptionId;
+    using K = options::ValueKind;
+    const options::Option& size = options::cliOption(OptionId::Size);
+    const options::Option& face = options::cliOption(OptionId::Face);
+    std::vector<options::Option> t;
+    // clang-format off
+    t.push_back({ .id = OptionId::Force, .name = "--force", .shortName = 'f',
+        .help = "replace OUTPUT (through a link, the file it points to)" });
+    t.push_back({ .id = OptionId::Size, .name = "--size", .shortName = 's', .kind = K::Number, .placeholder = "N",
+        .noun = size.noun, .low = size.low, .high = size.high,
+        .help = "glyph height in dots, " + std::to_string(size.low) + " to " + std::to_string(size.high) + " (default 16): N x N cells" });
+    t.push_back({ .id = OptionId::Face, .name = "--face", .kind = K::Number, .placeholder = "N",
+        .noun = face.noun, .low = face.low, .high = face.high,
+        .help = "face number in a collection such as .ttc (default 0)" });
+    t.push_back({ .id = OptionId::Charset, .name = "--charset", .kind = K::Choice, .placeholder = "NAME",
+        .noun = "character set", .choices = charsetChoices(),
+        .help = options::listed(charsetChoices()) });
+    t.push_back({ .id = OptionId::HalfWidth, .name = "--half-width",
+        .help = "an ASCII image: 256 glyphs of ceil(N/2) x N dots" });
+    t.push_back({ .id = OptionId::Scan, .name = "--scan", .kind = K::Choice, .placeholder = "NAME", .noun = "scan",
+        .choices = options::scanChoices(),
+        .help = "byte layout: " + options::listed(options::scanChoices()) + " (see Scans below)" });
+    t.push_back({ .id = OptionId::BitOrder, .name = "--bit-order", .kind = K::Choice, .placeholder = "NAME",
+        .noun = "bit order", .choices = options::bitOrderChoices(),
+        .help = options::alternatives(options::bitOrderChoices()) + " first (default msb for rows and bands, lsb for columns and pages)" });
+    t.push_back({ .id = OptionId::Invert, .name = "--invert", .help = "lit dots as 0 bits, clear dots as 1" });
+    t.push_back({ .id = OptionId::Header, .name = "--header", .kind = K::File, .placeholder = "FILE",
+        .help = "also write a C89 header with the image's NAME_offset" });
+    t.push_back({ .id = OptionId::Name, .name = "--name", .kind = K::Identifier, .placeholder = "NAME",
+        .help = "the header's C identifier (default hzk16, gb2312_24...)" });
+    t.push_back({ .id = OptionId::Help, .name = "--help", .shortName = 'h', .help = "show this help and exit", .ends = true });
+    t.push_back({ .id = OptionId::Version, .name = "--version", .shortName = 'V', .help = "show the version and exit", .ends = true });
+    t.push_back({ .id = OptionId::Dump, .name = "--dump-options", .help = "the option table, for the shell completion", .ends = true, .hidden = true });
+    // clang-format on
+    return t;
+}
 
 constexpr const char* kDetails = R"(
 Images: gbk holds the GBK double-byte codes in the order of HZK16.GBK (four
@@ -97,22 +137,64 @@ struct Given {
     std::vector<std::string> operands;
 };
 
-} // namespace
-
-std::string usageLine()
+// Sets what one given option asks for.
+void take(Given& opt, const options::Given& g)
 {
-    return kUsage;
+    const int n = g.value.number;
+    switch (g.option->id) {
+    case options::OptionId::Force:
+        opt.force = true;
+        break;
+    case options::OptionId::Size:
+        opt.size = n;
+        break;
+    case options::OptionId::Face:
+        opt.face = n;
+        break;
+    case options::OptionId::Charset:
+        opt.charset = ImageKind(n);
+        break;
+    case options::OptionId::HalfWidth:
+        opt.halfWidth = true;
+        break;
+    case options::OptionId::Scan:
+        opt.scan = Scan(n);
+        break;
+    case options::OptionId::BitOrder:
+        opt.bitOrder = BitOrder(n);
+        break;
+    case options::OptionId::Invert:
+        opt.invert = true;
+        break;
+    case options::OptionId::Header:
+        opt.header = g.value.text;
+        break;
+    case options::OptionId::Name:
+        opt.name = g.value.text;
+        break;
+    default:
+        break;
+    }
 }
+
+// quorvel-mkfont's rows.
+std::span<const options::Option> rows()
+{
+    static const std::vector<options::Option> t = makeRows();
+    return t;
+}
+
+} // namespace
 
 std::string helpText()
 {
-    std::string s = std::string(kUsage) + "\n" + kAbout + "\nOptions:\n";
-    for (const OptionRow& r : kOptions) {
-        std::string names(r.names);
-        names.resize(std::max<std::size_t>(names.size() + 2, 22), ' ');
-        s += "  " + names + std::string(r.help) + "\n";
-    }
-    return s + kDetails;
+    return std::string(kUsage) + "\n" + kAbout + "\nOptions:\n" + options::helpLines(rows()) + "\n"
+        + options::scanHelp() + kDetails;
+}
+
+std::string optionsDump()
+{
+    return options::dump(rows());
 }
 
 Options parseOptions(std::span<const std::string> args)
@@ -124,102 +206,18 @@ Options parseOptions(std::span<const std::string> args)
         result.error = std::move(why);
         return result;
     };
-
-    bool optionsDone = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (optionsDone || a.empty() || a[0] != '-' || a == "-") {
-            opt.operands.push_back(a);
-            continue;
-        }
-        if (a == "--") {
-            optionsDone = true;
-            continue;
-        }
-        std::string name = a, value;
-        bool hasValue = false;
-        if (const auto eq = a.find('='); a.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            hasValue = true;
-        }
-        auto takeValue = [&]() -> bool {
-            if (hasValue)
-                return true;
-            if (i + 1 >= args.size())
-                return false;
-            value = args[++i];
-            return true;
-        };
-        const bool isSwitch = name == "-f" || name == "--force" || name == "--half-width"
-            || name == "--invert" || name == "-h" || name == "--help" || name == "-V" || name == "--version";
-        if (isSwitch && hasValue)
-            return usage("option " + name + " takes no value");
-        if (name == "-h" || name == "--help") {
-            result.action = Action::Help;
-            return result;
-        }
-        if (name == "-V" || name == "--version") {
-            result.action = Action::Version;
-            return result;
-        }
-        if (name == "-f" || name == "--force") {
-            opt.force = true;
-        } else if (name == "--half-width") {
-            opt.halfWidth = true;
-        } else if (name == "--invert") {
-            opt.invert = true;
-        } else if (name == "-s" || name == "--size") {
-            if (!takeValue())
-                return usage("option " + name + " needs a size in dots");
-            const auto n = text::wholeNumber(value, kMinGlyphHeight, kMaxGlyphHeight);
-            if (!n)
-                return usage("the size must be a whole number of dots from 8 to 64, not '" + value + "'");
-            opt.size = *n;
-        } else if (name == "--face") {
-            if (!takeValue())
-                return usage("option --face needs a face number");
-            const auto n = text::wholeNumber(value, 0, 65535);
-            if (!n)
-                return usage("the face number must be a whole number from 0, not '" + value + "'");
-            opt.face = *n;
-        } else if (name == "--charset") {
-            if (!takeValue())
-                return usage("option --charset needs gbk or gb2312");
-            if (value == "gbk")
-                opt.charset = ImageKind::Gbk;
-            else if (value == "gb2312")
-                opt.charset = ImageKind::Gb2312;
-            else
-                return usage("the character set must be gbk or gb2312, not '" + value + "'");
-        } else if (name == "--scan") {
-            if (!takeValue())
-                return usage("option --scan needs rows, columns, pages or bands");
-            opt.scan = scanNamed(value);
-            if (!opt.scan)
-                return usage("the scan must be rows, columns, pages or bands, not '" + value + "'");
-        } else if (name == "--bit-order") {
-            if (!takeValue())
-                return usage("option --bit-order needs msb or lsb");
-            opt.bitOrder = bitOrderNamed(value);
-            if (!opt.bitOrder)
-                return usage("the bit order must be msb or lsb, not '" + value + "'");
-        } else if (name == "--header") {
-            if (!takeValue() || value.empty())
-                return usage("option --header needs a file name");
-            opt.header = value;
-        } else if (name == "--name") {
-            if (!takeValue())
-                return usage("option --name needs a C identifier");
-            if (!isCIdentifier(value))
-                return usage(
-                    "the name must be a C identifier (a letter or '_', then letters, digits or '_'), not '"
-                    + value + "'");
-            opt.name = value;
-        } else {
-            return usage("unknown option '" + a + "'");
-        }
+    const options::Parsed parsed = options::parse(rows(), args);
+    if (!parsed.ok())
+        return usage(parsed.error);
+    if (parsed.ended) {
+        result.action = parsed.ended->id == options::OptionId::Help ? Action::Help
+            : parsed.ended->id == options::OptionId::Version        ? Action::Version
+                                                                    : Action::Dump;
+        return result;
     }
+    for (const options::Given& g : parsed.given)
+        take(opt, g);
+    opt.operands = parsed.operands;
     if (opt.operands.size() != 2)
         return usage(opt.operands.size() < 2 ? "SOURCE and OUTPUT are needed" : "too many arguments");
     if (opt.halfWidth && opt.charset)

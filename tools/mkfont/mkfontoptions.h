@@ -12,8 +12,8 @@
 
 namespace quorvel::mkfont {
 
-/// What the command line asks for.
-enum class Action { Run, Help, Version, BadUsage };
+/// What the command line asks for; Dump: the option table for the shell completion.
+enum class Action { Run, Help, Version, BadUsage, Dump };
 
 /// quorvel-mkfont's command line, checked.
 struct Options {
@@ -34,10 +34,10 @@ struct Options {
 /// Reads the arguments (without the program's name).
 Options parseOptions(std::span<const std::string> args);
 
-/// The usage line, "Usage: quorvel-mkfont [OPTION...] SOURCE OUTPUT".
-std::string usageLine();
-
 /// The --help text: usage, description, one option a line, details.
 std::string helpText();
+
+/// The option table for the shell completion (options::dump).
+std::string optionsDump();
 
 } // namespace quorvel::mkfont

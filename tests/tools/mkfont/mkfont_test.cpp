@@ -18,6 +18,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <sstream>
@@ -499,35 +500,41 @@ TEST(MkfontCli, UnwritableReportIsAnError)
     EXPECT_FALSE(fs::exists(out));
 }
 
-TEST(MkfontCli, BadUsageExitsTwoWithUsageOnStderr)
+TEST(MkfontCli, BadUsageExitsTwoWithTheReasonAndATryLine)
 {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        { "only.hex" },
-        { "a", "b", "c" },
-        { "--bogus", "a", "b" },
-        { "--size", "7", "a", "b" },
-        { "--size=65", "a", "b" },
-        { "--size", "x", "a", "b" },
-        { "a", "b", "--size" },
-        { "--face", "-1", "a", "b" },
-        { "--force=yes", "a", "b" },
-        { "--half-width=1", "a", "b" },
-        { "--charset", "big5", "a", "b" },
-        { "--half-width", "--charset", "gbk", "a", "b" },
-        { "--scan", "diagonal", "a", "b" },
-        { "--bit-order", "middle", "a", "b" },
-        { "--name", "hzk16", "a", "b" },
-        { "--header", "h.h", "--name", "2fast", "a", "b" },
-        { "--header", "h.h", "--name", "int", "a", "b" },
-        { "--header", "h.h", "--scan", "pages", "a", "b" },
-        { "--header", "h.h", "--invert", "a", "b" },
-        { "--header=", "a", "b" },
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        { {}, "SOURCE and OUTPUT are needed" },
+        { { "only.hex" }, "SOURCE and OUTPUT are needed" },
+        { { "a", "b", "c" }, "too many arguments" },
+        { { "--bogus", "a", "b" }, "unknown option '--bogus'" },
+        { { "--size", "7", "a", "b" }, "option '--size' needs a whole number from 8 to 64, not '7'" },
+        { { "--size=65", "a", "b" }, "option '--size' needs a whole number from 8 to 64, not '65'" },
+        { { "-s", "x", "a", "b" }, "option '--size' needs a whole number from 8 to 64, not 'x'" },
+        { { "a", "b", "--size" }, "option '--size' needs a value" },
+        { { "--face", "-1", "a", "b" }, "option '--face' needs a face number from 0 to 65535, not '-1'" },
+        { { "--force=yes", "a", "b" }, "option '--force' takes no value" },
+        { { "--half-width=1", "a", "b" }, "option '--half-width' takes no value" },
+        { { "--charset", "big5", "a", "b" }, "unknown character set 'big5' (gbk or gb2312)" },
+        { { "--half-width", "--charset", "gbk", "a", "b" }, "--charset does not apply" },
+        { { "--scan", "diagonal", "a", "b" }, "unknown scan 'diagonal' (rows, columns, pages or bands)" },
+        { { "--bit-order", "middle", "a", "b" }, "unknown bit order 'middle' (msb or lsb)" },
+        { { "--name", "hzk16", "a", "b" }, "give --header FILE too" },
+        { { "--header", "h.h", "--name", "2fast", "a", "b" },
+            "option '--name' needs a C identifier, not '2fast'" },
+        { { "--header", "h.h", "--name", "int", "a", "b" }, "needs a C identifier, not 'int'" },
+        { { "--header", "h.h", "--scan", "pages", "a", "b" }, "drop --header or the layout options" },
+        { { "--header", "h.h", "--invert", "a", "b" }, "drop --header or the layout options" },
+        { { "--header=", "a", "b" }, "option '--header' needs a file name" },
+        { { "--version=1", "a", "b" }, "unknown option '--version=1'" },
+        { { "-s=16", "a", "b" }, "unknown option '-s=16'" },
     };
-    for (const auto& args : cases) {
+    for (const auto& [args, message] : cases) {
         const CliRun r = mkfont(args);
         EXPECT_EQ(r.status, 2) << testing::PrintToString(args);
-        EXPECT_THAT(r.err, HasSubstr("Usage: quorvel-mkfont"));
+        EXPECT_THAT(r.err, HasSubstr(message)) << testing::PrintToString(args);
+        EXPECT_THAT(r.err, testing::StartsWith("quorvel-mkfont: "));
+        EXPECT_THAT(r.err, testing::EndsWith("\nTry 'quorvel-mkfont --help' for more information.\n"));
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
         EXPECT_EQ(r.out, "");
     }
     for (const char* opt : { "--help", "-h", "--version", "-V" }) {

@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "mkfont/mkfontoptions.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel::mkfont {
+namespace {
+
+// What quorvel-mkfont's command line asks for: every spelling it takes, the
+// defaults that follow from the choices, and the operands among the options.
+TEST(MkfontOptions, Cases)
+{
+    struct Case {
+        std::vector<std::string> args;
+        ImageShape shape;
+        Layout layout = {};
+        bool force = false;
+        int face = 0;
+        std::string source = "a.hex", output = "out";
+    };
+    using K = ImageKind;
+    // clang-format off
+    const Case cases[] = {
+        {{"a.hex", "out"},                              {K::Gbk, 16}},
+        {{"-f", "-s", "24", "a.hex", "out"},            {K::Gbk, 24}, {}, true},
+        {{"a.hex", "--force", "--size=12", "out"},      {K::Gbk, 12}, {}, true},
+        {{"--charset", "GB2312", "a.hex", "out"},       {K::Gb2312, 16}},
+        {{"--half-width", "-s", "8", "a.hex", "out"},   {K::Ascii, 8}},
+        {{"--scan", "pages", "a.hex", "out"},           {K::Gbk, 16}, {Scan::Pages, BitOrder::Lsb}},
+        {{"--scan=bands", "--bit-order", "lsb", "--invert", "a.hex", "out"}, {K::Gbk, 16}, {Scan::Bands, BitOrder::Lsb, true}},
+        {{"--face", "65535", "a.hex", "out"},           {K::Gbk, 16}, {}, false, 65535},
+        {{"--", "-f", "--size"},                        {K::Gbk, 16}, {}, false, 0, "-f", "--size"},
+        {{"-", "out"},                                  {K::Gbk, 16}, {}, false, 0, "-", "out"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const Options o = parseOptions(c.args);
+        ASSERT_EQ(o.action, Action::Run) << c.args.front() << ": " << o.error;
+        EXPECT_EQ(o.shape, c.shape) << c.args.front();
+        EXPECT_EQ(o.layout, c.layout) << c.args.front();
+        EXPECT_EQ(o.force, c.force);
+        EXPECT_EQ(o.face, c.face);
+        EXPECT_EQ(o.source, c.source);
+        EXPECT_EQ(o.output, c.output);
+    }
+    const std::pair<std::vector<std::string>, Action> actions[] = {
+        { { "-h" }, Action::Help },
+        { { "a", "--help", "--bogus" }, Action::Help },
+        { { "-V" }, Action::Version },
+        { { "--dump-options" }, Action::Dump },
+        { { "--bogus", "-h" }, Action::BadUsage },
+    };
+    for (const auto& [args, action] : actions)
+        EXPECT_EQ(parseOptions(args).action, action) << args.front();
+    const std::vector<std::string> headerArgs { "--header", "h.h", "--name", "hz12", "a.hex", "out" };
+    const Options header = parseOptions(headerArgs);
+    ASSERT_EQ(header.action, Action::Run) << header.error;
+    EXPECT_EQ(header.header, std::filesystem::path("h.h"));
+    EXPECT_EQ(header.name, "hz12");
+}
+
+} // namespace
+} // namespace quorvel::mkfont
