@@ -5,6 +5,8 @@
 // is valid only until the next call into the module.
 #include "session.h"
 
+#include "app/options/optiontable.h"
+
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
 
@@ -124,10 +126,45 @@ val runExport(const Session& s, val controls, const std::u16string& input)
     for (const std::string& a : s.exportArguments(e))
         args.call<void>("push", a);
     r.set("args", args);
-    const FormatOptions& f = e.choices.format;
-    r.set("fileName",
-        (formatInfo(f.format).usesName ? f.name : std::string("glyphs"))
-            + std::string(saveSuffix(e.choices)));
+    r.set("fileName", options::defaultFileName(formatOptions(e.choices)));
+    return r;
+}
+
+val choicesOf(const std::vector<options::Choice>& choices)
+{
+    val list = val::array();
+    for (const options::Choice& c : choices) {
+        val row = val::object();
+        row.set("name", std::string(c.name));
+        row.set("label", text::toUtf8(c.label));
+        row.set("tip", text::toUtf8(c.tip));
+        list.call<void>("push", row);
+    }
+    return list;
+}
+
+// The option table's words, values and limits for the page's controls, by
+// the page's name of each control: the words the export dialog shows.
+val pageOptions()
+{
+    using options::OptionId;
+    const std::pair<const char*, OptionId> controls[]
+        = { { "format", OptionId::Format }, { "panel", OptionId::Panel }, { "encoding", OptionId::Encoding },
+              { "scan", OptionId::Scan }, { "bitOrder", OptionId::BitOrder }, { "target", OptionId::Target },
+              { "name", OptionId::Name }, { "invert", OptionId::Invert }, { "unique", OptionId::Unique },
+              { "sorted", OptionId::Sort }, { "halfWidth", OptionId::HalfWidth },
+              { "strict", OptionId::Strict }, { "size", OptionId::Size }, { "face", OptionId::Face } };
+    val r = val::object();
+    for (const auto& [control, id] : controls) {
+        const options::Option& o = options::cliOption(id);
+        val row = val::object();
+        row.set("label", text::toUtf8(o.label));
+        row.set("tip", text::toUtf8(o.tip));
+        row.set("low", o.low);
+        row.set("high", o.high);
+        row.set("choices", choicesOf(o.choices));
+        r.set(control, row);
+    }
     return r;
 }
 
@@ -158,6 +195,7 @@ val formats()
 EMSCRIPTEN_BINDINGS(quorvel)
 {
     emscripten::function("formats", &formats);
+    emscripten::function("options", &pageOptions);
     emscripten::function(
         "bytesAsCText", +[](const std::string& bytes) { return bytesAsCText(bytes); });
     emscripten::class_<Session>("Session")

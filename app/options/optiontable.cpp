@@ -35,7 +35,9 @@ template <class Enum, std::size_t N>
 std::vector<Choice> choicesOf(
     std::string_view (*name)(Enum), std::span<const Enum> values, const Words<Enum> (&words)[N])
 {
-    if (!std::ranges::equal(values, words, {}, {}, &Words<Enum>::value))
+    // std::equal, not std::ranges::equal: the page's compiler (emscripten's libc++) has no ranges::equal.
+    if (!std::equal(values.begin(), values.end(), std::begin(words), std::end(words),
+            [](Enum v, const Words<Enum>& w) { return v == w.value; }))
         throw std::logic_error("option table: the words are not the core's values");
     return choicesOf(name, words);
 }
@@ -182,12 +184,12 @@ std::string targetHelp()
     std::vector<const FormatInfo*> done;
     for (const FormatInfo& f : formatTable()) {
         if (!f.usesTarget() || std::any_of(done.begin(), done.end(), [&](const FormatInfo* d) {
-                return std::ranges::equal(d->targets, f.targets);
+                return std::equal(d->targets.begin(), d->targets.end(), f.targets.begin(), f.targets.end());
             }))
             continue;
         std::vector<std::string_view> formats;
         for (const FormatInfo& g : formatTable())
-            if (std::ranges::equal(g.targets, f.targets))
+            if (std::equal(g.targets.begin(), g.targets.end(), f.targets.begin(), f.targets.end()))
                 formats.push_back(g.name);
         std::vector<std::string> names;
         for (std::size_t i = 0; i < f.targets.size(); ++i)

@@ -3,17 +3,9 @@
 // live output and the download. Uses app.js's worker call and input box.
 'use strict';
 
-// Names of the formats and targets as the page shows them; the formats, their
-// suffixes and which choices each takes come from the module's format table.
-const kFormatLabels = {
-    panels: '三个面板的文字',
-    c: 'C 源文件',
-    h: 'C 头文件',
-    bin: '二进制字模',
-    asm: '8051 汇编',
-    text: '点阵文字图',
-};
-const kTargetLabels = { generic: '通用', keil: 'Keil', sdcc: 'SDCC', avr: 'AVR (PROGMEM)' };
+// The controls' words, values and limits come from the module's option
+// table, the formats and what each takes from its format table: the words
+// the export dialog shows.
 const kHexLimit = 65536;
 const kExportDelayMs = 200;
 
@@ -27,10 +19,36 @@ function formatRow() {
     return formats.find((f) => f.name === $('export-format').value) || formats[0];
 }
 
+let optionTable = {};
+
+// A choice's option: its word, and the command line's name where the word is not it.
+function choiceOption(choice, suffix = '') {
+    const option = new Option(choice.label + suffix, choice.name);
+    if (choice.tip)
+        option.title = choice.tip;
+    return option;
+}
+
 function fillExportChoices(tables) {
     formats = tables.formats;
-    $('export-format').replaceChildren(...formats.map((f) =>
-        new Option(`${kFormatLabels[f.name] || f.name} (${f.suffix})`, f.name)));
+    optionTable = tables.options;
+    for (const span of document.querySelectorAll('[data-option]')) {
+        const row = optionTable[span.dataset.option];
+        span.textContent = row.label;
+        if (row.tip)
+            span.closest('label').title = row.tip;
+    }
+    $('name-help').textContent = optionTable.name.tip;
+    const suffixOf = Object.fromEntries(formats.map((f) => [f.name, f.suffix]));
+    $('export-format').replaceChildren(...optionTable.format.choices
+        .filter((c) => c.name in suffixOf)
+        .map((c) => choiceOption(c, ` (${suffixOf[c.name]})`)));
+    // Without a choice of panel the panels format writes all three; the bit
+    // order follows the scan unless one is chosen.
+    $('panel').replaceChildren(new Option('全部三个', ''), ...optionTable.panel.choices.map((c) => choiceOption(c)));
+    $('encoding').replaceChildren(...optionTable.encoding.choices.map((c) => choiceOption(c)));
+    $('scan').replaceChildren(...optionTable.scan.choices.map((c) => choiceOption(c)));
+    $('bit-order').replaceChildren(new Option('按扫描方式', ''), ...optionTable.bitOrder.choices.map((c) => choiceOption(c)));
     updateChoices();
 }
 
@@ -41,8 +59,9 @@ function updateChoices() {
         return;
     const target = $('target');
     const chosen = target.value;
+    const word = (t) => optionTable.target.choices.find((c) => c.name === t) || { name: t, label: t };
     target.replaceChildren(...(f.targets.length
-        ? f.targets.map((t, i) => new Option(`${kTargetLabels[t] || t}${i === 0 ? ' (默认)' : ''}`, t))
+        ? f.targets.map((t, i) => choiceOption(word(t), i === 0 ? ' (默认)' : ''))
         : [new Option('(此格式不用)', '')]));
     if (f.targets.includes(chosen))
         target.value = chosen;

@@ -16,7 +16,7 @@ let session = null;
 let tables = null;
 const ready = QuorvelModule().then((module) => {
     session = new module.Session();
-    tables = { formats: module.formats() };
+    tables = { formats: module.formats(), options: module.options() };
     return module;
 });
 
