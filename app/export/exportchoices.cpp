@@ -4,7 +4,6 @@
 #include "app/options/optiontable.h"
 
 #include "glyph/font/glyphsize.h"
-#include "glyph/text/number.h"
 #include "glyph/text/textunits.h"
 
 #include <algorithm>
@@ -20,15 +19,6 @@ struct SourceName {
 constexpr std::array kSources { SourceName { FontSource::Window, "window" },
     SourceName { FontSource::Image, "image" }, SourceName { FontSource::File, "file" },
     SourceName { FontSource::System, "system" } };
-
-std::optional<bool> flag(const std::string& s)
-{
-    if (s == "true")
-        return true;
-    if (s == "false")
-        return false;
-    return std::nullopt;
-}
 
 } // namespace
 
@@ -119,75 +109,82 @@ std::vector<std::string> cliArguments(const ExportChoices& c, const WindowFonts&
 
 std::map<std::string, std::string> toSettings(const ExportChoices& c)
 {
+    using options::OptionId;
     std::map<std::string, std::string> v;
-    v["format"] = formatInfo(c.format.format).name;
-    v["scan"] = scanName(c.format.layout.scan);
-    v["bitOrder"] = bitOrderName(c.format.layout.bitOrder);
-    v["invert"] = c.format.layout.invert ? "true" : "false";
-    v["target"] = targetName(c.format.target);
-    v["name"] = c.format.name;
+    const auto put = [&v](OptionId id, int number, std::string_view text = {}) {
+        const options::Option& row = options::cliOption(id);
+        v[std::string(row.settingsKey)] = options::settingText(row, number, text);
+    };
+    const Layout& layout = c.format.layout;
+    put(OptionId::Format, static_cast<int>(c.format.format));
+    put(OptionId::Scan, static_cast<int>(layout.scan));
+    put(OptionId::BitOrder, static_cast<int>(layout.bitOrder));
+    put(OptionId::Invert, layout.invert);
+    put(OptionId::Target, static_cast<int>(c.format.target));
+    put(OptionId::Name, 0, c.format.name);
+    put(OptionId::Font, 0, text::toUtf8(c.fontPath.u16string()));
+    put(OptionId::Face, c.fontFace);
+    put(OptionId::Size, c.size);
+    put(OptionId::HalfWidth, c.selection.halfWidth);
+    put(OptionId::Unique, c.selection.unique);
+    put(OptionId::Sort, c.selection.sorted);
+    put(OptionId::Strict, c.strict);
     for (const SourceName& s : kSources)
         if (s.source == c.fontSource)
             v["fontSource"] = s.name;
-    v["fontPath"] = text::toUtf8(c.fontPath.u16string());
-    v["fontFace"] = std::to_string(c.fontFace);
-    v["size"] = std::to_string(c.size);
-    v["halfWidth"] = c.selection.halfWidth ? "true" : "false";
-    v["unique"] = c.selection.unique ? "true" : "false";
-    v["sorted"] = c.selection.sorted ? "true" : "false";
-    v["strict"] = c.strict ? "true" : "false";
     return v;
 }
 
 ExportChoices fromSettings(const std::map<std::string, std::string>& values)
 {
-    ExportChoices c;
-    const auto get = [&values](const char* key) -> const std::string* {
-        const auto it = values.find(key);
+    using options::OptionId;
+    const auto get = [&values](std::string_view key) -> const std::string* {
+        const auto it = values.find(std::string(key));
         return it == values.end() ? nullptr : &it->second;
     };
-    if (const auto* s = get("format"))
-        if (const auto f = formatNamed(*s))
-            c.format.format = *f;
-    if (const auto* s = get("scan"))
-        if (const auto v = scanNamed(*s))
-            c.format.layout.scan = *v;
-    c.format.layout.bitOrder = defaultBitOrder(c.format.layout.scan);
-    if (const auto* s = get("bitOrder"))
-        if (const auto v = bitOrderNamed(*s))
-            c.format.layout.bitOrder = *v;
-    if (const auto* s = get("invert"))
-        c.format.layout.invert = flag(*s).value_or(false);
-    if (const auto* s = get("target"))
-        if (const auto v = targetNamed(*s))
-            c.format.target = *v;
-    if (const auto* s = get("name"); s && isCIdentifier(*s))
-        c.format.name = *s;
+    // Each key on its own: a missing or bad value takes that key's default.
+    const auto read = [&get](OptionId id) {
+        const options::Option& row = options::cliOption(id);
+        return options::settingValue(row, get(row.settingsKey));
+    };
+    ExportChoices c;
+    Layout& layout = c.format.layout;
+    if (const auto v = read(OptionId::Format))
+        c.format.format = Format(v->number);
+    if (const auto v = read(OptionId::Scan))
+        layout.scan = Scan(v->number);
+    layout.bitOrder = defaultBitOrder(layout.scan);
+    if (const auto v = read(OptionId::BitOrder))
+        layout.bitOrder = BitOrder(v->number);
+    if (const auto v = read(OptionId::Invert))
+        layout.invert = v->number;
+    if (const auto v = read(OptionId::Target))
+        c.format.target = Target(v->number);
+    if (const auto v = read(OptionId::Name))
+        c.format.name = v->text;
     if (const auto* s = get("fontSource"))
         for (const SourceName& n : kSources)
             if (n.name == *s)
                 c.fontSource = n.source;
-    if (const auto* s = get("fontPath")) {
-        const text::Utf16Result path = text::fromUtf8(*s);
+    if (const auto v = read(OptionId::Font)) {
+        const text::Utf16Result path = text::fromUtf8(v->text);
         if (path.errorOffset < 0)
             c.fontPath = std::filesystem::path(path.text);
     }
     if (c.fontSource != FontSource::Window && c.fontPath.empty())
         c.fontSource = FontSource::Window;
-    if (const auto* s = get("fontFace"))
-        if (const auto n = text::wholeNumber(*s, options::kMinFace, options::kMaxFace))
-            c.fontFace = *n;
-    if (const auto* s = get("size"))
-        if (const auto n = text::wholeNumber(*s, kMinGlyphHeight, kMaxGlyphHeight))
-            c.size = *n;
-    if (const auto* s = get("halfWidth"))
-        c.selection.halfWidth = flag(*s).value_or(false);
-    if (const auto* s = get("unique"))
-        c.selection.unique = flag(*s).value_or(false);
-    if (const auto* s = get("sorted"))
-        c.selection.sorted = flag(*s).value_or(false);
-    if (const auto* s = get("strict"))
-        c.strict = flag(*s).value_or(false);
+    if (const auto v = read(OptionId::Face))
+        c.fontFace = v->number;
+    if (const auto v = read(OptionId::Size))
+        c.size = v->number;
+    if (const auto v = read(OptionId::HalfWidth))
+        c.selection.halfWidth = v->number;
+    if (const auto v = read(OptionId::Unique))
+        c.selection.unique = v->number;
+    if (const auto v = read(OptionId::Sort))
+        c.selection.sorted = v->number;
+    if (const auto v = read(OptionId::Strict))
+        c.strict = v->number;
     return c;
 }
 
@@ -198,9 +195,7 @@ bool sameChoices(const ExportChoices& a, const ExportChoices& b)
 
 std::string_view saveSuffix(const ExportChoices& choices)
 {
-    if (choices.format.format == Format::Assembler)
-        return choices.format.target == Target::Sdcc ? ".asm" : ".a51";
-    return formatInfo(choices.format.format).suffix;
+    return options::fileSuffix(choices.format);
 }
 
 } // namespace quorvel

@@ -470,6 +470,37 @@ std::string scanHelp()
     return s;
 }
 
+std::string settingText(const Option& row, int number, std::string_view text)
+{
+    switch (row.kind) {
+    case ValueKind::None:
+        return number ? "true" : "false";
+    case ValueKind::Number:
+        return std::to_string(number);
+    case ValueKind::Choice:
+        if (const Choice* c = row.choice(number))
+            return std::string(c->name);
+        return {};
+    case ValueKind::File:
+    case ValueKind::Identifier:
+        break;
+    }
+    return std::string(text);
+}
+
+std::optional<Value> settingValue(const Option& row, const std::string* setting)
+{
+    if (!setting)
+        return std::nullopt;
+    if (row.kind == ValueKind::None) {
+        if (*setting == "true" || *setting == "false")
+            return Value { *setting == "true", *setting };
+        return std::nullopt;
+    }
+    std::string error;
+    return checkValue(row, *setting, error);
+}
+
 std::string_view fileSuffix(const FormatOptions& options)
 {
     if (options.format == Format::Assembler)

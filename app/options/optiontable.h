@@ -126,6 +126,15 @@ std::optional<Value> checkValue(const Option& row, std::string_view text, std::s
 // The --help section that says what each scan is and which controllers use it.
 std::string scanHelp();
 
+// A row's value as the settings file keeps it under the row's key: a
+// choice's name, a number in decimal, "true" or "false" for a switch (number
+// 0 or 1), the text itself for a file or an identifier.
+std::string settingText(const Option& row, int number, std::string_view text = {});
+// The value the settings file keeps for the row (setting is nothing when the
+// key is missing), checked as the command line checks it: nothing when it is
+// missing or bad, so that the key alone takes its default.
+std::optional<Value> settingValue(const Option& row, const std::string* setting);
+
 // "a, b or c" of the choices' names.
 std::string alternatives(std::span<const Choice> choices);
 // The same with each choice's remark: "rows (the default), columns, pages or bands".

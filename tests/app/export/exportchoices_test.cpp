@@ -5,8 +5,9 @@
 // picture of a layout.
 #include "app/export/exportchoices.h"
 #include "app/export/exportjob.h"
-#include "app/font/fontsource.h"
 #include "app/export/scanmap.h"
+#include "app/font/fontsource.h"
+#include "app/options/optiontable.h"
 #include "tempfiles.h"
 #include "testttf.h"
 
@@ -248,3 +249,21 @@ TEST(ScanMap, PlacesOfTheDots)
 }
 
 } // namespace
+
+// The settings file keeps each choice under its option's key, with the
+// command line's limits: a face up to 65535, a size from 8 to 64.
+TEST(ExportChoices, SettingsKeysAndLimitsAreTheOptionTables)
+{
+    const std::map<std::string, std::string> settings = toSettings(ExportChoices {});
+    for (const options::Option& row : options::cliOptions()) {
+        if (!row.settingsKey.empty()) {
+            EXPECT_TRUE(settings.contains(std::string(row.settingsKey))) << row.settingsKey;
+        }
+    }
+    const std::pair<std::string, int> faces[] = { { "65535", 65535 }, { "1000", 1000 }, { "65536", 0 } };
+    for (const auto& [text, face] : faces)
+        EXPECT_EQ(fromSettings({ { "fontFace", text } }).fontFace, face) << text;
+    const std::pair<std::string, int> sizes[] = { { "8", 8 }, { "64", 64 }, { "65", 16 }, { "24px", 16 } };
+    for (const auto& [text, size] : sizes)
+        EXPECT_EQ(fromSettings({ { "size", text } }).size, size) << text;
+}
