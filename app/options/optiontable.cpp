@@ -462,7 +462,7 @@ std::optional<Value> checkValue(const Option& row, std::string_view text, std::s
 
 std::string scanHelp()
 {
-    std::string s = "Scans (--scan; --bit-order overrides the bit given here):\n";
+    std::string s = "Scans:\n";
     for (const Choice& c : scanChoices()) {
         const std::string head = "  " + std::string(c.name) + std::string(10 - c.name.size(), ' ');
         s += head + wrapped(names::nameOf(kScanHelp, Scan(c.value)), head.size(), head.size()) + "\n";

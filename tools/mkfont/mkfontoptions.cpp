@@ -106,12 +106,13 @@ outlines rendered at N pixels in black and white, else (bitmap-only fonts)
 the strike nearest N. Unifont .hex glyphs are 16 dots high at every size.
 
 Placement in the cell:
-  Unifont's glyphs are centred (its 8-wide ones at columns 4 to 11 of 16).
-  A FreeType glyph stands on a baseline placed so that the font's ascent
-  plus descent is centred in the N rows, at its own bearings; an advance
-  narrower than the cell is centred. A glyph that would stick out of the
-  cell but fits it is moved just inside it; a larger one is centred and
-  clipped equally on both sides.
+  Every glyph stands on one baseline: an em whose OS/2 ascender and descender
+  span it (CJK fonts) is centred in the N rows, else the font's ascent plus
+  descent is; dots above or below the cell are lost. Across, a glyph stands
+  at its own bearing, an advance narrower than the cell centred; one that
+  would stick out but fits is moved just inside, a wider one centred and
+  clipped equally on both sides. Unifont's glyphs are centred (its 8-wide
+  ones at columns 4 to 11 of 16).
 
 A font that FreeType cannot load a glyph of, or whose glyphs come out
 without a single dot, is refused as damaged; nothing is written.
