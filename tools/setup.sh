@@ -11,7 +11,7 @@ packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libfontconfig-dev
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  unifont fonts-arphic-uming sdcc
+  unifont fonts-arphic-uming sdcc sdcc-ucsim simavr
   gcc-avr avr-libc binutils-avr
   xvfb xauth openbox trayer xdotool x11-utils xclip time
   help2man desktop-file-utils appstream man-db zsh make binutils

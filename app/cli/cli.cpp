@@ -2,6 +2,7 @@
 #include "app/cli/cli.h"
 
 #include "app/options/optionparser.h"
+#include "glyph/layout/controller.h"
 
 #include <algorithm>
 #include <vector>
@@ -24,8 +25,8 @@ std::string targetNames(std::span<const Target> targets)
 }
 
 // Sets what one given option asks for.
-void take(
-    Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder, std::optional<Target>& target)
+void take(Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder,
+    std::optional<Target>& target, std::optional<Controller>& controller)
 {
     const int n = g.value.number;
     switch (g.option->id) {
@@ -46,6 +47,15 @@ void take(
         break;
     case OptionId::AsciiFont:
         o.asciiFont = g.value.text;
+        break;
+    case OptionId::Codes:
+        o.format.codes = CodeKeys(n);
+        break;
+    case OptionId::Lookup:
+        o.format.lookup = true;
+        break;
+    case OptionId::Controller:
+        controller = Controller(n);
         break;
     case OptionId::Format:
         o.format.format = Format(n);
@@ -117,8 +127,12 @@ Options parseOptions(std::span<const std::string> args)
     }
     std::optional<BitOrder> bitOrder;
     std::optional<Target> target;
-    for (const options::Given& g : parsed.given)
-        take(o, g, bitOrder, target);
+    std::optional<Controller> controller;
+    bool scanGiven = false;
+    for (const options::Given& g : parsed.given) {
+        take(o, g, bitOrder, target, controller);
+        scanGiven = scanGiven || g.option->id == OptionId::Scan || g.option->id == OptionId::BitOrder;
+    }
 
     const FormatInfo& info = formatInfo(o.format.format);
     for (const options::Given& g : parsed.given)
@@ -131,6 +145,17 @@ Options parseOptions(std::span<const std::string> args)
     if (o.asciiFont && !o.selection.withAscii)
         return bad("option '--ascii-font' needs '--with-ascii'");
     o.format.layout.bitOrder = bitOrder.value_or(defaultBitOrder(o.format.layout.scan));
+    if (controller) {
+        if (scanGiven)
+            return bad("option '--controller' sets the scan and bit order: give neither '--scan' nor "
+                       "'--bit-order' with it");
+        const Layout preset = controllerLayout(*controller);
+        o.format.layout.scan = preset.scan;
+        o.format.layout.bitOrder = preset.bitOrder;
+    }
+    // The lookup's binary search needs each key once, in order; --sort orders by the keys.
+    o.selection.sorted = o.selection.sorted || o.format.lookup;
+    o.selection.unicodeOrder = o.format.codes == CodeKeys::Unicode;
     if (info.usesTarget()) {
         const Target t = target.value_or(info.targets.front());
         if (std::find(info.targets.begin(), info.targets.end(), t) == info.targets.end())

@@ -2,6 +2,7 @@
 #include "app/options/optiontable.h"
 
 #include "glyph/font/glyphsize.h"
+#include "glyph/layout/controller.h"
 #include "glyph/text/nametable.h"
 #include "glyph/text/number.h"
 
@@ -83,6 +84,10 @@ constexpr Words<Panel> kPanelWords[] = {
 constexpr Words<TextEncoding> kEncodingWords[] = {
     { TextEncoding::Utf8, u"UTF-8", {}, "the default" },
     { TextEncoding::Gbk,  u"GBK",   u"代码页 936", "code page 936" },
+};
+constexpr Words<CodeKeys> kCodeKeysWords[] = {
+    { CodeKeys::Gbk,     u"GBK 内码", u"内码表存 GBK 内码 (ASCII 字符存其字节)", "the default: GBK codes, an ASCII character's byte" },
+    { CodeKeys::Unicode, u"Unicode",  u"内码表存 Unicode 码位,供 UTF-8 字符串的固件查找", "code points, for UTF-8 strings" },
 };
 // clang-format on
 
@@ -238,6 +243,10 @@ bool mixesWidths(const FormatInfo& f)
 {
     return f.mixedRuns;
 }
+bool usesLookup(const FormatInfo& f)
+{
+    return f.usesLookup;
+}
 bool isText(const FormatInfo& f)
 {
     return !f.binary;
@@ -271,6 +280,17 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::AsciiFont, .name = "--ascii-font", .kind = K::File, .placeholder = "FILE",
         .help = "--with-ascii: the font of the half-width glyphs (default: ASC<N> beside this program for a font image, the same font for a drawn one)",
         .label = u"半角字体", .tip = u"半角字形所用的字体", .usedBy = mixesWidths });
+    t.push_back({ .id = I::Codes, .name = "--codes", .kind = K::Choice, .placeholder = "NAME", .noun = "kind of codes",
+        .choices = codeKeysChoices(),
+        .help = formatsWith(usesLookup) + ": what NAME_codes holds: " + listed(codeKeysChoices()),
+        .label = u"内码", .tip = u"内码表里存什么: GBK 内码或 Unicode 码位", .settingsKey = "codes", .usedBy = usesLookup });
+    t.push_back({ .id = I::Lookup, .name = "--lookup",
+        .help = formatsWith(usesLookup) + ": C89 functions NAME_find, NAME_next and NAME_draw that find a glyph and draw a string into a frame buffer in the layout (implies --sort by the codes)",
+        .label = u"查找与绘制", .tip = u"同时生成查找字形和把字符串画进显存的 C89 函数 (按内码排序)", .settingsKey = "lookup", .usedBy = usesLookup });
+    t.push_back({ .id = I::Controller, .name = "--controller", .kind = K::Choice, .placeholder = "NAME", .noun = "controller",
+        .choices = controllerChoices(),
+        .help = "the scan and bit order of a controller's display memory: " + listed(controllerChoices()) + " (pages, lsb: the first eight; rows, msb: st7920, t6963c); not with --scan or --bit-order",
+        .label = u"控制器", .tip = u"按显示控制器的显存格式设定扫描和位序", .settingsKey = "controller", .usedBy = usesLayout });
     t.push_back({ .id = I::Format, .name = "--format", .kind = K::Choice, .placeholder = "NAME", .noun = "format",
         .choices = formatChoices(), .named = formatOfName,
         .help = listed(formatChoices()),
@@ -379,6 +399,24 @@ const std::vector<Choice>& encodingChoices()
 {
     static const std::vector<Choice> c
         = choicesOf(encodingName, std::span<const TextEncoding>(kTextEncodings), kEncodingWords);
+    return c;
+}
+
+const std::vector<Choice>& codeKeysChoices()
+{
+    static const std::vector<Choice> c
+        = choicesOf(codeKeysName, std::span<const CodeKeys>(kCodeKeys), kCodeKeysWords);
+    return c;
+}
+
+const std::vector<Choice>& controllerChoices()
+{
+    static const std::vector<Choice> c = [] {
+        std::vector<Choice> r;
+        for (const ControllerInfo& info : controllerTable())
+            r.push_back({ info.name, static_cast<int>(info.controller), {}, {} });
+        return r;
+    }();
     return c;
 }
 

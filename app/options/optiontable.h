@@ -24,6 +24,9 @@ enum class OptionId {
     HalfWidth,
     WithAscii,
     AsciiFont,
+    Codes,
+    Lookup,
+    Controller,
     Format,
     Panel,
     Encoding,
@@ -105,6 +108,8 @@ const std::vector<Choice>& bitOrderChoices();
 const std::vector<Choice>& targetChoices();
 const std::vector<Choice>& panelChoices();
 const std::vector<Choice>& encodingChoices();
+const std::vector<Choice>& codeKeysChoices();
+const std::vector<Choice>& controllerChoices();
 
 // --input-encoding's value for "auto" beside the text encodings.
 inline constexpr int kAutoEncoding = -1;

@@ -75,7 +75,9 @@ Selection selectCharacters(std::u16string_view input, const SelectionRules& rule
         else
             ++s.dropped;
     }
-    if (rules.sorted)
+    if (rules.sorted && rules.unicodeOrder)
+        std::sort(s.chars.begin(), s.chars.end());
+    else if (rules.sorted)
         std::sort(
             s.chars.begin(), s.chars.end(), [](char16_t a, char16_t b) { return codeKey(a) < codeKey(b); });
     return s;

@@ -18,6 +18,8 @@ struct SelectionRules {
     bool unique = false;
     /// In GBK code order (ASCII order for half-width); implies unique.
     bool sorted = false;
+    /// Sorted by code point instead of GBK code (the keys of --codes unicode).
+    bool unicodeOrder = false;
     /// At most this many characters; the rest are counted in Selection::dropped.
     std::size_t limit = 32767;
 };

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/lookupcode.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
 
@@ -48,6 +49,7 @@ struct Tables {
     std::string glyphs; // "... NAME[NAME_COUNT][NAME_BYTES]", or "... NAME[NAME_SIZE]" mixed
     std::string include;
     std::string macros;
+    bool longOffsets = false; // NAME_offsets of unsigned long
 
     Tables(const GlyphRun& run, const FormatOptions& options, const Slices& slices)
         : upper(upperName(options.name))
@@ -72,8 +74,8 @@ struct Tables {
         }
         const std::size_t total = tableBytes(run, slices);
         // unsigned short holds 16 bits on every target; beyond that, unsigned long's 32.
-        offsets
-            = declare(total > 0xFFFF ? "unsigned long" : "unsigned short", options.name + "_offsets", count);
+        longOffsets = total > 0xFFFF;
+        offsets = declare(longOffsets ? "unsigned long" : "unsigned short", options.name + "_offsets", count);
         glyphs = declare("unsigned char", options.name, run.size() ? "[" + upper + "_SIZE]" : "[]");
         macros += "#define " + upper + "_HALF_WIDTH " + std::to_string(run.halfSize().width) + "\n#define "
             + upper + "_HALF_BYTES " + std::to_string(slices.halfBytes()) + "\n#define " + upper + "_SIZE "
@@ -95,7 +97,8 @@ std::string opening(const GlyphRun& run, const FormatOptions& options)
 }
 
 // The codes of characters [first, first + count) of all, kCodesPerLine a line.
-void appendCodes(std::string& out, std::u16string_view all, std::size_t first, std::size_t count)
+void appendCodes(
+    std::string& out, std::u16string_view all, std::size_t first, std::size_t count, CodeKeys keys)
 {
     // " 0xHHHH," a code, "   " and "\n" a line.
     const std::size_t start = out.size();
@@ -105,7 +108,7 @@ void appendCodes(std::string& out, std::u16string_view all, std::size_t first, s
         if (i % kCodesPerLine == 0)
             p = put(p, "   ");
         p = put(p, " 0x");
-        p = writeHex(p, codeOf(all[i]), 4);
+        p = writeHex(p, codeOf(all[i], keys), 4);
         *p++ = ',';
         if (i % kCodesPerLine == kCodesPerLine - 1 || i + 1 == all.size())
             *p++ = '\n';
@@ -134,7 +137,7 @@ void appendOffsets(std::string& out, const Slices& slices, std::size_t all, std:
 // a block comment cannot swallow the next line as a "//" one ending in a
 // GBK trail byte 0x5C would.
 void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const std::uint8_t> bytes,
-    const Slices& slices, std::size_t first, bool braces, TextEncoding encoding)
+    const Slices& slices, std::size_t first, bool braces, TextEncoding encoding, CodeKeys keys)
 {
     // All of a line but its items (25 chars at most) and the last item's overrun.
     constexpr std::size_t kLineRoom = 25 + 8;
@@ -159,7 +162,7 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
         if (p != label)
             *p++ = ' ';
         p = put(p, "0x");
-        p = writeHex(p, codeOf(chars[i]), 4);
+        p = writeHex(p, codeOf(chars[i], keys), 4);
         p = put(p, " */\n");
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
@@ -182,13 +185,16 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
         if (run.mixed())
             out += "extern " + tables.offsets + ";\n";
         out += "extern " + tables.glyphs + ";\n";
+        if (options.lookup)
+            out += lookupDefinitions(run, options, tables.longOffsets);
         return finish(sink);
     }
 
     const std::u16string_view chars = run.chars();
     out += tables.codes + " = {\n";
-    if (!eachSlice(run.size(), sink,
-            [&](std::size_t first, std::size_t count) { appendCodes(sink.buffer(), chars, first, count); }))
+    if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+            appendCodes(sink.buffer(), chars, first, count, options.codes);
+        }))
         return false;
     if (run.mixed()) {
         sink.buffer() += "};\n\n" + tables.offsets + " = {\n";
@@ -201,10 +207,12 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     sink.buffer() += "};\n\n" + tables.glyphs + " = {\n";
     if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
             appendGlyphs(sink.buffer(), chars.substr(first, count), slices.encoded(first, count), slices,
-                first, !run.mixed(), options.encoding);
+                first, !run.mixed(), options.encoding, options.codes);
         }))
         return false;
     sink.buffer() += "};\n";
+    if (options.lookup)
+        sink.buffer() += lookupDefinitions(run, options, tables.longOffsets);
     return finish(sink);
 }
 
@@ -222,7 +230,10 @@ bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     out += "extern " + tables.codes + ";\n";
     if (run.mixed())
         out += "extern " + tables.offsets + ";\n";
-    out += "extern " + tables.glyphs + ";\n\n#endif\n";
+    out += "extern " + tables.glyphs + ";\n";
+    if (options.lookup)
+        out += "\n" + lookupDeclarations(options);
+    out += "\n#endif\n";
     return finish(sink);
 }
 

@@ -20,16 +20,16 @@ constexpr Target kAsmTargets[] = { Target::Keil, Target::Sdcc };
 
 // clang-format off
 constexpr FormatInfo kFormats[] = {
-    // format            name      suffix  layout invert targets      name   panel  binary mixed
-    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false, false },
-    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false, true  },
-    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false, true  },
-    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true,  true  },
-    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false, true  },
-    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false, true  },
-    { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false, false },
-    { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false, false },
-    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true,  false },
+    // format            name      suffix  layout invert targets      name   panel  binary mixed  lookup
+    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false, false, false },
+    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false, true,  true  },
+    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false, true,  true  },
+    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true,  true,  false },
+    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false, true,  false },
+    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false, true,  false },
+    { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false, false, false },
+    { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false, false, false },
+    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true,  false, false },
 };
 // clang-format on
 
@@ -95,6 +95,11 @@ std::optional<Format> formatNamed(std::string_view name)
         if (f.name == name)
             return f.format;
     return std::nullopt;
+}
+
+std::string_view codeKeysName(CodeKeys keys)
+{
+    return keys == CodeKeys::Unicode ? "unicode" : "gbk";
 }
 
 std::string_view targetName(Target target)

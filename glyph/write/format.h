@@ -64,6 +64,16 @@ enum class TextEncoding { Utf8, Gbk };
 inline constexpr TextEncoding kTextEncodings[] = { TextEncoding::Utf8, TextEncoding::Gbk };
 
 /// Everything a format writer needs besides the glyphs.
+/// What the codes table of C output holds.
+enum class CodeKeys {
+    Gbk, ///< GBK codes, an ASCII character's its byte (the window's codes)
+    Unicode, ///< code points, for firmware whose strings are UTF-8
+};
+/// Every kind of key, the default first.
+inline constexpr CodeKeys kCodeKeys[] = { CodeKeys::Gbk, CodeKeys::Unicode };
+/// The name of a kind of key ("gbk", "unicode").
+std::string_view codeKeysName(CodeKeys keys);
+
 struct FormatOptions {
     Format format = Format::Panels;
     std::optional<Panel> panel; ///< panels: only this text panel (never Panel::Preview)
@@ -71,6 +81,8 @@ struct FormatOptions {
     Layout layout;
     Target target = Target::Generic;
     std::string name = "hz"; ///< the C identifier of the tables
+    CodeKeys codes = CodeKeys::Gbk; ///< c and h: what NAME_codes holds
+    bool lookup = false; ///< c and h: NAME_find, NAME_next and NAME_draw beside the tables
 };
 
 /// What a format is called and which choices it uses: one row per format,
@@ -86,6 +98,7 @@ struct FormatInfo {
     bool usesPanel; ///< --panel
     bool binary; ///< bytes, not text (so no --encoding)
     bool mixedRuns; ///< --with-ascii: half-width ASCII glyphs beside the full-width ones
+    bool usesLookup; ///< --codes, --lookup: keys and the code that finds and draws
 
     /// True when the format takes --target.
     bool usesTarget() const { return !targets.empty(); }

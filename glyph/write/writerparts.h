@@ -55,6 +55,11 @@ bool finish(OutputSink& sink);
 
 /// The character's code: lead << 8 | trail for a GBK double-byte character, else its single byte.
 std::uint16_t codeOf(char16_t c);
+/// The character's key in the chosen kind: its GBK code or its code point.
+inline std::uint16_t codeOf(char16_t c, CodeKeys keys)
+{
+    return keys == CodeKeys::Unicode ? static_cast<std::uint16_t>(c) : codeOf(c);
+}
 
 /// Writes the character in the output's encoding at p and returns the end (at
 /// most three bytes); nothing for a control character or a lone surrogate,
