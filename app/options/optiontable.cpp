@@ -89,6 +89,18 @@ constexpr Words<CodeKeys> kCodeKeysWords[] = {
     { CodeKeys::Gbk,     u"GBK 内码", u"内码表存 GBK 内码 (ASCII 字符存其字节)", "the default: GBK codes, an ASCII character's byte" },
     { CodeKeys::Unicode, u"Unicode",  u"内码表存 Unicode 码位,供 UTF-8 字符串的固件查找", "code points, for UTF-8 strings" },
 };
+constexpr Words<Controller> kControllerWords[] = {
+    { Controller::Ssd1306, u"SSD1306", u"按页,低位在上" },
+    { Controller::Ssd1309, u"SSD1309", u"按页,低位在上" },
+    { Controller::Sh1106,  u"SH1106",  u"按页,低位在上" },
+    { Controller::St7565,  u"ST7565",  u"按页,低位在上" },
+    { Controller::St7567,  u"ST7567",  u"按页,低位在上" },
+    { Controller::Uc1701,  u"UC1701",  u"按页,低位在上" },
+    { Controller::Ks0108,  u"KS0108",  u"按页,低位在上" },
+    { Controller::Pcd8544, u"PCD8544", u"按页,低位在上" },
+    { Controller::St7920,  u"ST7920",  u"逐行,高位在左" },
+    { Controller::T6963c,  u"T6963C",  u"逐行,高位在左" },
+};
 // clang-format on
 
 // What each scan is, and who reads it.
@@ -283,14 +295,14 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Codes, .name = "--codes", .kind = K::Choice, .placeholder = "NAME", .noun = "kind of codes",
         .choices = codeKeysChoices(),
         .help = formatsWith(usesLookup) + ": what NAME_codes holds: " + listed(codeKeysChoices()),
-        .label = u"内码", .tip = u"内码表里存什么: GBK 内码或 Unicode 码位", .settingsKey = "codes", .usedBy = usesLookup });
+        .label = u"内码", .tip = u"内码表里存什么: GBK 内码或 Unicode 码位", .usedBy = usesLookup });
     t.push_back({ .id = I::Lookup, .name = "--lookup",
         .help = formatsWith(usesLookup) + ": C89 functions NAME_find, NAME_next and NAME_draw that find a glyph and draw a string into a frame buffer in the layout (implies --sort by the codes)",
-        .label = u"查找与绘制", .tip = u"同时生成查找字形和把字符串画进显存的 C89 函数 (按内码排序)", .settingsKey = "lookup", .usedBy = usesLookup });
+        .label = u"查找与绘制", .tip = u"同时生成查找字形和把字符串画进显存的 C89 函数 (按内码排序)", .usedBy = usesLookup });
     t.push_back({ .id = I::Controller, .name = "--controller", .kind = K::Choice, .placeholder = "NAME", .noun = "controller",
         .choices = controllerChoices(),
         .help = "the scan and bit order of a controller's display memory: " + listed(controllerChoices()) + " (pages, lsb: the first eight; rows, msb: st7920, t6963c); not with --scan or --bit-order",
-        .label = u"控制器", .tip = u"按显示控制器的显存格式设定扫描和位序", .settingsKey = "controller", .usedBy = usesLayout });
+        .label = u"控制器", .tip = u"按显示控制器的显存格式设定扫描和位序", .usedBy = usesLayout });
     t.push_back({ .id = I::Format, .name = "--format", .kind = K::Choice, .placeholder = "NAME", .noun = "format",
         .choices = formatChoices(), .named = formatOfName,
         .help = listed(formatChoices()),
@@ -412,10 +424,10 @@ const std::vector<Choice>& codeKeysChoices()
 const std::vector<Choice>& controllerChoices()
 {
     static const std::vector<Choice> c = [] {
-        std::vector<Choice> r;
+        std::vector<Controller> controllers;
         for (const ControllerInfo& info : controllerTable())
-            r.push_back({ info.name, static_cast<int>(info.controller), {}, {} });
-        return r;
+            controllers.push_back(info.controller);
+        return choicesOf(controllerName, std::span<const Controller>(controllers), kControllerWords);
     }();
     return c;
 }
