@@ -95,6 +95,9 @@ void take(Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder
     case OptionId::Strict:
         o.strict = true;
         break;
+    case OptionId::StringsOnly:
+        o.stringsOnly = true;
+        break;
     case OptionId::Unique:
         o.selection.unique = true;
         break;
@@ -142,6 +145,8 @@ Options parseOptions(std::span<const std::string> args)
     if (o.selection.withAscii && o.selection.halfWidth)
         return bad("options '--with-ascii' and '--half-width' exclude each other: --half-width takes the "
                    "ASCII characters alone");
+    if (o.stringsOnly && o.inputs.empty())
+        return bad("option '--strings-only' needs '--input FILE': it reads source files");
     if (o.asciiFont && !o.selection.withAscii)
         return bad("option '--ascii-font' needs '--with-ascii'");
     o.format.layout.bitOrder = bitOrder.value_or(defaultBitOrder(o.format.layout.scan));

@@ -50,6 +50,8 @@ struct Options {
     std::optional<std::string> output;
     // Characters that cannot be had are an error (exit 3, nothing written).
     bool strict = false;
+    // --strings-only: the --input files read as C or C++ sources, only their literals' characters.
+    bool stringsOnly = false;
     std::string error; // what was wrong, for Action::BadUsage
 };
 

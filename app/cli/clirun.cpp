@@ -6,6 +6,7 @@
 #include "app/font/dataplaces.h"
 #include "app/job/job.h"
 #include "glyph/run/glyphrun.h"
+#include "glyph/text/cliterals.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/outputsink.h"
 #include "platform/cp936.h"
@@ -115,7 +116,17 @@ bool gatherInput(const Options& options, const Environment& env, std::u16string&
         }
         if (decoded.readAsGbk)
             r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
-        input += decoded.text;
+        if (!options.stringsOnly) {
+            input += decoded.text;
+            continue;
+        }
+        const text::Literals literals = text::stringLiterals(decoded.text);
+        if (!literals.error.empty()) {
+            r.err += note(shown + ": " + literals.error);
+            r.status = 1;
+            return false;
+        }
+        input += literals.text;
     }
     return true;
 }

@@ -336,6 +336,9 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Input, .name = "--input", .kind = K::File, .placeholder = "FILE",
         .help = "read text from FILE too (repeatable; - is standard input), after the TEXT words",
         .label = u"输入文件", .tip = u"也从这个文件读文字" });
+    t.push_back({ .id = I::StringsOnly, .name = "--strings-only",
+        .help = "read the --input files as C or C++ sources and take only the characters of their string literals and character constants (comments skipped, escapes decoded)",
+        .label = u"只取字符串", .tip = u"把输入文件当作 C/C++ 源文件,只取字符串和字符常量里的字 (跳过注释)" });
     t.push_back({ .id = I::InputEncoding, .name = "--input-encoding", .kind = K::Choice, .placeholder = "NAME",
         .noun = "input encoding", .choices = inputEncodingChoices(), .named = inputEncodingOfName,
         .help = "how --input files are decoded: " + listed(inputEncodingChoices()),

@@ -36,6 +36,7 @@ enum class OptionId {
     Target,
     Name,
     Input,
+    StringsOnly,
     InputEncoding,
     Output,
     Strict,

@@ -1,11 +1,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # quorvel_add_glyphs(OUTPUT <file.c> [HEADER <file.h>] [NAME <name>]
 #                    SOURCES <file>... [FONT <file>] [DEPENDS <file>...]
-#                    [OPTIONS <quorvel-cli option>...])
+#                    [ALL_CHARACTERS] [OPTIONS <quorvel-cli option>...])
 #
 # Adds the build rule that writes the C tables of the glyphs of every GBK
-# double-byte character in SOURCES (the project's sources that hold its
-# strings) to OUTPUT, and their declarations to HEADER, with quorvel-cli. The
+# double-byte character of the string literals and character constants in
+# SOURCES (the project's C or C++ sources; quorvel-cli --strings-only, so that
+# comments bring no glyphs and editing one changes no output; ALL_CHARACTERS
+# takes every character of the files instead) to OUTPUT, and their declarations to HEADER, with quorvel-cli. The
 # rule runs again when a source, the font, a file of DEPENDS or quorvel-cli
 # itself changes, so a change of the strings regenerates the tables and
 # nothing else does. NAME is the tables' C name (quorvel-cli's default when
@@ -15,7 +17,7 @@
 # source folder. Add OUTPUT to a target's sources to compile it.
 
 function(quorvel_add_glyphs)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT;HEADER;NAME;FONT" "SOURCES;DEPENDS;OPTIONS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "ALL_CHARACTERS" "OUTPUT;HEADER;NAME;FONT" "SOURCES;DEPENDS;OPTIONS")
   if(arg_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "quorvel_add_glyphs: unknown arguments: ${arg_UNPARSED_ARGUMENTS}")
   endif()
@@ -30,6 +32,9 @@ function(quorvel_add_glyphs)
   endif()
 
   set(common ${arg_OPTIONS})
+  if(NOT arg_ALL_CHARACTERS)
+    list(APPEND common --strings-only)
+  endif()
   if(DEFINED arg_NAME)
     list(APPEND common --name ${arg_NAME})
   endif()

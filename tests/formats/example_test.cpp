@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 std::string expectedOutput(const fs::path& ui, const std::vector<std::string>& texts)
 {
     const ChildResult pictures
-        = runChild(QUORVEL_CLI, { "--input", ui.string(), "--unique", "--sort", "--format", "text" });
+        = runChild(QUORVEL_CLI, { "--input", ui.string(), "--strings-only", "--unique", "--sort", "--format", "text" });
     EXPECT_EQ(pictures.status, 0) << pictures.err;
     std::string out;
     for (const std::string& t : texts)
