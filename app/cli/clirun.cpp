@@ -134,23 +134,13 @@ bool gatherInput(const Options& options, const Environment& env, std::u16string&
 // A character as a report shows it: itself where a terminal can show it, and its code.
 std::string shownCharacter(char32_t c)
 {
-    char code[16];
-    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-    const bool control = c < 0x20 || (c >= 0x7F && c < 0xA0);
-    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
-    if (control || surrogate)
-        return code;
+    if (text::unshowable(c))
+        return text::codePoint(c);
     std::u16string unit;
-    if (c >= 0x10000) {
-        unit.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        unit.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-        unit.push_back(static_cast<char16_t>(c));
-    }
-    return text::toUtf8(unit) + " " + code;
+    text::appendCharacter(unit, c);
+    return text::toUtf8(unit) + " " + text::codePoint(c);
 }
 
-// At most this many characters of each kind are named; the rest are counted.
 constexpr std::size_t kNamedAtMost = 16;
 
 template <class Char> std::string namedList(const std::vector<Char>& chars)

@@ -26,6 +26,24 @@ std::u16string number(std::size_t n)
     return utf16(text::grouped(n));
 }
 
+// The first characters of a list as themselves (a control character or a
+// lone surrogate by its code point, in brackets), then "…" for the rest.
+template <class Char> std::u16string named(const std::vector<Char>& chars)
+{
+    std::u16string s;
+    const std::size_t shown = std::min(chars.size(), kStatusCharacters);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<char32_t>(chars[i]);
+        if (text::unshowable(c))
+            s += u"[" + utf16(text::codePoint(c)) + u"]";
+        else
+            text::appendCharacter(s, c);
+    }
+    if (shown < chars.size())
+        s += u"…";
+    return s;
+}
+
 } // namespace
 
 job::Request jobRequest(const ExportRequest& request)
@@ -138,17 +156,16 @@ std::u16string statusText(const ExportResult& r)
             + utf16(std::to_string(r.glyphSize.height)) + u", " + number(r.bytes.size()) + u" 字节";
     if (r.dropped)
         s += u", 另有 " + number(r.dropped) + u" 个超出上限";
-    if (!r.missing.empty()) {
-        s += u"; " + number(r.missing.size()) + u" 个没有字形: ";
-        const std::size_t shown = std::min(r.missing.size(), kStatusCharacters);
-        s.append(r.missing.begin(), r.missing.begin() + static_cast<std::ptrdiff_t>(shown));
-        if (shown < r.missing.size())
-            s += u"…";
-    }
+    if (!r.missing.empty())
+        s += u"; " + number(r.missing.size()) + u" 个没有字形: " + named(r.missing);
     if (!r.unencodable.empty())
-        s += u"; " + number(r.unencodable.size()) + u" 个字符不在 GBK 中";
-    if (r.refused)
-        s += u" (严格: 不输出)";
+        s += u"; " + number(r.unencodable.size()) + u" 个字符不在 GBK 中: " + named(r.unencodable);
+    if (r.refused) {
+        // What strict refuses, in one list: the characters not in GBK, then the blank ones.
+        std::vector<char32_t> refused = r.unencodable;
+        refused.insert(refused.end(), r.missing.begin(), r.missing.end());
+        s += u" (严格: " + named(refused) + u" 无法取得, 不输出)";
+    }
     if (r.avrTableTooLarge)
         s += u"; 字模表 " + number(r.avrTableTooLarge) + u" 字节, 超过 avr-gcc 单个数组的上限 "
             + number(kAvrLargestArray) + u" 字节: 请分成几个表, 或导出二进制";

@@ -1,7 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/text/textunits.h"
 
+#include <cstdio>
+
 namespace quorvel::text {
+namespace {
+
+// Writes c's UTF-16 units (a surrogate pair beyond the BMP) at p and returns their end.
+char16_t* writeCharacter(char16_t* p, char32_t c)
+{
+    if (c >= 0x10000) {
+        c -= 0x10000;
+        *p++ = static_cast<char16_t>(0xD800 + (c >> 10));
+        *p++ = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    } else {
+        *p++ = static_cast<char16_t>(c);
+    }
+    return p;
+}
+
+} // namespace
 
 void appendUnit(std::string& out, char16_t unit)
 {
@@ -42,6 +60,24 @@ std::string grouped(std::uint64_t n)
         out.push_back(digits[i]);
     }
     return out;
+}
+
+void appendCharacter(std::u16string& out, char32_t c)
+{
+    char16_t units[2];
+    out.append(units, static_cast<std::size_t>(writeCharacter(units, c) - units));
+}
+
+std::string codePoint(char32_t c)
+{
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
+    return code;
+}
+
+bool unshowable(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF);
 }
 
 std::string toUtf8(std::u16string_view s)
@@ -109,13 +145,7 @@ Utf16Result fromUtf8(std::string_view bytes)
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return stop(i);
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
-            *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-        } else {
-            *out++ = static_cast<char16_t>(cp);
-        }
+        out = writeCharacter(out, cp);
         i += static_cast<std::size_t>(len);
     }
     r.text.resize(static_cast<std::size_t>(out - r.text.data()));

@@ -24,6 +24,16 @@ std::string grouped(std::uint64_t n);
 /// UTF-16 text as UTF-8; a lone surrogate becomes U+FFFD.
 std::string toUtf8(std::u16string_view s);
 
+/// Appends a character of any plane to UTF-16 text: beyond the BMP as a surrogate pair.
+void appendCharacter(std::u16string& out, char32_t c);
+
+/// The code point as "U+4E00": U+ and at least four upper-case hex digits.
+std::string codePoint(char32_t c);
+
+/// True for a character that a message names by its code point rather than
+/// shows: a control character or a surrogate code point.
+bool unshowable(char32_t c);
+
 /// Result of decoding UTF-8: the text, or the offset of the first bad byte.
 struct Utf16Result {
     std::u16string text;

@@ -157,8 +157,16 @@ TEST(ExportJob, StatusLine)
     r.unencodable = { U'😀' };
     r.refused = true;
     r.bytes.clear();
-    EXPECT_EQ(
-        statusText(r), u"3 个字符, 16×16, 0 字节; 2 个没有字形: 甲乙; 1 个字符不在 GBK 中 (严格: 不输出)");
+    EXPECT_EQ(statusText(r),
+        u"3 个字符, 16×16, 0 字节; 2 个没有字形: 甲乙; 1 个字符不在 GBK 中: 😀 (严格: 😀甲乙 无法取得, "
+        u"不输出)");
+    // A control character or a lone surrogate by its code; a long list cut short.
+    r.refused = false;
+    r.missing.assign(25, u'甲');
+    r.unencodable = { U'\x01', U'\xDC00' };
+    EXPECT_EQ(statusText(r),
+        u"3 个字符, 16×16, 0 字节; 25 个没有字形: " + std::u16string(20, u'甲')
+            + u"…; 2 个字符不在 GBK 中: [U+0001][U+DC00]");
     r.refused = false;
     r.avrTableTooLarge = 33024;
     EXPECT_NE(statusText(r).find(u"字模表 33,024 字节, 超过 avr-gcc 单个数组的上限 32,767 字节"),
