@@ -11,8 +11,6 @@
 #include <string>
 #endif
 
-#include <algorithm>
-#include <tuple>
 
 namespace quorvel::platform {
 
@@ -75,7 +73,7 @@ std::vector<SystemFont> systemFonts()
     if (!config)
         return fonts;
     FcPattern* pattern = FcPatternCreate();
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, nullptr);
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_FILE, FC_INDEX, FC_CHARSET, nullptr);
     if (FcFontSet* set = FcFontList(config, pattern, objects)) {
         for (int i = 0; i < set->nfont; ++i) {
             FcChar8* family = nullptr;
@@ -87,9 +85,13 @@ std::vector<SystemFont> systemFonts()
                 continue;
             FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style);
             FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
+            FcCharSet* charset = nullptr;
+            std::optional<bool> chinese;
+            if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &charset) == FcResultMatch)
+                chinese = FcCharSetHasChar(charset, 0x6C49) != 0;
             fonts.push_back(
                 { reinterpret_cast<const char*>(family), style ? reinterpret_cast<const char*>(style) : "",
-                    std::filesystem::path(reinterpret_cast<const char*>(file)), index });
+                    std::filesystem::path(reinterpret_cast<const char*>(file)), index, chinese });
         }
         FcFontSetDestroy(set);
     }
@@ -106,10 +108,7 @@ std::vector<SystemFont> systemFonts()
         addRegistryFonts(HKEY_CURRENT_USER, fontsFolder, fonts);
     }
 #endif
-    std::sort(fonts.begin(), fonts.end(), [](const SystemFont& a, const SystemFont& b) {
-        return std::tie(a.family, a.style, a.file, a.face) < std::tie(b.family, b.style, b.file, b.face);
-    });
-    return fonts;
+    return oneFacePerFamily(std::move(fonts));
 }
 
 } // namespace quorvel::platform

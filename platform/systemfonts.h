@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,10 +14,20 @@ struct SystemFont {
     std::string style; // e.g. "Light"
     std::filesystem::path file;
     int face = 0; // in a collection
+    // Whether it has Chinese glyphs (汉, U+6C49, among them); unknown where
+    // the list does not say.
+    std::optional<bool> chinese;
 };
 
-// The installed fonts (scalable and bitmap), sorted by family and style;
-// empty where fontconfig is not available.
+// The installed fonts (scalable and bitmap), one face of each family
+// (oneFacePerFamily), sorted by family; empty where neither fontconfig nor
+// Windows' list is available.
 std::vector<SystemFont> systemFonts();
+
+// One face of each family, sorted by family: the upright regular face where
+// there is one (Regular, Book, Normal, Roman, Medium, or no style word),
+// else an upright one, else the first; among equals an OpenType or TrueType
+// file before another kind, then the first by file and face.
+std::vector<SystemFont> oneFacePerFamily(std::vector<SystemFont> fonts);
 
 } // namespace quorvel::platform

@@ -12,6 +12,8 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 
+#include <algorithm>
+
 namespace quorvel {
 namespace {
 
@@ -148,12 +150,16 @@ void FontGroup::fillSystemFonts()
 {
     if (m_systemFont->count() != 0 || !m_systemFonts)
         return;
+    // The fonts with Chinese glyphs first; the others, which can still give
+    // half-width glyphs, after them and marked.
     m_fonts = m_systemFonts();
+    std::stable_partition(m_fonts.begin(), m_fonts.end(),
+        [](const platform::SystemFont& f) { return f.chinese.value_or(true); });
     const QSignalBlocker block(m_systemFont);
     for (std::size_t i = 0; i < m_fonts.size(); ++i) {
         QString label = qsUtf8(m_fonts[i].family);
-        if (!m_fonts[i].style.empty())
-            label += QStringLiteral(" ") + qsUtf8(m_fonts[i].style);
+        if (!m_fonts[i].chinese.value_or(true))
+            label += QStringLiteral(" (无汉字)");
         m_systemFont->addItem(label, static_cast<int>(i));
         m_systemFont->setItemData(static_cast<int>(i), qs(m_fonts[i].file.u16string()), Qt::ToolTipRole);
     }

@@ -338,6 +338,58 @@ private slots:
         QVERIFY(m_copied[0].startsWith(QStringLiteral("/* Made by Quorvel")));
     }
 
+    // The installed fonts: those with Chinese glyphs first, those without
+    // after them and marked; a font kept in the settings is chosen again.
+    void systemFontsListChineseFontsFirst()
+    {
+        m_messages.clear();
+        ExportServices s = services();
+        s.systemFonts = [] {
+            return std::vector<platform::SystemFont> { { "DejaVu Sans", "Book", "/f/dejavu.ttf", 0, false },
+                { "AR PL UMing CN", "Light", kUming, 0, true },
+                { "Mystery", "", "/f/m.ttf", 0, std::nullopt },
+                { "AR PL UMing TW", "Light", kUming, 2, true } };
+        };
+        ExportDialog dialog(m_fontData, m_halfFont, s);
+        ExportChoices c = choices(Format::C);
+        c.fontSource = FontSource::System;
+        c.fontPath = kUming;
+        c.fontFace = 2;
+        dialog.setChoices(c);
+        auto* list = dialog.findChild<QComboBox*>("exportSystemFont");
+        QStringList labels;
+        for (int i = 0; i < list->count(); ++i)
+            labels << list->itemText(i);
+        QCOMPARE(labels,
+            QStringList(
+                { "AR PL UMing CN", "Mystery", "AR PL UMing TW", QStringLiteral("DejaVu Sans (无汉字)") }));
+        QCOMPARE(list->currentText(), QStringLiteral("AR PL UMing TW"));
+        list->setCurrentIndex(0);
+        QCOMPARE(dialog.choices().fontPath, kUming);
+        QCOMPARE(dialog.choices().fontFace, 0);
+    }
+
+    // The fonts installed here: each family once, the Chinese ones unmarked.
+    void installedFontsOncePerFamily()
+    {
+        ExportServices s = services();
+        s.systemFonts = platform::systemFonts;
+        ExportDialog dialog(m_fontData, m_halfFont, s);
+        ExportChoices c = choices(Format::C);
+        c.fontSource = FontSource::System;
+        c.fontPath = kUming;
+        dialog.setChoices(c);
+        auto* list = dialog.findChild<QComboBox*>("exportSystemFont");
+        QStringList labels;
+        for (int i = 0; i < list->count(); ++i)
+            labels << list->itemText(i);
+        QCOMPARE(labels.removeDuplicates(), 0);
+        QVERIFY(labels.contains(QStringLiteral("AR PL UMing CN")));
+        QCOMPARE(list->currentText(), QStringLiteral("AR PL UMing CN"));
+        QVERIFY(labels.filter(QStringLiteral("Nimbus")).filter(QStringLiteral("(无汉字)")).size()
+            == labels.filter(QStringLiteral("Nimbus")).size());
+    }
+
     void failedSaveSaysWhyAndLeavesNothing()
     {
         auto dialog = makeDialog();
