@@ -94,7 +94,8 @@ void FontGroup::setChoices(const ExportChoices& c)
         if (m_fonts[i].file == c.fontPath && m_fonts[i].face == c.fontFace)
             found = static_cast<int>(i);
     if (found < 0) {
-        m_fonts.push_back({ text::toUtf8(c.fontPath.filename().u16string()), "", c.fontPath, c.fontFace });
+        m_fonts.push_back(
+            { text::toUtf8(c.fontPath.filename().u16string()), "", c.fontPath, c.fontFace, std::nullopt });
         found = static_cast<int>(m_fonts.size() - 1);
         m_systemFont->addItem(qs(c.fontPath.filename().u16string()), found);
     }
