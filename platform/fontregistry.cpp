@@ -66,7 +66,7 @@ SystemFont face(std::string_view text, const std::filesystem::path& file, int in
     while (familyEnd > 1 && isStyleWord(words[familyEnd - 1]))
         --familyEnd;
     std::string style = joined(words, familyEnd, words.size());
-    return { joined(words, 0, familyEnd), style.empty() ? "Regular" : style, file, index };
+    return { joined(words, 0, familyEnd), style.empty() ? "Regular" : style, file, index, std::nullopt };
 }
 
 } // namespace

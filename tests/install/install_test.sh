@@ -30,7 +30,7 @@ p=$tmp/tree
 for f in bin/quorvel bin/quorvel-cli bin/quorvel-mkfont; do
     [ -x "$p/$f" ] || fail "no program $f"
 done
-for f in share/quorvel/HZK16.GBK share/quorvel/ASC16 \
+for f in share/quorvel/HZK16.GBK share/quorvel/ASC16 share/quorvel/qtbase_zh_CN.qm \
     share/applications/quorvel.desktop \
     share/metainfo/org.quorvel.quorvel.metainfo.xml \
     share/icons/hicolor/scalable/apps/quorvel.svg \

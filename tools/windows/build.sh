@@ -36,7 +36,7 @@ install_packages() {
     local packages=(
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         cmake ninja-build g++ pkg-config perl python3 dpkg-dev
-        qt6-base-dev qt6-base-dev-tools libgl-dev libfreetype-dev unifont help2man
+        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libfreetype-dev unifont help2man
         nsis zip unzip imagemagick
     )
     install_missing_packages "${packages[@]}"
@@ -229,6 +229,9 @@ package() {
     for font in HZK16.GBK ASC16; do
         [ -f "$work/native/$font" ] && cp "$work/native/$font" "$stage/"
     done
+    # Qt's Chinese words for the window's dialogs, where quorvel.exe looks first.
+    [ -f "$work/native/qtbase_zh_CN.qm" ] || die "the native build found no qtbase_zh_CN.qm"
+    cp "$work/native/qtbase_zh_CN.qm" "$stage/"
     for font in UNIFONT-TERMS.txt GPL-2.txt; do
         [ -f "$root/licences/$font" ] && cp "$root/licences/$font" "$stage/"
     done

@@ -2,9 +2,10 @@
 #include "ui/window/appmain.h"
 
 #include "app/font/dataplaces.h"
+#include "glyph/font/fontfile.h"
 #include "ui/window/commandline.h"
 #include "ui/window/form1.h"
-#include "glyph/font/fontfile.h"
+#include "ui/window/qttranslation.h"
 
 #include <QApplication>
 
@@ -22,9 +23,11 @@ int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     app.setApplicationName(QStringLiteral("Quorvel"));
+    const std::filesystem::path programDirectory(QCoreApplication::applicationDirPath().toStdU16String());
+    // Before the first window, so that even the font warning's button is Chinese.
+    installQtTranslation(app, programDirectory);
 
-    const std::vector<std::filesystem::path> fontPlaces = dataFilePlaces(
-        std::filesystem::path(QCoreApplication::applicationDirPath().toStdU16String()), kFontFileName);
+    const std::vector<std::filesystem::path> fontPlaces = dataFilePlaces(programDirectory, kFontFileName);
     const std::filesystem::path fontPath = chooseDataFile(fontPlaces);
 
     Form1 form;
