@@ -5,6 +5,7 @@
 // is valid only until the next call into the module.
 #include "session.h"
 
+#include "app/font/fontsource.h"
 #include "app/options/optiontable.h"
 
 #include "glyph/text/textunits.h"
@@ -63,6 +64,8 @@ std::string switchFont(Session& s, const std::string& path)
         return "half-width";
     case FontUse::ExportOnly:
         return "export";
+    case FontUse::Drawn:
+        return "drawn";
     case FontUse::None:
         break;
     }
@@ -93,6 +96,8 @@ PageExport pageExport(val c)
     e.choices.selection.unique = c["unique"].as<bool>();
     e.choices.selection.sorted = c["sorted"].as<bool>();
     e.choices.strict = c["strict"].as<bool>();
+    e.choices.size = c["size"].as<int>();
+    e.choices.fontFace = c["face"].as<int>();
     return e;
 }
 
@@ -196,6 +201,7 @@ EMSCRIPTEN_BINDINGS(quorvel)
 {
     emscripten::function("formats", &formats);
     emscripten::function("options", &pageOptions);
+    emscripten::function("canDraw", &canRenderFonts);
     emscripten::function(
         "bytesAsCText", +[](const std::string& bytes) { return bytesAsCText(bytes); });
     emscripten::class_<Session>("Session")

@@ -57,8 +57,6 @@ std::string refusalOf(const std::string& name, const FontOpen& open)
     case FontError::None:
         break;
     }
-    if (open.rendered)
-        return head + "本页只读字库图像, 不画字体文件";
     return head + "不是字库图像, 也不是可用的字体文件";
 }
 
@@ -73,15 +71,18 @@ FontUse Session::switchFont(const std::string& fontPath)
         useFont(font.font);
         m_fontPath = fontPath;
         m_exportFontPath.clear();
+        m_exportFontDrawn = false;
         return FontUse::Everything;
     }
-    // Any other font image serves the export, as it does quorvel-cli.
+    // Any other font image, or a font this build draws, serves the export,
+    // as it does quorvel-cli.
     FontRequest request;
     request.path = fontPath;
     const FontOpen image = openGlyphFont(request);
-    if (image.ok() && !image.rendered) {
+    if (image.ok()) {
         m_exportFontPath = fontPath;
-        return FontUse::ExportOnly;
+        m_exportFontDrawn = image.rendered != nullptr;
+        return m_exportFontDrawn ? FontUse::Drawn : FontUse::ExportOnly;
     }
     request.halfWidth = true;
     if (const FontOpen ascii = openGlyphFont(request); ascii.ok() && !ascii.rendered) {
@@ -101,9 +102,13 @@ ExportChoices Session::exportChoices(const PageExport& page) const
         f.panel.reset();
     if (info.binary)
         f.encoding = TextEncoding::Utf8;
-    // Half-width glyphs come from the page's ASCII image, the others from the
-    // user's export font where there is one, else from the window's.
-    if (!m_exportFontPath.empty() && !choices.selection.halfWidth) {
+    // A drawn font draws every glyph at the chosen size; otherwise half-width
+    // glyphs come from the page's ASCII image, the others from the user's
+    // export image where there is one, else from the window's font.
+    if (m_exportFontDrawn && !m_exportFontPath.empty()) {
+        choices.fontSource = FontSource::File;
+        choices.fontPath = m_exportFontPath;
+    } else if (!m_exportFontPath.empty() && !choices.selection.halfWidth) {
         choices.fontSource = FontSource::Image;
         choices.fontPath = m_exportFontPath;
     } else {

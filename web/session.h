@@ -30,6 +30,7 @@ enum class FontUse {
     HalfWidthExport, // an ASCII image: the export's half-width glyphs
     ExportOnly, // another font image: the export's glyphs
     Everything, // the window's kind: the panels, the preview and the export
+    Drawn, // a font drawn at the chosen size (TrueType, OpenType, BDF, PCF, .hex): the export's glyphs
 };
 
 // The page's main window without widgets: the window's own start-up and
@@ -113,7 +114,8 @@ private:
     std::unique_ptr<Generator> m_generator;
     std::shared_ptr<const FontData> m_font; // the window's kind, as the generator has it
     std::string m_fontPath;
-    std::string m_exportFontPath; // a font image for the export alone, when not empty
+    std::string m_exportFontPath; // a font for the export alone, when not empty
+    bool m_exportFontDrawn = false; // drawn at the choices' size and face, not an image
     std::string m_halfWidthFontPath; // the export's ASCII image, when not the page's ASC16
     Preview m_preview;
     std::u16string m_input;

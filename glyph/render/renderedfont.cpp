@@ -153,9 +153,18 @@ void DrawnFont::drawAhead(std::u16string_view chars) const
         }
     };
     {
-        std::vector<std::jthread> pool;
+        // Joined on the way out, as std::jthread would be (which the page's
+        // compiler, emscripten's libc++, lacks).
+        struct Pool {
+            std::vector<std::thread> threads;
+            ~Pool()
+            {
+                for (std::thread& t : threads)
+                    t.join();
+            }
+        } pool;
         for (unsigned k = 1; k < threads; ++k)
-            pool.emplace_back([&, k] {
+            pool.threads.emplace_back([&, k] {
                 if (const std::unique_ptr<GlyphSource> source = m_source->another())
                     drawRun(k, *source);
             });

@@ -230,6 +230,43 @@ TEST_F(SessionTest, TheShownCommandLineMakesTheExportsBytes)
     }
 }
 
+// A font that must be drawn (here a Unifont .hex file) serves the export at
+// the chosen size, as quorvel-cli --font FILE --size N draws it.
+TEST_F(SessionTest, ADrawnFontServesTheExportAtTheChosenSize)
+{
+    startWithTestFont();
+    if (!canRenderFonts())
+        GTEST_SKIP() << "this build draws no fonts";
+    // 汉 as two lit rows and a lit column.
+    std::string hex = "6C49:FFFF";
+    for (int row = 1; row < 15; ++row)
+        hex += "8000";
+    hex += "FFFF\n";
+    const std::string path = session.putFile("tiny.hex", hex);
+    ASSERT_EQ(session.switchFont(path), FontUse::Drawn);
+    for (const int size : { 16, 24 }) {
+        PageExport e;
+        e.choices.format.format = Format::Binary;
+        e.choices.size = size;
+        const ExportResult r = session.runExport(e, u"汉");
+        ASSERT_TRUE(r.ok()) << text::toUtf8(statusText(r));
+        EXPECT_EQ(r.glyphSize.height, size);
+        const std::vector<std::string> args = session.exportArguments(e);
+        EXPECT_NE(std::find(args.begin(), args.end(), path), args.end());
+        const cli::Outcome cli = commandLine(args, "汉");
+        ASSERT_EQ(cli.status, 0) << cli.err;
+        EXPECT_EQ(r.bytes, cli.out) << size;
+    }
+    // A 16x16 GBK image afterwards: the export is the window's font's again.
+    ASSERT_EQ(session.switchFont(session.putFile("HZK16.GBK", bytesOf(test::testFontBytes()))),
+        FontUse::Everything);
+    PageExport plain;
+    plain.choices.format.format = Format::Binary;
+    EXPECT_EQ(session.runExport(plain, u"汉").glyphSize.height, 16);
+    const std::vector<std::string> args = session.exportArguments(plain);
+    EXPECT_EQ(std::find(args.begin(), args.end(), path), args.end());
+}
+
 TEST_F(SessionTest, TheExportsFailuresAreSaidInTheDialogsWords)
 {
     startWithTestFont();

@@ -282,6 +282,35 @@ def check_update_on_next_load(t, b, p, server, dist):
     b.navigate(server.url)
 
 
+def check_drawn_font(t, b, p):
+    """A TrueType collection dropped onto the page is drawn in the page, at the
+    chosen size and face, byte for byte as quorvel-cli draws it."""
+    ttc = Path("/usr/share/fonts/truetype/arphic/uming.ttc")
+    p.generate(EXPORT_TEXT)
+    box = p.js("(() => { const e = document.getElementById('codes'); e.scrollIntoView({block: 'center'});"
+               " const r = e.getBoundingClientRect(); return [r.left + 20, r.top + 10]; })()")
+    drag = {"items": [], "files": [str(ttc)], "dragOperationsMask": 1}
+    for kind in ("dragEnter", "dragOver", "drop"):
+        b.call("Input.dispatchDragEvent", type=kind, x=box[0], y=box[1], data=drag)
+    b.wait_for("document.getElementById('export-font-name').textContent.startsWith('uming.ttc')", 60)
+    p.js("""(() => { for (const [id, v] of [['size', 24], ['face', 1]]) { const e = document.getElementById(id);
+        e.value = v; e.dispatchEvent(new Event('input', {bubbles: true})); } })()""")
+    for choices in ({"format": "bin"}, {"format": "c", "scan": "pages", "half-width": True}):
+        p.choose(choices)
+        args = json.loads(p.js("document.body.dataset.exportArgs"))
+        t.check(f"drawn {choices}: the command line asks for size 24 of face 1",
+                holds(args, ["--size", "24", "--face", "1"]), " ".join(args))
+        args[args.index("--font") + 1] = str(ttc)
+        want = p.cli(args, EXPORT_TEXT)
+        _, got = p.download()
+        said = p.js("document.getElementById('export-status').textContent")
+        t.check(f"a dropped TrueType collection at 24, {choices}: quorvel-cli's bytes", got == want,
+                f"{digest(got)} != {digest(want)}; {said}")
+    p.js("window.beforeForget = true")
+    p.b.click("#forget")
+    b.wait_for("!window.beforeForget && document.body?.hasAttribute('data-ready')")
+
+
 def c_text(data):
     """Bytes as the export's copy gives a binary: C initialiser text, 16 a line, CR LF."""
     lines = ["".join(f"0x{v:02X}," for v in data[i:i + 16]) for i in range(0, len(data), 16)]
@@ -468,6 +497,7 @@ def main():
         b.screenshot(shots / "page.png")
         print(f"screenshot: {shots / 'page.png'}")
 
+        check_drawn_font(t, b, p)
         check_layout(t, b, p, server, shots, axe)
         check_update_on_next_load(t, b, p, server, dist)
 

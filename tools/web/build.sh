@@ -26,7 +26,7 @@ fi
 cmake --build "$out/native" --target quorvel-cli quorvel_default_font quorvel_allchars >&2
 
 # The module: the core unchanged, with the bindings of web/. Fonts drawn by
-# FreeType stay out of it: the page reads font images only. The core reports
+# FreeType stay out of it, so that the page's first load stays small. The core reports
 # some failures by exceptions, which WebAssembly catches only when built to.
 # Optimised for size: the module is downloaded before the page is ready, and
 # at -Os the generate command is still far inside its time.
@@ -39,6 +39,36 @@ if [ ! -f "$out/wasm/build.ninja" ]; then
 fi
 cmake --build "$out/wasm" --target quorvel_web >&2
 
-python3 "$root/tools/web/dist.py" --page "$root/web/page" --module "$out/wasm" \
+# The drawing module, loaded by the page only when a font must be drawn: the
+# same core and bindings with FreeType, built for WebAssembly from Debian's
+# own freetype source with none of the libraries it can use besides, as the
+# Windows build builds it. Its exceptions are emscripten's own, which go
+# together with the longjmp FreeType uses.
+freetype_options=(
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG"
+)
+freetype="$out/freetype-wasm"
+recipe=$(printf '%s\n' "${freetype_options[@]}")
+if [ ! -f "$freetype/.quorvel-done" ] || [ "$(cat "$freetype/.quorvel-done")" != "$recipe" ]; then
+  src=$(debian_source_into "$out/src" freetype)
+  rm -rf "$out/freetype-build" "$freetype"
+  emcmake cmake -S "$src" -B "$out/freetype-build" -G Ninja -DCMAKE_INSTALL_PREFIX="$freetype" \
+    "${freetype_options[@]}" >&2
+  cmake --build "$out/freetype-build" >&2
+  cmake --install "$out/freetype-build" >&2
+  printf '%s\n' "$recipe" >"$freetype/.quorvel-done"
+fi
+if [ ! -f "$out/wasm-draw/build.ninja" ]; then
+  emcmake cmake -S "$root" -B "$out/wasm-draw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF \
+    -DCMAKE_FIND_ROOT_PATH="$freetype" -DCMAKE_PREFIX_PATH="$freetype" \
+    -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_EXE_LINKER_FLAGS=-fexceptions \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Os >&2
+fi
+cmake --build "$out/wasm-draw" --target quorvel_web >&2
+
+python3 "$root/tools/web/dist.py" --page "$root/web/page" --module "$out/wasm" --module "$out/wasm-draw" \
   --fonts "$out/native" --cli "$out/native/quorvel-cli" --root "$root" --out "$out/dist" >/dev/null
 echo "$out/dist"

@@ -69,7 +69,8 @@ def icon(rows, size):
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--page", required=True, type=Path, help="the page's sources (web/page)")
-    ap.add_argument("--module", required=True, type=Path, help="folder with quorvel.js and quorvel.wasm")
+    ap.add_argument("--module", required=True, type=Path, action="append",
+                    help="a folder with a module's .js and .wasm (quorvel, quorvel-draw); repeatable")
     ap.add_argument("--fonts", required=True, type=Path, help="folder with HZK16.GBK (and ASC16)")
     ap.add_argument("--cli", required=True, help="a native quorvel-cli, for the icon's glyph")
     ap.add_argument("--root", required=True, type=Path, help="the source tree, for the licence texts")
@@ -84,8 +85,10 @@ def main():
     for f in sorted(a.page.iterdir()):
         if f.is_file() and f.name != "sw.js":
             shutil.copy2(f, work / f.name)
-    for name in ("quorvel.js", "quorvel.wasm"):
-        shutil.copy2(a.module / name, work / name)
+    for folder in a.module:
+        for f in sorted(folder.glob("quorvel*.*")):
+            if f.suffix in (".js", ".wasm"):
+                shutil.copy2(f, work / f.name)
     font = a.fonts / "HZK16.GBK"
     shutil.copy2(font, work / font.name)
     if (a.fonts / "ASC16").is_file():

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # tools/web/test.sh: builds the page (tools/web/build.sh), installs Debian's
-# chromium when it is missing, and runs the page's tests in headless Chromium
-# against quorvel-cli. With --bench, runs bench/web_bench.py afterwards.
+# chromium, AR PL UMing and axe-core (npm) when they are missing, and runs the
+# page's tests in headless Chromium against quorvel-cli. With --bench, runs
+# bench/web_bench.py afterwards.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -19,14 +20,15 @@ if [ -z "${QUORVEL_CHROMIUM:-}" ] && ! command -v chromium >/dev/null; then
   $sudo "${apt[@]}" install -y -qq --no-install-recommends chromium >&2
 fi
 
+# AR PL UMing, the TrueType collection dropped onto the page in its tests.
+source "$root/tools/packages.sh"
+install_missing_packages fonts-arphic-uming
+
 # axe-core, the accessibility checker the page's tests run in the page.
 # Installed once into the build folder from npm, at a fixed version.
 axe_version=4.10.3
 if [ "$(cat "$out/npm/axe-version" 2>/dev/null)" != "$axe_version" ]; then
-  command -v npm >/dev/null || {
-    source "$root/tools/packages.sh"
-    install_missing_packages npm
-  }
+  command -v npm >/dev/null || install_missing_packages npm
   echo "Installing: axe-core $axe_version (npm)" >&2
   mkdir -p "$out/npm"
   npm install --prefix "$out/npm" --no-audit --no-fund --silent "axe-core@$axe_version" >&2

@@ -42,42 +42,9 @@ install_packages() {
     install_missing_packages "${packages[@]}"
 }
 
-# apt-get source needs a deb-src entry; Debian's images ship only binary ones,
-# so one is made from the machine's own archive entry.
-ensure_deb_src() {
-    local list=/etc/apt/sources.list.d/quorvel-deb-src.sources
-    if apt-get indextargets --format '$(IDENTIFIER)' 2>/dev/null | grep -qx Sources; then
-        return
-    fi
-    local from=/etc/apt/sources.list.d/debian.sources
-    if [ -f "$from" ]; then
-        say "adding a deb-src entry ($list)"
-        sed -e 's/^Types:.*/Types: deb-src/' "$from" | $sudo tee "$list.tmp" >/dev/null
-        $sudo mv "$list.tmp" "$list"
-    elif grep -q '^deb ' /etc/apt/sources.list 2>/dev/null; then
-        list=/etc/apt/sources.list.d/quorvel-deb-src.list
-        say "adding deb-src lines ($list)"
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee "$list.tmp" >/dev/null
-        $sudo mv "$list.tmp" "$list"
-    else
-        die "no Debian archive entry to copy a deb-src entry from; add one for Debian's archive and run again"
-    fi
-    $sudo "${apt[@]}" update -qq
-}
-
 # Unpacks Debian's source of PACKAGE into $cache/src/PACKAGE-*, once.
 debian_source() {
-    local package=$1 dir
-    dir=$(find "$cache/src" -maxdepth 1 -type d -name "$package-*" 2>/dev/null | head -n1)
-    if [ -z "$dir" ]; then
-        ensure_deb_src
-        mkdir -p "$cache/src"
-        say "fetching Debian's source of $package"
-        (cd "$cache/src" && apt-get source -qq "$package" >&2)
-        dir=$(find "$cache/src" -maxdepth 1 -type d -name "$package-*" | head -n1)
-        [ -n "$dir" ] || die "apt-get source $package made no folder in $cache/src"
-    fi
-    printf '%s\n' "$dir"
+    debian_source_into "$cache/src" "$1"
 }
 
 # How the cached Qt is built: a change here builds it afresh. Core, Gui and

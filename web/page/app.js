@@ -281,8 +281,14 @@ async function useFontFile(file, { kept = false } = {}) {
         return;
     }
     keepFontChoice(file);
+    // Size and face are a drawn font's; an image has its own size.
+    if (reply.use !== 'half-width') {
+        for (const id of ['size', 'face'])
+            $(id).disabled = reply.use !== 'drawn';
+    }
+    // One kept font for each use; an image and a drawn font both serve the export.
     if (!kept)
-        await store.keep(`font:${reply.use}`, file);
+        await store.keep(`font:${reply.use === 'drawn' ? 'export' : reply.use}`, file);
     // The boxes show the new font's glyphs at once.
     if (reply.use === 'everything' && text1.value)
         await generate();
@@ -293,6 +299,9 @@ async function useFontFile(file, { kept = false } = {}) {
     } else if (reply.use === 'half-width') {
         $('half-font-name').textContent = file.name;
         setStatus(`${file.name} 用于导出的半角字符`);
+    } else if (reply.use === 'drawn') {
+        $('export-font-name').textContent = `${file.name}(按字号画出)`;
+        setStatus(`${file.name} 用于导出,按所选的字号画出;面板和预览仍用 16×16 的 GBK 字库`);
     } else {
         $('export-font-name').textContent = file.name;
         setStatus(`${file.name} 用于导出;面板和预览仍用 16×16 的 GBK 字库`);

@@ -39,6 +39,10 @@ function fillExportChoices(tables) {
             span.closest('label').title = row.tip;
     }
     $('name-help').textContent = optionTable.name.tip;
+    for (const [id, row] of [['size', optionTable.size], ['face', optionTable.face]]) {
+        $(id).min = row.low;
+        $(id).max = row.high;
+    }
     const suffixOf = Object.fromEntries(formats.map((f) => [f.name, f.suffix]));
     $('export-format').replaceChildren(...optionTable.format.choices
         .filter((c) => c.name in suffixOf)
@@ -92,6 +96,8 @@ function exportChoices() {
         unique: checked('unique'),
         sorted: checked('sorted'),
         strict: checked('strict'),
+        size: parseInt($('size').value, 10) || 0,
+        face: parseInt($('face').value, 10) || 0,
     };
 }
 
@@ -147,7 +153,7 @@ function scheduleExport() {
 
 // The controls' values by id, kept between visits.
 const kKeptChoices = ['export-format', 'panel', 'encoding', 'scan', 'bit-order', 'target', 'name', 'invert', 'unique',
-    'sorted', 'half-width', 'strict'];
+    'sorted', 'half-width', 'strict', 'size', 'face'];
 
 function keepChoices() {
     const values = {};
@@ -178,10 +184,12 @@ exportForm.addEventListener('change', (event) => {
     keepChoices();
     scheduleExport();
 });
-$('name').addEventListener('input', () => {
-    keepChoices();
-    scheduleExport();
-});
+for (const id of ['name', 'size', 'face']) {
+    $(id).addEventListener('input', () => {
+        keepChoices();
+        scheduleExport();
+    });
+}
 // The live output and the download follow the input box as it is typed.
 text1.addEventListener('input', scheduleExport);
 exportForm.addEventListener('submit', (event) => event.preventDefault());

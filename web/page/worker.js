@@ -4,7 +4,8 @@
 'use strict';
 
 // The default fonts are fetched while the module loads and compiles.
-const prefetched = new Map(['HZK16.GBK', 'ASC16'].map((name) => {
+const kFontFile = 'HZK16.GBK';
+const prefetched = new Map([kFontFile, 'ASC16'].map((name) => {
     const bytes = fetchBytes(name);
     bytes.catch(() => { });
     return [name, bytes];
@@ -19,6 +20,32 @@ const ready = QuorvelModule().then((module) => {
     tables = { formats: module.formats(), options: module.options() };
     return module;
 });
+
+// The drawing module (FreeType): loaded, once, only when a font must be
+// drawn. It has a session of its own, given the same fonts as the main one,
+// and runs the export while a drawn font is the export's font.
+let drawing = null;
+let drawnInUse = false;
+const givenFonts = [];
+
+function drawingSession() {
+    drawing = drawing || (async () => {
+        importScripts('quorvel-draw.js');
+        const module = await QuorvelDrawModule();
+        const s = new module.Session();
+        const path = s.putFile(kFontFile, await fontBytes(kFontFile));
+        try {
+            s.putFile('ASC16', await fontBytes('ASC16'));
+        } catch (e) {
+            // none, as in the main session
+        }
+        s.start(path, '');
+        for (const f of givenFonts)
+            s.switchFont(s.putFile(f.name, f.bytes));
+        return s;
+    })();
+    return drawing;
+}
 
 // The preview's shown dots and its scroll bar, copied out of the module.
 function preview() {
@@ -100,7 +127,7 @@ const handlers = {
     // The export by the one job, as the export dialog runs it.
     async export({ choices, input }) {
         await ready;
-        const r = session.runExport(choices, input);
+        const r = (drawnInUse ? await drawingSession() : session).runExport(choices, input);
         const bytes = r.bytes.slice();
         // GBK output is decoded here, off the page's thread; the output box
         // takes UTF-8 as bytes and decodes only what it shows.
@@ -113,14 +140,31 @@ const handlers = {
         const module = await ready;
         return { text: module.bytesAsCText(bytes) };
     },
-    // The user's own font file, read in the page and never sent anywhere.
+    // The user's own font file, read in the page and never sent anywhere. A
+    // file the main module cannot use may be a font to draw: the drawing
+    // module, loaded for it, decides.
     async font({ name, bytes }) {
-        await ready;
-        const path = session.putFile(name, new Uint8Array(bytes));
+        const module = await ready;
+        const data = new Uint8Array(bytes);
+        const path = session.putFile(name, data);
         if (!path)
             return { use: 'none', refusal: `无法存放 ${name}` };
-        const use = session.switchFont(path);
-        return { use, refusal: session.refusal(), hasFont: session.hasFont() };
+        let use = session.switchFont(path);
+        let refusal = session.refusal();
+        if (use === 'none' && !module.canDraw()) {
+            const draw = await drawingSession();
+            use = draw.switchFont(draw.putFile(name, data));
+            refusal = draw.refusal();
+        } else if (use !== 'none' && drawing) {
+            const draw = await drawing;
+            draw.switchFont(draw.putFile(name, data));
+        }
+        if (use !== 'none') {
+            givenFonts.push({ name, bytes: data });
+            if (use !== 'half-width')
+                drawnInUse = use === 'drawn';
+        }
+        return { use, refusal, hasFont: session.hasFont() };
     },
 };
 
