@@ -141,7 +141,8 @@ ExportResult runExport(const ExportRequest& request)
         return r;
     }
     r.bytes = std::move(sink.collected());
-    if (!targetNote(formatOptions(c), report.count, report.glyphSize).empty())
+    if (formatOptions(c).target == Target::Avr
+        && !targetNote(formatOptions(c), report.count, report.glyphSize).empty())
         r.avrTableTooLarge = report.tableBytes;
     return r;
 }

@@ -175,6 +175,17 @@ bool isReservedFor(std::string_view name, Target target)
 std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size)
 {
     const bool c = options.format == Format::C || options.format == Format::Header;
+    const bool mcs51 = options.target == Target::Keil || options.target == Target::Sdcc;
+    if (mcs51 && (c || options.format == Format::Assembler)) {
+        // The glyphs and, for C, the 16-bit codes: all in code memory.
+        const std::size_t bytes = count * (encodedBytes(size, options.layout.scan) + (c ? 2 : 0));
+        if (bytes <= k8051CodeMemory)
+            return {};
+        return "--target " + std::string(targetName(options.target)) + ": the tables are "
+            + text::grouped(bytes) + " bytes, beyond the 8051's " + text::grouped(k8051CodeMemory)
+            + " bytes of code memory (the program's own code included): take fewer characters, or write "
+              "--format bin for a flash chip";
+    }
     if (!c || options.target != Target::Avr)
         return {};
     // The glyph table is the larger of the two: a glyph has more bytes than a code.

@@ -135,6 +135,8 @@ bool isReservedFor(std::string_view name, Target target);
 
 /// The largest array avr-gcc takes, in bytes: its sizes are 16-bit signed numbers.
 inline constexpr std::size_t kAvrLargestArray = 32767;
+/// The 8051's code memory, in bytes, which Keil C51 and SDCC put constant tables in.
+inline constexpr std::size_t k8051CodeMemory = 65536;
 
 /// For C output that is right but that the target's compiler refuses (a
 /// glyph table beyond avr-gcc's largest array), what to do instead, in one

@@ -54,21 +54,34 @@ function(quorvel_add_glyphs)
     list(APPEND depends ${file})
   endforeach()
 
-  set(outputs C ${arg_OUTPUT})
+  # One command makes the source and the header, so that the header is made
+  # with the source that a target lists, before any of its sources that
+  # include it is compiled, without being listed itself.
+  cmake_path(ABSOLUTE_PATH arg_OUTPUT BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE)
+  cmake_path(GET arg_OUTPUT PARENT_PATH folder)
+  set(outputs ${arg_OUTPUT})
+  set(commands COMMAND Quorvel::quorvel-cli --format c ${common} --output ${arg_OUTPUT})
   if(arg_HEADER)
-    list(APPEND outputs H ${arg_HEADER})
+    cmake_path(ABSOLUTE_PATH arg_HEADER BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE)
+    cmake_path(GET arg_HEADER PARENT_PATH header_folder)
+    list(APPEND outputs ${arg_HEADER})
+    list(APPEND commands COMMAND ${CMAKE_COMMAND} -E make_directory ${header_folder}
+      COMMAND Quorvel::quorvel-cli --format h ${common} --output ${arg_HEADER})
   endif()
-  while(outputs)
-    list(POP_FRONT outputs kind file)
-    cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} NORMALIZE)
-    string(TOLOWER ${kind} format)
-    cmake_path(GET file PARENT_PATH folder)
-    add_custom_command(
-      OUTPUT ${file}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
-      COMMAND Quorvel::quorvel-cli --format ${format} ${common} --output ${file}
-      DEPENDS ${depends}
-      COMMENT "Glyph tables ${file}"
-      VERBATIM)
-  endwhile()
+  # quorvel-cli leaves an output that already holds its bytes untouched, which
+  # Ninja takes as nothing changed (restat). Make compares times only: the
+  # outputs are touched, or every make after a touch of a source would run
+  # the command again.
+  if(CMAKE_GENERATOR MATCHES "Make")
+    foreach(file IN LISTS outputs)
+      list(APPEND commands COMMAND ${CMAKE_COMMAND} -E touch_nocreate ${file})
+    endforeach()
+  endif()
+  add_custom_command(
+    OUTPUT ${outputs}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    ${commands}
+    DEPENDS ${depends}
+    COMMENT "Glyph tables ${arg_OUTPUT}"
+    VERBATIM)
 endfunction()

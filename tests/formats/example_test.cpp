@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "childprocess.h"
 #include "tempfiles.h"
+#include "toolchain.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <sstream>
@@ -19,8 +23,8 @@ namespace fs = std::filesystem;
 // label line (the program has no table to print a character with).
 std::string expectedOutput(const fs::path& ui, const std::vector<std::string>& texts)
 {
-    const ChildResult pictures
-        = runChild(QUORVEL_CLI, { "--input", ui.string(), "--strings-only", "--unique", "--sort", "--format", "text" });
+    const ChildResult pictures = runChild(
+        QUORVEL_CLI, { "--input", ui.string(), "--strings-only", "--unique", "--sort", "--format", "text" });
     EXPECT_EQ(pictures.status, 0) << pictures.err;
     std::string out;
     for (const std::string& t : texts)
@@ -85,6 +89,51 @@ TEST(CMakeExample, RemakesTheGlyphsExactlyWhenTheTextsChange)
     ASSERT_EQ(added.status, 0) << added.log;
     EXPECT_NE(added.log.find("glyphs.c.o"), std::string::npos) << added.log;
     EXPECT_EQ(program(), expectedOutput(ui, { "温度", "湿度", "返回", "设置" }));
+}
+
+// With the Unix Makefiles generator, under a cross toolchain file that finds
+// packages in its own root only: the package named by Quorvel_DIR is found,
+// the header is made before the sources that include it, and a touch of the
+// texts runs quorvel-cli once, the next make nothing.
+TEST(CMakeExample, MakefilesUnderACrossToolchainFile)
+{
+    const std::string make = findTool("make");
+    if (make.empty())
+        GTEST_SKIP() << "make is not installed";
+    TempDir dir;
+    const fs::path source = dir / "source";
+    const fs::path build = dir / "build";
+    fs::copy(QUORVEL_SOURCE_DIR "/examples/cmake", source, fs::copy_options::recursive);
+    const fs::path toolchain = dir.write("toolchain.cmake",
+        "set(CMAKE_FIND_ROOT_PATH " + (dir / "sysroot").string()
+            + ")\n"
+              "set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)\nset(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)\n");
+    const ChildResult configured = runChild(QUORVEL_CMAKE,
+        { "-S", source.string(), "-B", build.string(), "-G", "Unix Makefiles",
+            "-DCMAKE_TOOLCHAIN_FILE=" + toolchain.string(), "-DQuorvel_DIR=" QUORVEL_PACKAGE_DIR });
+    ASSERT_EQ(configured.status, 0) << configured.out << configured.err;
+    const auto buildIt = [&] {
+        const ChildResult r = runChild(make, { "-C", build.string() });
+        return Build { r.status, r.out + r.err };
+    };
+    const auto runs = [](const std::string& log) {
+        std::size_t n = 0;
+        for (std::size_t at = 0; (at = log.find("Glyph tables", at)) != std::string::npos; ++at)
+            ++n;
+        return n;
+    };
+    const Build first = buildIt();
+    ASSERT_EQ(first.status, 0) << first.log;
+    EXPECT_EQ(runs(first.log), 1u) << first.log;
+    // A touch, a moment after the outputs were made: Make sees times of whole seconds on some file systems.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    fs::last_write_time(source / "ui.c", fs::file_time_type::clock::now());
+    const Build touched = buildIt();
+    EXPECT_EQ(touched.status, 0) << touched.log;
+    EXPECT_EQ(runs(touched.log), 1u) << touched.log;
+    const Build again = buildIt();
+    EXPECT_EQ(again.status, 0) << again.log;
+    EXPECT_EQ(runs(again.log), 0u) << again.log;
 }
 
 } // namespace

@@ -254,7 +254,8 @@ TEST_F(CliRun, HelpVersionAndBadUsage)
     Outcome bad = run({ "--panel", "x", "汉" });
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
-    EXPECT_EQ(bad.err, "quorvel-cli: unknown panel 'x' (codes, horizontal or vertical)\n"
+    EXPECT_EQ(bad.err,
+        "quorvel-cli: unknown panel 'x' (codes, horizontal or vertical)\n"
         "Try 'quorvel-cli --help' for more information.\n");
     EXPECT_TRUE(loadedPath.empty()) << "no font is loaded for a bad command line";
 }
@@ -597,6 +598,26 @@ TEST_F(CliRun, AvrTableBeyondTheLargestArrayIsWarnedOf)
                   "1,023 characters, each with its own --name, or write --format bin for a flash chip\n"
                 : "");
     }
+}
+
+// The 8051's code memory holds 64 KB: tables beyond it, for Keil C51 or SDCC, are said.
+TEST_F(CliRun, Mcs51TablesBeyondTheCodeMemoryAreWarnedOf)
+{
+    std::string input;
+    for (int g = 0; g < 2000; ++g)
+        if (const char16_t c = cp936::character(gbkAtGlyph(g)))
+            input += text::toUtf8(std::u16string(1, c));
+    stdinBytes = input;
+    for (const char* target : { "keil", "sdcc" }) {
+        SCOPED_TRACE(target);
+        const Outcome c = run({ "--format", "c", "--target", target, "--unique" });
+        EXPECT_EQ(c.status, 0);
+        EXPECT_NE(c.err.find("--target " + std::string(target)
+                      + ": the tables are 68,000 bytes, beyond the 8051's 65,536 bytes of code memory"),
+            std::string::npos)
+            << c.err;
+    }
+    EXPECT_EQ(run({ "--format", "c", "--target", "generic" }).err, "");
 }
 
 TEST_F(CliRun, GbkGlyphTextWarnsOfABackslashTrailByte)
