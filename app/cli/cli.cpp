@@ -31,7 +31,10 @@ void take(Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder
     const int n = g.value.number;
     switch (g.option->id) {
     case OptionId::Font:
-        o.font = g.value.text;
+        if (o.font)
+            o.fallbackFonts.push_back(g.value.text);
+        else
+            o.font = g.value.text;
         break;
     case OptionId::Size:
         o.size = n;

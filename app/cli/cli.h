@@ -34,7 +34,9 @@ struct Options {
     Action action = Action::Run;
     FormatOptions format; // the format and its choices, each option's default filled in
     SelectionRules selection;
-    std::optional<std::string> font; // as given on the command line
+    std::optional<std::string> font; // as given on the command line (the first --font)
+    // The later --font files: each character comes from the first font that has a lit glyph for it.
+    std::vector<std::string> fallbackFonts;
     // --ascii-font: where --with-ascii's half-width glyphs come from; without
     // it ASC<N> beside the program for a font image, the font itself for a drawn one.
     std::optional<std::string> asciiFont;

@@ -319,6 +319,12 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
         r.err += note(missingReport(report));
     if (report.losesDots())
         r.err += note(clippedReport(report.clipped));
+    if (!report.glyphsByFont.empty()) {
+        std::string given = "glyphs by font:";
+        for (std::size_t k = 0; k < report.glyphsByFont.size(); ++k)
+            given += (k ? ", " : " ") + report.fontNames[k] + " " + text::grouped(report.glyphsByFont[k]);
+        r.err += note(given);
+    }
     if (report.outcome == job::Outcome::Refused) {
         r.err += note("--strict: nothing written");
         r.status = kStrictStatus;
@@ -346,6 +352,8 @@ job::Request jobRequest(const Options& options, const Environment& env)
     request.font.face = options.face;
     if (options.asciiFont)
         request.asciiFont = env.pathFromArgument(*options.asciiFont);
+    for (const std::string& f : options.fallbackFonts)
+        request.fallbackFonts.push_back(env.pathFromArgument(f));
     // ASC<N> where the default ASC16 is looked for.
     for (const std::filesystem::path& place : env.halfWidthFontPlaces)
         request.asciiFontFolders.push_back(place.parent_path());
@@ -385,7 +393,8 @@ Outcome execute(const Options& options, const Environment& env)
     case job::Outcome::FontFailed: {
         const bool halfWidth = options.selection.halfWidth;
         const auto& places = halfWidth ? env.halfWidthFontPlaces : env.fontPlaces;
-        r.err = fontError(report.font, request.font.path,
+        const bool fallback = !report.failedFallback.empty();
+        r.err = fontError(report.font, fallback ? report.failedFallback : request.font.path,
             options.font ? std::span<const std::filesystem::path>() : places, job::fontRequest(request),
             options.font.has_value());
         r.status = 1;

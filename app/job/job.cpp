@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "job.h"
 
+#include "glyph/font/fallbackfont.h"
 #include "glyph/layout/layout.h"
 #include "glyph/run/glyphrun.h"
 #include "glyph/write/outputsink.h"
 #include "platform/cp936.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace quorvel::job {
@@ -69,8 +71,35 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
         r.outcome = Outcome::FontFailed;
         return r;
     }
-    const GlyphFont& font = *r.font.font;
-    r.glyphSize = font.glyphSize();
+    r.glyphSize = r.font.font->glyphSize();
+    // Fallback fonts of the font's glyph size, tried in order.
+    std::unique_ptr<FallbackFont> fallback;
+    if (!request.fallbackFonts.empty()) {
+        std::vector<const GlyphFont*> fonts { r.font.font.get() };
+        for (const std::filesystem::path& path : request.fallbackFonts) {
+            FontOpen f = openFont({ path, r.glyphSize.height, 0, request.selection.halfWidth });
+            if (!f.ok()) {
+                r.failedFallback = path;
+                r.font = std::move(f);
+                r.outcome = Outcome::FontFailed;
+                return r;
+            }
+            if (f.font->glyphSize() != r.glyphSize) {
+                r.failedFallback = path;
+                f.message = "its glyphs are " + std::to_string(f.font->glyphSize().width) + "x"
+                    + std::to_string(f.font->glyphSize().height) + ", the first font's "
+                    + std::to_string(r.glyphSize.width) + "x" + std::to_string(r.glyphSize.height);
+                f.font.reset();
+                r.font = std::move(f);
+                r.outcome = Outcome::FontFailed;
+                return r;
+            }
+            fonts.push_back(f.font.get());
+            r.fallbacks.push_back(std::move(f));
+        }
+        fallback = std::make_unique<FallbackFont>(std::move(fonts));
+    }
+    const GlyphFont& font = fallback ? *fallback : *r.font.font;
     r.fontDescription = font.description();
     if (request.selection.withAscii) {
         openAsciiFont(request, openFont, r);
@@ -109,6 +138,9 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     } else {
         r.failure = drawingFailure(r.font, selection.chars);
     }
+    for (const FontOpen& f : r.fallbacks)
+        if (r.failure.empty())
+            r.failure = drawingFailure(f, selection.chars);
     if (!r.failure.empty()) {
         r.outcome = Outcome::DrawingFailed;
         return r;
@@ -116,6 +148,12 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     const GlyphRun glyphs = r.asciiFont.ok() ? GlyphRun(font, *r.asciiFont.font, std::move(selection.chars))
                                              : GlyphRun(font, std::move(selection.chars));
     r.blank = glyphs.blankGlyphs();
+    if (fallback) {
+        r.glyphsByFont = fallback->given();
+        r.fontNames.push_back(r.font.font->description());
+        for (const FontOpen& f : r.fallbacks)
+            r.fontNames.push_back(f.font->description());
+    }
     for (const GlyphRun::Clipped& c : glyphs.clippedGlyphs())
         r.clipped.emplace_back(c.character, c.dots);
     r.previewCount = std::min(request.previewGlyphs, glyphs.size());

@@ -30,6 +30,8 @@ struct Request {
     // height) in the first of these folders that has one.
     std::optional<std::filesystem::path> asciiFont;
     std::vector<std::filesystem::path> asciiFontFolders;
+    // Fonts tried after the font, in order, for the characters it has no lit glyph for.
+    std::vector<std::filesystem::path> fallbackFonts;
     SelectionRules selection;
     FormatOptions format;
     // Characters that cannot be had (not GBK, or blank in the font) leave nothing written.
@@ -59,6 +61,12 @@ struct Report {
     FontOpen asciiFont;
     FontRequest asciiRequest;
     std::vector<std::filesystem::path> asciiPlaces;
+    // The fallback fonts, opened; with FontFailed for one of them, its path (else empty).
+    std::vector<FontOpen> fallbacks;
+    std::filesystem::path failedFallback;
+    // With fallbacks, how many glyphs each font gave (the font first), and their descriptions.
+    std::vector<std::size_t> glyphsByFont;
+    std::vector<std::string> fontNames;
     std::string failure; // the drawing failure or the sink's error
     std::size_t count = 0; // characters converted
     std::size_t dropped = 0; // characters past the selection's limit, left out

@@ -272,7 +272,7 @@ std::vector<Option> makeCliOptions()
     std::vector<Option> t;
     // clang-format off
     t.push_back({ .id = I::Font, .name = "--font", .kind = K::File, .placeholder = "FILE",
-        .help = "a font image (GBK, GB2312 or ASCII, any size), a Unifont .hex file or any font FreeType reads (default: HZK16.GBK, or ASC16 with --half-width, beside this program, else in ../share/quorvel from its folder)",
+        .help = "a font image (GBK, GB2312 or ASCII, any size), a Unifont .hex file or any font FreeType reads (default: HZK16.GBK, or ASC16 with --half-width, beside this program, else in ../share/quorvel from its folder); given again, a fallback: each character comes from the first font with a lit glyph for it",
         .label = u"字体文件", .tip = u"选择字库映像或字体文件", .settingsKey = "fontPath" });
     t.push_back({ .id = I::Size, .name = "--size", .kind = K::Number, .placeholder = "N", .noun = "a whole number",
         .low = kMinGlyphHeight, .high = kMaxGlyphHeight,
