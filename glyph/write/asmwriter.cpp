@@ -47,6 +47,7 @@ std::string opening(const GlyphRun& run, const FormatOptions& options, const Sli
     if (options.target == Target::Sdcc) {
         // A global label ("::") in a code area: C sees "_hz" as hz.
         out += "; from C: extern __code unsigned char " + name + "[];\n";
+        out += ";         extern __code unsigned short " + name + "_codes[]; (after the glyphs)\n";
         out += "        .module " + name + "\n";
         out += "        .area   CSEG    (CODE)\n";
         out += "_" + name + "::\n";
@@ -54,12 +55,48 @@ std::string opening(const GlyphRun& run, const FormatOptions& options, const Sli
         // A relocatable code segment, named as C51 names a module's constants.
         const std::string segment = "?CO?" + upperName(name);
         out += "; from C: extern unsigned char code " + name + "[];\n";
+        out += ";         extern unsigned short code " + name + "_codes[]; (after the glyphs)\n";
         out += "        PUBLIC  " + name + "\n";
+        out += "        PUBLIC  " + name + "_codes\n";
         out += segment + " SEGMENT CODE\n";
         out += "        RSEG    " + segment + "\n";
         out += name + ":\n";
     }
     return out;
+}
+
+// The codes table after the glyphs, as C's unsigned short reads it: Keil C51
+// keeps the high byte first, as DW does; SDCC the low byte first, written
+// byte by byte (.byte, so that no code line reads as a glyph's .db line).
+void appendCodes(
+    std::string& out, const GlyphRun& run, const FormatOptions& options, std::size_t first, std::size_t count)
+{
+    const bool sdas = options.target == Target::Sdcc;
+    if (first == 0)
+        out += sdas ? "_" + options.name + "_codes::\n" : options.name + "_codes:\n";
+    char item[16];
+    for (std::size_t i = first; i < first + count; ++i) {
+        const bool lineStart = i % 8 == 0;
+        const std::uint16_t code = codeOf(run.chars()[i]);
+        if (lineStart)
+            out += sdas ? "        .byte   " : "        DW      ";
+        else
+            out += ',';
+        char* p = item;
+        if (sdas) {
+            p = put(p, "0x");
+            p = writeHex(p, code & 0xFF, 2);
+            p = put(p, ",0x");
+            p = writeHex(p, code >> 8, 2);
+        } else {
+            p = put(p, "0");
+            p = writeHex(p, code, 4);
+            p = put(p, "H");
+        }
+        out.append(item, p);
+        if (i % 8 == 7 || i + 1 == run.size())
+            out += '\n';
+    }
 }
 
 std::string closing(const FormatOptions& options)
@@ -117,6 +154,13 @@ bool assembler(const GlyphRun& run, const FormatOptions& options, OutputSink& si
                 slices, first, form, options.encoding);
         }))
         return false;
+    if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+            appendCodes(sink.buffer(), run, options, first, count);
+        }))
+        return false;
+    if (run.size() == 0)
+        sink.buffer() += options.target == Target::Sdcc ? "_" + options.name + "_codes::\n"
+                                                        : options.name + "_codes:\n";
     sink.buffer() += closing(options);
     return finish(sink);
 }

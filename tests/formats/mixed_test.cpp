@@ -141,6 +141,12 @@ TEST_F(Mixed, TextAndAssemblerKeepEachWidth)
     for (std::size_t at = 0; (at = a51.out.find("        DB", at)) != std::string::npos; ++at)
         ++dbLines;
     EXPECT_EQ(dbLines, 3u);
+    // The codes after the glyphs, as each compiler's unsigned short reads them.
+    EXPECT_NE(a51.out.find("hz_codes:\n        DW      00032H,0BABAH\n        END\n"), std::string::npos)
+        << a51.out;
+    const ChildResult sdas = run({ "--format", "asm", "--target", "sdcc", "2汉" });
+    EXPECT_NE(sdas.out.find("_hz_codes::\n        .byte   0x32,0x00,0xBA,0xBA\n"), std::string::npos)
+        << sdas.out;
 }
 
 // What --with-ascii does not go with, and the note of ASCII left out without it.
