@@ -2,8 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The page against its goals and against native quorvel-cli: load to ready on
 loopback with a fresh profile each time, the generate command at 1, 1,000 and
-21,791 characters (click to the three boxes filled and a frame shown), and the
-sizes of the module's files raw and gzipped.
+21,791 characters (click to the three boxes filled and a frame shown), the
+export, the drawing module's load with the first 24-dot glyph of AR PL UMing,
+all 6,763 GB2312 hanzi drawn from it at 24 in the page against quorvel-cli,
+and the sizes of the modules' files raw and gzipped.
 
 Usage: web_bench.py [BUILD_WEB] [--runs N]   (after tools/web/build.sh)"""
 
@@ -23,6 +25,13 @@ from cdp import Browser, StaticServer  # noqa: E402
 READY_GOAL_MS = 300
 FILL_GOAL_MS = 150
 WASM_GOAL_GZ = 200 * 1024
+DRAW_LOAD_GOAL_MS = 300
+DRAW_RATIO_GOAL = 3
+UMING = Path("/usr/share/fonts/truetype/arphic/uming.ttc")
+# GB2312's hanzi: rows 0xB0-0xF7, trail bytes 0xA1-0xFE, less the five empty
+# places at the end of row 0xD7.
+GB2312_HANZI = "".join(bytes([lead, trail]).decode("gb2312") for lead in range(0xB0, 0xF8)
+                       for trail in range(0xA1, 0xFF) if not (lead == 0xD7 and trail > 0xF9))
 
 
 def median(values):
@@ -76,6 +85,47 @@ def native_generate(cli, font, text, runs, args=()):
     return median(times)
 
 
+def set_export(b, **values):
+    """Sets export controls by id and waits for the export they start; its time in the page."""
+    before = int(b.evaluate("document.body.dataset.exported || 0"))
+    b.evaluate(f"""(() => {{ for (const [id, v] of Object.entries({json.dumps(values)})) {{
+        const e = document.getElementById(id); e.value = v;
+        e.dispatchEvent(new Event(e.tagName === 'SELECT' ? 'change' : 'input', {{bubbles: true}})); }} }})()""")
+    b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 120)
+    return float(b.evaluate("document.body.dataset.exportMs"))
+
+
+def drawing(server, cli, runs):
+    """The drawing module: from the font given (the module fetched, compiled
+    and started, the font read) to the first 24-dot glyph's export, with a
+    fresh profile each time; then all GB2312 hanzi at 24 against quorvel-cli."""
+    loads = []
+    for _ in range(runs):
+        with Browser() as b:
+            b.navigate(server.url + "?text=%E6%B1%89")
+            b.evaluate("document.getElementById('size').value = 24; 0")
+            node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
+                          selector="#font-file")["nodeId"]
+            b.call("DOM.setFileInputFiles", nodeId=node, files=[str(UMING)])
+            # The font's time in the worker (the module loaded and started, the
+            # font opened), then its first export's (the glyph drawn and shown),
+            # without the pause the page leaves before an export.
+            b.wait_for("document.getElementById('export-status').textContent.includes('24×24')", 60)
+            loads.append(float(b.evaluate("document.body.dataset.fontMs"))
+                         + float(b.evaluate("document.body.dataset.exportMs")))
+    with Browser() as b:
+        b.navigate(server.url)
+        node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
+                      selector="#font-file")["nodeId"]
+        b.call("DOM.setFileInputFiles", nodeId=node, files=[str(UMING)])
+        b.wait_for("document.getElementById('export-font-name').textContent.startsWith('uming')", 60)
+        b.evaluate(f"document.getElementById('text1').value = {json.dumps(GB2312_HANZI)}; 0")
+        set_export(b, size=24)
+        page = [set_export(b, **{"export-format": "bin"}) for _ in range(runs)]
+    native = native_generate(cli, str(UMING), GB2312_HANZI, runs, ["--size", "24", "--format", "bin"])
+    return median(loads), median(page), native
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("build", nargs="?", default="build-web", type=Path)
@@ -89,8 +139,8 @@ def main():
                                 check=True).stdout.decode()
 
     print("sizes (bytes, raw / gzip -9):")
-    for name in ("quorvel.wasm", "quorvel.js", "worker.js", "app.js", "export.js", "textpanel.js", "index.html",
-                 "style.css"):
+    for name in ("quorvel.wasm", "quorvel.js", "quorvel-draw.wasm", "quorvel-draw.js", "worker.js", "app.js",
+                 "export.js", "textpanel.js", "store.js", "index.html", "style.css"):
         raw = (dist / name).read_bytes()
         print(f"  {name:14} {len(raw):8,} / {len(gzip.compress(raw, 9)):8,}")
     wasm_gz = len(gzip.compress((dist / "quorvel.wasm").read_bytes(), 9))
@@ -131,7 +181,7 @@ def main():
             times = []
             for i in range(a.runs):
                 before = int(b.evaluate("document.body.dataset.exported || 0"))
-                b.evaluate(f"(() => {{ const f = document.getElementById('format'); f.value = '{fmt}';"
+                b.evaluate(f"(() => {{ const f = document.getElementById('export-format'); f.value = '{fmt}';"
                            " document.getElementById('invert').checked = " + ("true" if i % 2 else "false") + ";"
                            " f.dispatchEvent(new Event('change', {bubbles: true})); })()")
                 b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 60)
@@ -141,9 +191,18 @@ def main():
     for fmt, (page, native) in exports.items():
         print(f"  --format {fmt:4}: page {page:7.1f} ms, native {native:6.1f} ms, ratio {page / native:5.1f}")
 
+    draw_load, draw_page, draw_native = drawing(server, cli, a.runs)
+    print(f"drawing module: font given to first 24-dot glyph exported (median) {draw_load:.0f} ms;"
+          f" all {len(GB2312_HANZI):,} GB2312 hanzi at 24 from {UMING.name}: page {draw_page:.0f} ms,"
+          f" native {draw_native:.0f} ms, ratio {draw_page / draw_native:.1f}")
+
     print("goals:")
     print(f"  ready <= {READY_GOAL_MS} ms: {median(ready):.0f} ms {'met' if median(ready) <= READY_GOAL_MS else 'MISSED'}")
     print(f"  wasm < 200 KB gzipped: {wasm_gz / 1024:.0f} KB {'met' if wasm_gz < WASM_GOAL_GZ else 'MISSED'}")
+    print(f"  drawing module and first glyph <= {DRAW_LOAD_GOAL_MS} ms: {draw_load:.0f} ms"
+          f" {'met' if draw_load <= DRAW_LOAD_GOAL_MS else 'MISSED'}")
+    print(f"  GB2312 hanzi at 24 <= {DRAW_RATIO_GOAL}x native: {draw_page / draw_native:.1f}x"
+          f" {'met' if draw_page <= DRAW_RATIO_GOAL * draw_native else 'MISSED'}")
     fill = results[len(everything)][0]
     print(f"  {len(everything):,} characters filled <= {FILL_GOAL_MS} ms: {fill:.0f} ms"
           f" {'met' if fill <= FILL_GOAL_MS else 'MISSED'}")

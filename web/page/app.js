@@ -274,7 +274,10 @@ function showFontChoice() {
 // keeps it in the browser for the next visit, one for each use.
 async function useFontFile(file, { kept = false } = {}) {
     const bytes = await file.arrayBuffer();
+    const started = performance.now();
     const reply = await call('font', { name: file.name, bytes }, [bytes]);
+    // For benchmarks: the worker's time to take the font (the drawing module's load among it).
+    document.body.dataset.fontMs = (performance.now() - started).toFixed(1);
     if (reply.use === 'none') {
         showFontChoice();
         setStatus(reply.refusal, 'error');
@@ -340,18 +343,22 @@ async function startUp() {
     if (text !== null)
         text1.value = text;
     const sent = text1.value;
+    // What an earlier visit kept is read while the worker starts; the fonts
+    // go in after the default one, the window's kind last so that the file
+    // box shows it.
+    const keptChoices = store.kept('choices');
+    const keptFonts = ['half-width', 'export', 'everything'].map((use) => store.kept(`font:${use}`));
     const reply = await call('start', { font: kFontFile, text: text === null ? '' : text });
     fillExportChoices(reply.tables);
-    restoreChoices(await store.kept('choices'));
+    restoreChoices(await keptChoices);
     if (reply.loadError) {
         setStatus(`无法载入字库 ${kFontFile}:${reply.loadError}`, 'error');
     } else {
         applyOutcome(reply, sent);
         setStatus(reply.hasFont ? '就绪' : '没有字库:请选择一个字库文件', reply.hasFont ? 'ok' : 'error');
     }
-    // The fonts of an earlier visit, the window's kind last so that the file box shows it.
-    for (const use of ['half-width', 'export', 'everything']) {
-        const file = await store.kept(`font:${use}`);
+    for (const kept of keptFonts) {
+        const file = await kept;
         if (file)
             await useFontFile(file, { kept: true });
     }
