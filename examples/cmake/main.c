@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 /* Prints the product's texts, then every glyph the build made for them: its
-   GBK code and its dots, as the display would show them. */
+   code point and its dots, as the display would show them; then the first
+   text drawn into a frame buffer by glyphs_draw. */
 #include "glyphs.h"
 #include "ui.h"
 
@@ -12,9 +13,13 @@ static int lit(const unsigned char* glyph, int x, int y)
     return glyph[y * ((GLYPHS_WIDTH + 7) / 8) + x / 8] >> (7 - x % 8) & 1;
 }
 
+/* A frame buffer of 32 x GLYPHS_HEIGHT dots in rows, as glyphs_draw fills it. */
+#define SCREEN_WIDTH 32
+static unsigned char screen[(SCREEN_WIDTH + 7) / 8 * GLYPHS_HEIGHT];
+
 int main(void)
 {
-    int i, x, y;
+    int i, x, y, drawn;
     for (i = 0; i < UI_TEXT_COUNT; ++i)
         printf("%s\n", ui_texts[i]);
     printf("\n");
@@ -25,6 +30,13 @@ int main(void)
                 putchar(lit(glyphs[i], x, y) ? '#' : '.');
             putchar('\n');
         }
+        putchar('\n');
+    }
+    drawn = glyphs_draw(screen, SCREEN_WIDTH, GLYPHS_HEIGHT, 0, 0, ui_texts[0]);
+    printf("drawn %d:\n", drawn);
+    for (y = 0; y < GLYPHS_HEIGHT; ++y) {
+        for (x = 0; x < SCREEN_WIDTH; ++x)
+            putchar(screen[y * ((SCREEN_WIDTH + 7) / 8) + x / 8] >> (7 - x % 8) & 1 ? '#' : '.');
         putchar('\n');
     }
     return 0;

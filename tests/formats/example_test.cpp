@@ -3,7 +3,9 @@
 #include "tempfiles.h"
 #include "toolchain.h"
 
+#include "glyph/text/textunits.h"
 #include <gtest/gtest.h>
+#include <map>
 
 #include <chrono>
 #include <thread>
@@ -19,22 +21,43 @@ namespace {
 namespace fs = std::filesystem;
 
 // What the example prints for its texts: each line of the texts, an empty
-// line, then quorvel-cli's dot pictures of them with only the code on each
-// label line (the program has no table to print a character with).
+// line, then quorvel-cli's dot pictures of them in code point order with only
+// the code point on each label line, then the first text drawn side by side.
 std::string expectedOutput(const fs::path& ui, const std::vector<std::string>& texts)
 {
-    const ChildResult pictures = runChild(
-        QUORVEL_CLI, { "--input", ui.string(), "--strings-only", "--unique", "--sort", "--format", "text" });
+    const ChildResult pictures
+        = runChild(QUORVEL_CLI, { "--input", ui.string(), "--strings-only", "--unique", "--format", "text" });
     EXPECT_EQ(pictures.status, 0) << pictures.err;
+    std::map<char16_t, std::vector<std::string>> glyphs;
+    std::istringstream lines(pictures.out);
+    char16_t current = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        if (line.find_first_not_of("#.") != std::string::npos)
+            current = text::fromUtf8(line.substr(0, line.find(' '))).text.front();
+        else
+            glyphs[current].push_back(line);
+    }
     std::string out;
     for (const std::string& t : texts)
         out += t + "\n";
     out += "\n";
-    std::istringstream lines(pictures.out);
-    bool label = true;
-    for (std::string line; std::getline(lines, line);) {
-        out += (label ? line.substr(line.rfind(' ') + 1) : line) + "\n";
-        label = line.empty();
+    char code[16];
+    for (const auto& [c, rows] : glyphs) {
+        std::snprintf(code, sizeof code, "0x%04X\n", static_cast<unsigned>(c));
+        out += code;
+        for (const std::string& row : rows)
+            out += row + "\n";
+        out += "\n";
+    }
+    const std::u16string first = text::fromUtf8(texts.front()).text;
+    out += "drawn " + std::to_string(16 * first.size()) + ":\n";
+    for (std::size_t y = 0; y < 16; ++y) {
+        std::string row;
+        for (char16_t c : first)
+            row += glyphs[c][y];
+        out += row.substr(0, 32) + "\n";
     }
     return out;
 }
