@@ -183,7 +183,7 @@ for generator in Ninja "Unix Makefiles"; do
     fi
     grep -q "quorvel-cli.*--output.*glyphs\.c\|Glyph tables" "$dir.log" || fail "the example with $generator made no glyphs"
     shown=$("$dir/show_glyphs" | head -5 | tr '\n' ' ')
-    [ "$shown" = "温度 湿度 设置  0xB6C8 " ] || fail "the example with $generator printed: $shown"
+    [ "$shown" = "温度 湿度 设置  0x5EA6 " ] || fail "the example with $generator printed: $shown"
     again=$(cmake --build "$dir" 2>&1)
     case "$again" in
     *"Glyph tables"*) fail "the example with $generator made its glyphs again with nothing changed" ;;
