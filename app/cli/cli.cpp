@@ -107,9 +107,74 @@ void take(Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder
     case OptionId::Sort:
         o.selection.sorted = true;
         break;
+    case OptionId::Image:
+        o.images.push_back(g.value.text);
+        break;
+    case OptionId::Threshold:
+        o.picture.threshold = n == options::kAuto ? picture::Threshold { true, picture::Threshold {}.value }
+                                                  : picture::Threshold { false, n };
+        break;
+    case OptionId::Dither:
+        o.picture.dither = picture::Dither(n);
+        break;
+    case OptionId::Width:
+        o.picture.width = n;
+        break;
+    case OptionId::Height:
+        o.picture.height = n;
+        break;
+    case OptionId::Rotate:
+        o.picture.rotation = picture::Rotation(n);
+        break;
+    case OptionId::Flip:
+        o.picture.flip = picture::Flip(n);
+        break;
     default:
         break;
     }
+}
+
+// The tables' C name for pictures unless --name gives one.
+constexpr std::string_view kPictureName = "image";
+
+constexpr OptionId kPictureOnly[] = { OptionId::Threshold, OptionId::Dither, OptionId::Width,
+    OptionId::Height, OptionId::Rotate, OptionId::Flip };
+constexpr OptionId kTextOnly[] = { OptionId::Font, OptionId::Size, OptionId::Face, OptionId::HalfWidth,
+    OptionId::WithAscii, OptionId::AsciiFont, OptionId::Input, OptionId::InputEncoding, OptionId::Strict,
+    OptionId::Unique, OptionId::Sort, OptionId::Panel, OptionId::Codes, OptionId::Lookup };
+
+// Options of pictures without --image, or of text with it; the format and
+// name of pictures (c and "image" unless others are named, never a format of
+// characters). What is wrong, or nothing.
+std::string pictureMisuse(Options& o, const std::vector<options::Given>& given, bool textGiven)
+{
+    const auto was = [&](OptionId id) {
+        return std::any_of(
+            given.begin(), given.end(), [id](const options::Given& g) { return g.option->id == id; });
+    };
+    const auto nameOf = [](OptionId id) { return std::string(options::cliOption(id).name); };
+    if (o.images.empty()) {
+        for (OptionId id : kPictureOnly)
+            if (was(id))
+                return "option '" + nameOf(id) + "' needs --image FILE";
+        return {};
+    }
+    for (OptionId id : kTextOnly)
+        if (was(id))
+            return "option '" + nameOf(id) + "' does not apply to --image";
+    if (textGiven)
+        return "TEXT does not apply to --image";
+    if (!was(OptionId::Format))
+        o.format.format = Format::C;
+    else if (!takesPictures(o.format.format))
+        return "--format " + std::string(formatInfo(o.format.format).name)
+            + " is made of characters; pictures take c, h, bin, asm, text or xbm";
+    if (!was(OptionId::Name))
+        o.format.name = kPictureName;
+    if (was(OptionId::Threshold) && !picture::usesThreshold(o.picture.dither))
+        return "option '--threshold' does not apply to --dither "
+            + std::string(picture::ditherName(o.picture.dither)) + ", whose matrix is its threshold";
+    return {};
 }
 
 } // namespace
@@ -139,6 +204,8 @@ Options parseOptions(std::span<const std::string> args)
         take(o, g, bitOrder, target, controller);
         scanGiven = scanGiven || g.option->id == OptionId::Scan || g.option->id == OptionId::BitOrder;
     }
+    if (const std::string wrong = pictureMisuse(o, parsed.given, !parsed.operands.empty()); !wrong.empty())
+        return bad(wrong);
 
     const FormatInfo& info = formatInfo(o.format.format);
     for (const options::Given& g : parsed.given)
@@ -199,6 +266,9 @@ std::string usage()
           "texts, C initialisers in horizontal bytes (240*128 panels), in vertical bytes\n"
           "(128*64 panels) and an assembler DB line of the characters' codes. The glyphs\n"
           "are 16x16 from HZK16.GBK unless --font, --size or --half-width says otherwise.\n"
+          "With --image it converts pictures instead: a dot is lit where the picture is\n"
+          "dark (transparency laid over white), and several pictures are the frames of\n"
+          "one table.\n"
           "\n"
         + options::helpLines(options::cliOptions())
         + options::helpLine(options::cliOptions(), "--", "every word after this is TEXT") + "\n"

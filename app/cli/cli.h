@@ -4,6 +4,7 @@
 #include "app/font/fontsource.h"
 #include "app/job/job.h"
 #include "glyph/font/fontfile.h"
+#include "glyph/picture/picturerun.h"
 #include "glyph/run/selection.h"
 #include "glyph/write/format.h"
 
@@ -54,6 +55,9 @@ struct Options {
     bool strict = false;
     // --strings-only: the --input files read as C or C++ sources, only their literals' characters.
     bool stringsOnly = false;
+    // --image FILE in the order given: pictures instead of text, each a frame of one table.
+    std::vector<std::string> images;
+    picture::PictureOptions picture;
     std::string error; // what was wrong, for Action::BadUsage
 };
 

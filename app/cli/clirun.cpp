@@ -5,6 +5,7 @@
 
 #include "app/font/dataplaces.h"
 #include "app/job/job.h"
+#include "app/job/picturejob.h"
 #include "glyph/run/glyphrun.h"
 #include "glyph/text/cliterals.h"
 #include "glyph/text/textunits.h"
@@ -339,6 +340,57 @@ void sayReport(const job::Report& report, const Options& options, Outcome& r)
     }
 }
 
+// The pictures' run: each --image read, made dots and written as one table.
+Outcome executePictures(const Options& options, const Environment& env)
+{
+    Outcome r;
+    job::PictureRequest request;
+    request.files = options.images;
+    request.picture = options.picture;
+    request.format = options.format;
+    Delivery delivery(options, env);
+    const job::PictureReport report = job::runPictures(
+        request,
+        [&](const std::string& file, std::string& bytes) {
+            std::string error;
+            bytes = env.readFile(env.pathFromArgument(file), error);
+            if (!error.empty()) {
+                r.err += note("cannot read " + file + ": " + error);
+                r.status = 1;
+                return false;
+            }
+            return true;
+        },
+        delivery.sink());
+    switch (report.outcome) {
+    case job::PictureOutcome::ReadFailed:
+        return r;
+    case job::PictureOutcome::BadPicture:
+        r.err += note(report.failure);
+        r.status = 1;
+        return r;
+    case job::PictureOutcome::SizesDiffer:
+        r.err += note(report.failure);
+        r.status = 2;
+        return r;
+    case job::PictureOutcome::WriteFailed:
+        r.err += note(delivery.writeError());
+        r.status = 1;
+        return r;
+    case job::PictureOutcome::Written:
+        break;
+    }
+    std::string error;
+    if (!delivery.finish(r, error)) {
+        r.err += note(error);
+        r.status = 1;
+        return r;
+    }
+    if (const std::string n = pictureTargetNote(options.format, report.tableBytes); !n.empty())
+        r.err += note(n);
+    return r;
+}
+
 } // namespace
 
 job::Request jobRequest(const Options& options, const Environment& env)
@@ -384,6 +436,8 @@ Outcome execute(const Options& options, const Environment& env)
         break;
     }
 
+    if (!options.images.empty())
+        return executePictures(options, env);
     const job::Request request = jobRequest(options, env);
     Delivery delivery(options, env);
     const job::Report report = job::run(

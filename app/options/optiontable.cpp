@@ -3,6 +3,8 @@
 
 #include "glyph/font/glyphsize.h"
 #include "glyph/layout/controller.h"
+#include "glyph/picture/dots.h"
+#include "glyph/picture/shape.h"
 #include "glyph/text/nametable.h"
 #include "glyph/text/number.h"
 
@@ -59,6 +61,25 @@ constexpr Words<Format> kFormatWords[] = {
     { Format::U8g2,      u"u8g2 字体", u"u8g2 的字体数组,供 u8g2_SetFont 使用", "a u8g2 font" },
     { Format::Lvgl,      u"LVGL 字体", u"LVGL 8/9 的 C 字体源文件", "an LVGL 8/9 font" },
     { Format::LvglBinary, u"LVGL 二进制字体", u"LVGL 的二进制字体文件,供 lv_binfont_create 读取", "LVGL's binary font file" },
+    { Format::Xbm,       u"XBM 位图", u"X 位图 (逐行,低位在前),供 u8g2 的 drawXBM 与 GTK 读取", "X bitmaps, rows lsb first, for u8g2's drawXBM" },
+};
+constexpr Words<picture::Dither> kDitherWords[] = {
+    { picture::Dither::None,           u"不抖动", u"比阈值暗的点为亮点", "the default" },
+    { picture::Dither::FloydSteinberg, u"Floyd–Steinberg", u"误差扩散: 右 7/16,左下 3/16,下 5/16,右下 1/16" },
+    { picture::Dither::Atkinson,       u"Atkinson", u"误差扩散: 六个相邻点各 1/8" },
+    { picture::Dither::Bayer4,         u"Bayer 4×4", u"有序抖动,4×4 矩阵" },
+    { picture::Dither::Bayer8,         u"Bayer 8×8", u"有序抖动,8×8 矩阵" },
+};
+constexpr Words<picture::Rotation> kRotationWords[] = {
+    { picture::Rotation::None,          u"不旋转", {}, "the default" },
+    { picture::Rotation::Quarter,       u"顺时针 90°" },
+    { picture::Rotation::Half,          u"180°" },
+    { picture::Rotation::ThreeQuarters, u"顺时针 270°" },
+};
+constexpr Words<picture::Flip> kFlipWords[] = {
+    { picture::Flip::None,       u"不翻转", {}, "the default" },
+    { picture::Flip::Horizontal, u"左右翻转", u"左右互换" },
+    { picture::Flip::Vertical,   u"上下翻转", u"上下互换" },
 };
 constexpr Words<Scan> kScanWords[] = {
     { Scan::Rows,    u"逐行", u"从上到下逐行,每行从左到右每 8 列一个字节 (ST7920 等)", "the default" },
@@ -251,6 +272,11 @@ bool usesPanel(const FormatInfo& f)
 {
     return f.usesPanel;
 }
+bool takesPicturesRow(const FormatInfo& f)
+{
+    return takesPictures(f.format);
+}
+
 bool mixesWidths(const FormatInfo& f)
 {
     return f.mixedRuns;
@@ -355,6 +381,33 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Sort, .name = "--sort",
         .help = "order the characters by GBK code (implies --unique)",
         .label = u"排序", .tip = u"按 GBK 内码排序 (同时去重)", .settingsKey = "sorted" });
+    t.push_back({ .id = I::Image, .name = "--image", .kind = K::File, .placeholder = "FILE",
+        .help = "a picture instead of text: PNG, BMP, GIF (its first frame), JPEG, PBM, PGM or PPM (repeatable: the frames of one table, in the order given; " + formatsWith(takesPicturesRow) + ", c the default)",
+        .label = u"图片", .tip = u"要取模的图片", .usedBy = takesPicturesRow });
+    t.push_back({ .id = I::Threshold, .name = "--threshold", .kind = K::NumberOrAuto, .placeholder = "N", .noun = "a whole number",
+        .low = 0, .high = picture::kMaxThreshold,
+        .help = "pictures: dots darker than N (0 to 256, default 128) are lit; auto: Otsu's threshold of each picture",
+        .label = u"阈值", .tip = u"比阈值暗的点为亮点;自动: 按 Otsu 法为每幅图选定", .settingsKey = "pictureThreshold", .usedBy = takesPicturesRow });
+    t.push_back({ .id = I::Dither, .name = "--dither", .kind = K::Choice, .placeholder = "NAME", .noun = "dither",
+        .choices = ditherChoices(),
+        .help = "pictures: " + listed(ditherChoices()),
+        .label = u"抖动", .tip = u"灰度变成点的方法", .settingsKey = "pictureDither", .usedBy = takesPicturesRow });
+    t.push_back({ .id = I::Width, .name = "--width", .kind = K::Number, .placeholder = "W", .noun = "a whole number",
+        .low = 1, .high = kMaxBitmapSide,
+        .help = "pictures: scaled to W dots wide (1 to " + std::to_string(kMaxBitmapSide) + ") by area averaging, the height keeping the ratio unless --height is given",
+        .label = u"宽", .tip = u"缩放到的宽度 (点)", .usedBy = takesPicturesRow });
+    t.push_back({ .id = I::Height, .name = "--height", .kind = K::Number, .placeholder = "H", .noun = "a whole number",
+        .low = 1, .high = kMaxBitmapSide,
+        .help = "pictures: scaled to H dots high (1 to " + std::to_string(kMaxBitmapSide) + "), the width keeping the ratio unless --width is given",
+        .label = u"高", .tip = u"缩放到的高度 (点)", .usedBy = takesPicturesRow });
+    t.push_back({ .id = I::Rotate, .name = "--rotate", .kind = K::Choice, .placeholder = "DEG", .noun = "rotation",
+        .choices = rotationChoices(),
+        .help = "pictures: turned clockwise by " + alternatives(rotationChoices()) + " degrees, after scaling",
+        .label = u"旋转", .tip = u"缩放之后顺时针旋转", .settingsKey = "pictureRotation", .usedBy = takesPicturesRow });
+    t.push_back({ .id = I::Flip, .name = "--flip", .kind = K::Choice, .placeholder = "NAME", .noun = "flip",
+        .choices = flipChoices(),
+        .help = "pictures: mirrored, " + listed(flipChoices()) + " (horizontal swaps left and right, vertical top and bottom), after turning",
+        .label = u"翻转", .tip = u"旋转之后翻转", .settingsKey = "pictureFlip", .usedBy = takesPicturesRow });
     t.push_back({ .id = I::Help, .name = "--help", .shortName = 'h', .help = "show this text", .ends = true });
     t.push_back({ .id = I::Version, .name = "--version", .shortName = 'V', .help = "show the version", .ends = true });
     t.push_back({ .id = I::Dump, .name = "--dump-options", .help = "the option table, for the shell completion", .ends = true, .hidden = true });
@@ -386,6 +439,24 @@ const std::vector<Choice>& formatChoices()
 const std::vector<Choice>& scanChoices()
 {
     static const std::vector<Choice> c = choicesOf(scanName, std::span<const Scan>(kScans), kScanWords);
+    return c;
+}
+
+const std::vector<Choice>& ditherChoices()
+{
+    static const std::vector<Choice> c = choicesOf(picture::ditherName, kDitherWords);
+    return c;
+}
+
+const std::vector<Choice>& rotationChoices()
+{
+    static const std::vector<Choice> c = choicesOf(picture::rotationName, kRotationWords);
+    return c;
+}
+
+const std::vector<Choice>& flipChoices()
+{
+    static const std::vector<Choice> c = choicesOf(picture::flipName, kFlipWords);
     return c;
 }
 
@@ -501,6 +572,15 @@ std::optional<Value> checkValue(const Option& row, std::string_view text, std::s
         if (value)
             return Value { *value, lower };
         error = "unknown " + std::string(row.noun) + " '" + given + "' (" + alternatives(row.choices) + ")";
+        return std::nullopt;
+    }
+    case ValueKind::NumberOrAuto: {
+        if (given == "auto" || given == "AUTO" || given == "Auto")
+            return Value { kAuto, "auto" };
+        if (const auto n = text::wholeNumber(text, row.low, row.high))
+            return Value { *n, given };
+        error = "option '" + name + "' needs " + std::string(row.noun) + " from " + std::to_string(row.low)
+            + " to " + std::to_string(row.high) + " or auto, not '" + given + "'";
         return std::nullopt;
     }
     case ValueKind::Identifier:

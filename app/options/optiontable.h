@@ -42,6 +42,13 @@ enum class OptionId {
     Strict,
     Unique,
     Sort,
+    Image,
+    Threshold,
+    Dither,
+    Width,
+    Height,
+    Rotate,
+    Flip,
     Force,
     Charset,
     Header,
@@ -57,6 +64,7 @@ enum class ValueKind {
     Number, // a whole number within the row's limits
     Choice, // one of the row's choices
     Identifier, // a C identifier
+    NumberOrAuto, // a whole number within the row's limits, or "auto" (kAuto)
 };
 
 // One value of a choice option.
@@ -105,12 +113,19 @@ const Option& cliOption(OptionId id);
 // they show for them included: the core's names in the core's order.
 const std::vector<Choice>& formatChoices();
 const std::vector<Choice>& scanChoices();
+// A picture's choices.
+const std::vector<Choice>& ditherChoices();
+const std::vector<Choice>& rotationChoices();
+const std::vector<Choice>& flipChoices();
 const std::vector<Choice>& bitOrderChoices();
 const std::vector<Choice>& targetChoices();
 const std::vector<Choice>& panelChoices();
 const std::vector<Choice>& encodingChoices();
 const std::vector<Choice>& codeKeysChoices();
 const std::vector<Choice>& controllerChoices();
+
+// A NumberOrAuto option's value for "auto".
+inline constexpr int kAuto = -1;
 
 // --input-encoding's value for "auto" beside the text encodings.
 inline constexpr int kAutoEncoding = -1;

@@ -22,6 +22,9 @@ struct GlyphSize {
 inline constexpr int kMinGlyphHeight = 8;
 inline constexpr int kMaxGlyphHeight = 64;
 
+/// The longest side a bitmap may have, a picture's as well as a glyph's.
+inline constexpr int kMaxBitmapSide = 4096;
+
 /// A full-width glyph of an N-dot font: N x N.
 constexpr GlyphSize fullWidth(int n)
 {

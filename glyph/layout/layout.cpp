@@ -62,8 +62,8 @@ int bands(int dots)
 
 void checkSize(GlyphSize size)
 {
-    if (size.width < 1 || size.width > 64 || size.height < 1 || size.height > 64)
-        throw std::invalid_argument("glyph size must be 1..64 dots each way");
+    if (size.width < 1 || size.width > kMaxBitmapSide || size.height < 1 || size.height > kMaxBitmapSide)
+        throw std::invalid_argument("bitmap size must be 1..4096 dots each way");
 }
 
 // The page word of eight rows of column bytes stride apart: byte b holds

@@ -37,26 +37,19 @@ bool keepsGlyphs(const GlyphFont& font, std::u16string_view chars, bool ascii, b
 } // namespace
 
 GlyphRun::GlyphRun(const GlyphFont& font, std::u16string chars)
-    : m_font(font)
-    , m_chars(std::move(chars))
-    , m_glyphBytes(font.glyphSize().imageBytes())
-    , m_halfBytes(m_glyphBytes)
-    , m_glyphs(m_chars.size())
+    : BitmapRun(RunKind::Glyphs, font.glyphSize(), std::move(chars))
+    , m_font(font)
 {
     lookUp();
 }
 
 GlyphRun::GlyphRun(const GlyphFont& font, const GlyphFont& asciiFont, std::u16string chars)
-    : m_font(font)
+    : BitmapRun(RunKind::Glyphs, font.glyphSize(), std::move(chars), asciiFont.glyphSize())
+    , m_font(font)
     , m_ascii(&asciiFont)
-    , m_chars(std::move(chars))
-    , m_glyphBytes(font.glyphSize().imageBytes())
-    , m_halfBytes(asciiFont.glyphSize().imageBytes())
-    , m_glyphs(m_chars.size())
 {
     if (asciiFont.glyphSize().height != font.glyphSize().height)
         throw std::invalid_argument("GlyphRun: the ASCII font's glyphs are not as high as the font's");
-    m_asciiCount = static_cast<std::size_t>(std::count_if(m_chars.begin(), m_chars.end(), isAsciiGlyph));
     lookUp();
 }
 
@@ -65,6 +58,9 @@ void GlyphRun::lookUp()
     // A font that keeps no glyphs makes each into a copy of the run's own.
     const bool mainKept = keepsGlyphs(m_font, m_chars, false, mixed());
     const bool asciiKept = m_ascii ? keepsGlyphs(*m_ascii, m_chars, true, true) : mainKept;
+    const std::size_t glyphBytes = glyphSize().imageBytes();
+    const std::size_t halfBytes = halfSize().imageBytes();
+    m_bitmaps.resize(m_chars.size());
     std::vector<std::size_t> copyAt;
     if (!mainKept || !asciiKept) {
         std::size_t bytes = 0;
@@ -73,7 +69,7 @@ void GlyphRun::lookUp()
             copyAt[i] = bytes;
             const bool kept = fromAsciiFont(i) ? asciiKept : mainKept;
             if (!kept)
-                bytes += fromAsciiFont(i) ? m_halfBytes : m_glyphBytes;
+                bytes += fromAsciiFont(i) ? halfBytes : glyphBytes;
         }
         m_copies.resize(bytes);
     }
@@ -86,7 +82,7 @@ void GlyphRun::lookUp()
         const char16_t c = m_chars[i];
         const bool ascii = fromAsciiFont(i);
         const GlyphFont& font = ascii ? *m_ascii : m_font;
-        const std::size_t bytes = ascii ? m_halfBytes : m_glyphBytes;
+        const std::size_t bytes = ascii ? halfBytes : glyphBytes;
         const std::uint8_t* glyph;
         if (ascii ? asciiKept : mainKept) {
             glyph = font.keptGlyph(c);
@@ -97,7 +93,7 @@ void GlyphRun::lookUp()
             font.glyph(c, { copy, bytes });
             glyph = copy;
         }
-        m_glyphs[i] = glyph;
+        m_bitmaps[i] = glyph;
         if (!judged->test(c)) {
             judged->set(c);
             if (isClear(glyph, bytes))
@@ -108,28 +104,9 @@ void GlyphRun::lookUp()
     }
 }
 
-std::size_t GlyphRun::imageBytes(std::size_t first, std::size_t count) const
+std::string GlyphRun::description() const
 {
-    if (!m_ascii)
-        return count * m_glyphBytes;
-    const auto begin = m_chars.begin() + static_cast<std::ptrdiff_t>(first);
-    const auto half = static_cast<std::size_t>(
-        std::count_if(begin, begin + static_cast<std::ptrdiff_t>(count), isAsciiGlyph));
-    return half * m_halfBytes + (count - half) * m_glyphBytes;
-}
-
-void GlyphRun::lookup(std::size_t first, std::size_t count, std::span<std::uint8_t> out) const
-{
-    if (first > m_chars.size() || count > m_chars.size() - first)
-        throw std::out_of_range("GlyphRun::lookup: range beyond the characters");
-    if (out.size() < imageBytes(first, count))
-        throw std::invalid_argument("GlyphRun::lookup: buffer smaller than the glyphs");
-    std::uint8_t* p = out.data();
-    for (std::size_t k = 0; k < count; ++k) {
-        const std::span<const std::uint8_t> g = glyph(first + k);
-        std::memcpy(p, g.data(), g.size());
-        p += g.size();
-    }
+    return m_ascii ? m_font.description() + " and " + m_ascii->description() : m_font.description();
 }
 
 } // namespace quorvel

@@ -3,6 +3,7 @@
 
 #include "glyph/font/glyphfont.h"
 #include "glyph/font/glyphsize.h"
+#include "glyph/run/bitmaprun.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,60 +23,25 @@ namespace quorvel {
 /// characters (0x20-0x7E) from an ASCII font of half-width glyphs
 /// (ceil(N/2) x N) and every other character from the main font (N x N), so
 /// that its glyphs have two widths. Writers ask each glyph's size.
-class GlyphRun {
+class GlyphRun : public BitmapRun {
 public:
     /// Looks up every character's glyph in the font. The font must outlive the run.
     GlyphRun(const GlyphFont& font, std::u16string chars);
     /// A mixed run: printable ASCII from asciiFont, the rest from font. Both
     /// must outlive the run and have the same height.
     GlyphRun(const GlyphFont& font, const GlyphFont& asciiFont, std::u16string chars);
-    GlyphRun(const GlyphRun&) = delete;
-    GlyphRun& operator=(const GlyphRun&) = delete;
 
-    /// The characters, one UTF-16 unit each.
-    std::u16string_view chars() const { return m_chars; }
-    /// How many characters there are.
-    std::size_t size() const { return m_chars.size(); }
-    /// The size of the main font's glyphs: of every glyph unless the run is mixed.
-    GlyphSize glyphSize() const { return m_font.glyphSize(); }
     /// The main font.
     const GlyphFont& font() const { return m_font; }
-
-    /// True when the run has an ASCII font, so that its glyphs may have two widths.
-    bool mixed() const { return m_ascii != nullptr; }
     /// The ASCII font of a mixed run, else null.
     const GlyphFont* asciiFont() const { return m_ascii; }
-    /// The size of the ASCII font's glyphs in a mixed run, else glyphSize().
-    GlyphSize halfSize() const { return m_ascii ? m_ascii->glyphSize() : glyphSize(); }
-    /// True when character i comes from the ASCII font.
-    bool fromAsciiFont(std::size_t i) const { return m_ascii && isAsciiGlyph(m_chars[i]); }
-    /// The size of character i's glyph.
-    GlyphSize glyphSize(std::size_t i) const { return fromAsciiFont(i) ? halfSize() : glyphSize(); }
-    /// How many characters come from the ASCII font.
-    std::size_t asciiCount() const { return m_asciiCount; }
-    /// True for the characters a mixed run takes from its ASCII font.
-    static constexpr bool isAsciiGlyph(char16_t c) { return c >= 0x20 && c <= 0x7E; }
-
-    /// Font-image bytes of characters [first, first + count), each at its own size.
-    std::size_t imageBytes(std::size_t first, std::size_t count) const;
-
-    /// Copies the glyphs of characters [first, first + count) in font-image
-    /// rows into out, one after the other, each at its own size
-    /// (imageBytes(first, count) bytes).
-    void lookup(std::size_t first, std::size_t count, std::span<std::uint8_t> out) const;
-
-    /// The glyph of character i < size() in font-image rows
-    /// (glyphSize(i).imageBytes() bytes), where the run looked it up: no copy.
-    std::span<const std::uint8_t> glyph(std::size_t i) const
-    {
-        return { m_glyphs[i], fromAsciiFont(i) ? m_halfBytes : m_glyphBytes };
-    }
+    /// The fonts' descriptions: "HZK16.GBK", or "HZK16.GBK and ASC16" for a mixed run.
+    std::string description() const override;
 
     /// The characters whose glyph has no lit dot (the font lacks them), each
     /// once in the order first seen; U+3000 and the space, blank by nature, are not.
     const std::vector<char16_t>& blankGlyphs() const { return m_blank; }
 
-    /// A character whose drawing lost dots outside its cell, and how many.
     struct Clipped {
         char16_t character;
         int dots;
@@ -90,12 +56,7 @@ private:
 
     const GlyphFont& m_font;
     const GlyphFont* m_ascii = nullptr;
-    std::u16string m_chars;
-    std::size_t m_glyphBytes;
-    std::size_t m_halfBytes;
-    std::size_t m_asciiCount = 0;
-    // Each character's glyph, where its font keeps it or in m_copies.
-    std::vector<const std::uint8_t*> m_glyphs;
+    // The glyphs of a font that keeps none, made when the run is.
     std::vector<std::uint8_t> m_copies;
     std::vector<char16_t> m_blank;
     std::vector<Clipped> m_clipped;

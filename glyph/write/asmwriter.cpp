@@ -32,7 +32,7 @@ constexpr std::size_t kBytesPerLine = 16;
 
 // The lines before the first glyph: what made it, then the label that C
 // reaches the table by.
-std::string opening(const GlyphRun& run, const FormatOptions& options, const Slices& slices)
+std::string opening(const BitmapRun& run, const FormatOptions& options, const Slices& slices)
 {
     const std::string& name = options.name;
     std::string out = "; " + provenance(run, options) + "\n";
@@ -41,9 +41,13 @@ std::string opening(const GlyphRun& run, const FormatOptions& options, const Sli
             + std::to_string(run.asciiCount()) + " half-width of " + std::to_string(slices.halfBytes())
             + " bytes (codes below 80H) and " + std::to_string(run.size() - run.asciiCount()) + " of "
             + std::to_string(slices.glyphBytes()) + " bytes, in the order of their comments\n";
-    else
-        out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph of " : " glyphs of ")
-            + std::to_string(slices.glyphBytes()) + " bytes, in the order of their comments\n";
+    else {
+        const bool pictures = run.kind() == RunKind::Pictures;
+        const std::string_view what = pictures ? (run.size() == 1 ? " picture of " : " pictures of ")
+                                               : (run.size() == 1 ? " glyph of " : " glyphs of ");
+        out += "; " + std::to_string(run.size()) + std::string(what) + std::to_string(slices.glyphBytes())
+            + " bytes, in the order of their comments\n";
+    }
     if (options.target == Target::Sdcc) {
         // A global label ("::") in a code area: C sees "_hz" as hz.
         out += "; from C: extern __code unsigned char " + name + "[];\n";
@@ -142,17 +146,33 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// Each picture after a comment line with its place and name.
+void appendPicture(const BitmapRun& run, std::size_t i, std::span<const std::uint8_t> bytes, const Form& form,
+    const FormatOptions& options, std::string& out)
+{
+    out += "; " + std::to_string(i) + ": " + commentSafe(run.label(i), options.encoding) + "\n";
+    appendDataLines(out, bytes, form.data, form.items, kBytesPerLine, false);
+}
+
 } // namespace
 
-bool assembler(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+bool assembler(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
     Slices slices(run, options.layout);
     const Form& form = formOf(options.target);
     sink.buffer() += opening(run, options, slices);
-    if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
-            appendGlyphs(sink.buffer(), run.chars().substr(first, count), slices.encoded(first, count),
-                slices, first, form, options.encoding);
-        }))
+    if (run.kind() == RunKind::Pictures) {
+        if (!eachSlice(
+                run.size(), sink,
+                [&](std::size_t first, std::size_t) {
+                    appendPicture(run, first, slices.encoded(first, 1), form, options, sink.buffer());
+                },
+                1))
+            return false;
+    } else if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+                   appendGlyphs(sink.buffer(), run.chars().substr(first, count), slices.encoded(first, count),
+                       slices, first, form, options.encoding);
+               }))
         return false;
     if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
             appendCodes(sink.buffer(), run, options, first, count);

@@ -4,13 +4,17 @@
 
 namespace quorvel::writers {
 
-bool binary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+bool binary(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
     parts::Slices slices(run, options.layout);
-    return parts::eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
-        const std::span<const std::uint8_t> bytes = slices.encoded(first, count);
-        sink.buffer().append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }) && parts::finish(sink);
+    return parts::eachSlice(
+               run.size(), sink,
+               [&](std::size_t first, std::size_t count) {
+                   const std::span<const std::uint8_t> bytes = slices.encoded(first, count);
+                   sink.buffer().append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+               },
+               parts::sliceOf(run))
+        && parts::finish(sink);
 }
 
 } // namespace quorvel::writers

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/codelist.h"
 
-#include "platform/cp936.h"
 #include "glyph/text/textunits.h"
+#include "platform/cp936.h"
 
 #include <algorithm>
 #include <cstring>

@@ -39,19 +39,24 @@ const Storage& storageOf(Target target)
 
 constexpr std::size_t kCodesPerLine = 8;
 
+bool onePicture(const BitmapRun& run)
+{
+    return run.kind() == RunKind::Pictures && run.size() == 1;
+}
+
 // The names and declarations that the source and the header share. A mixed
 // run's glyphs have two lengths, so its glyph table is one array of bytes
 // that NAME_offsets points into, and a code below 0x80 marks a half-width glyph.
 struct Tables {
     std::string upper; // NAME upper-cased
-    std::string codes; // "... NAME_codes[NAME_COUNT]"
+    std::string codes; // "... NAME_codes[NAME_COUNT]"; glyphs only
     std::string offsets; // "... NAME_offsets[NAME_COUNT]", for a mixed run
     std::string glyphs; // "... NAME[NAME_COUNT][NAME_BYTES]", or "... NAME[NAME_SIZE]" mixed
     std::string include;
     std::string macros;
     bool longOffsets = false; // NAME_offsets of unsigned long
 
-    Tables(const GlyphRun& run, const FormatOptions& options, const Slices& slices)
+    Tables(const BitmapRun& run, const FormatOptions& options, const Slices& slices)
         : upper(upperName(options.name))
     {
         const Storage& s = storageOf(options.target);
@@ -61,15 +66,18 @@ struct Tables {
             return std::string(s.before) + std::string(type) + std::string(s.afterType) + " " + name + dims
                 + std::string(s.after);
         };
-        codes = declare("unsigned short", options.name + "_codes", count);
         include = s.include;
         const GlyphSize size = run.glyphSize();
-        macros = "#define " + upper + "_COUNT " + std::to_string(run.size()) + "\n#define " + upper
-            + "_WIDTH " + std::to_string(size.width) + "\n#define " + upper + "_HEIGHT "
+        // One picture is one array, with no count and no codes.
+        const bool counted = !onePicture(run);
+        if (run.kind() == RunKind::Glyphs)
+            codes = declare("unsigned short", options.name + "_codes", count);
+        macros = (counted ? "#define " + upper + "_COUNT " + std::to_string(run.size()) + "\n" : "")
+            + "#define " + upper + "_WIDTH " + std::to_string(size.width) + "\n#define " + upper + "_HEIGHT "
             + std::to_string(size.height) + "\n#define " + upper + "_BYTES "
             + std::to_string(slices.glyphBytes()) + "\n";
         if (!run.mixed()) {
-            glyphs = declare("unsigned char", options.name, count + "[" + upper + "_BYTES]");
+            glyphs = declare("unsigned char", options.name, (counted ? count : "") + "[" + upper + "_BYTES]");
             return;
         }
         const std::size_t total = tableBytes(run, slices);
@@ -85,13 +93,13 @@ struct Tables {
             + "_offsets[i]]. */\n";
     }
 
-    static std::size_t tableBytes(const GlyphRun& run, const Slices& slices)
+    static std::size_t tableBytes(const BitmapRun& run, const Slices& slices)
     {
         return run.asciiCount() * slices.halfBytes() + (run.size() - run.asciiCount()) * slices.glyphBytes();
     }
 };
 
-std::string opening(const GlyphRun& run, const FormatOptions& options)
+std::string opening(const BitmapRun& run, const FormatOptions& options)
 {
     return "/* " + provenance(run, options) + " */\n";
 }
@@ -168,9 +176,33 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+constexpr std::size_t kPictureBytesPerLine = 16;
+
+// A picture's bytes, 16 a line; each frame of several in braces, after a
+// comment with its place and name.
+bool appendPictures(const BitmapRun& run, Slices& slices, const FormatOptions& options, OutputSink& sink)
+{
+    const bool one = run.size() == 1;
+    return eachSlice(
+        run.size(), sink,
+        [&](std::size_t first, std::size_t count) {
+            std::string& out = sink.buffer();
+            for (std::size_t i = first; i < first + count; ++i) {
+                if (!one)
+                    out += "    { /* " + std::to_string(i) + ": "
+                        + commentSafe(run.label(i), options.encoding) + " */\n";
+                appendDataLines(out, slices.encoded(i, 1), one ? "    " : "        ", kHexItems,
+                    kPictureBytesPerLine, true);
+                if (!one)
+                    out += "    },\n";
+            }
+        },
+        1);
+}
+
 } // namespace
 
-bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+bool cSource(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
     Slices slices(run, options.layout);
     const Tables tables(run, options, slices);
@@ -187,6 +219,14 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
         out += "extern " + tables.glyphs + ";\n";
         if (options.lookup)
             out += lookupDefinitions(run, options, tables.longOffsets);
+        return finish(sink);
+    }
+
+    if (run.kind() == RunKind::Pictures) {
+        out += tables.glyphs + " = {\n";
+        if (!appendPictures(run, slices, options, sink))
+            return false;
+        sink.buffer() += "};\n";
         return finish(sink);
     }
 
@@ -216,7 +256,7 @@ bool cSource(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     return finish(sink);
 }
 
-bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+bool cHeader(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
     const Slices slices(run, options.layout);
     const Tables tables(run, options, slices);
@@ -227,7 +267,8 @@ bool cHeader(const GlyphRun& run, const FormatOptions& options, OutputSink& sink
     if (!tables.include.empty())
         out += tables.include + "\n";
     out += tables.macros + "\n";
-    out += "extern " + tables.codes + ";\n";
+    if (!tables.codes.empty())
+        out += "extern " + tables.codes + ";\n";
     if (run.mixed())
         out += "extern " + tables.offsets + ";\n";
     out += "extern " + tables.glyphs + ";\n";

@@ -24,7 +24,20 @@ constexpr Dots dotsOf(char lit, char clear)
 constexpr Dots kDots = dotsOf('#', '.');
 constexpr Dots kInvertedDots = dotsOf('.', '#');
 
-void appendPictures(std::string& out, const GlyphRun& run, std::size_t first, std::size_t count,
+// The rows of one bitmap at p, a row's overrun of up to seven chars writable.
+char* writeRows(char* p, const std::uint8_t* row, GlyphSize size, const Dots& dots)
+{
+    const auto rowBytes = static_cast<std::size_t>(size.rowBytes());
+    for (int y = 0; y < size.height; ++y, row += rowBytes) {
+        for (std::size_t k = 0; k < rowBytes; ++k)
+            std::memcpy(p + 8 * k, dots[row[k]].data(), 8);
+        p += size.width; // the padding dots past the edge are overwritten next
+        *p++ = '\n';
+    }
+    return p;
+}
+
+void appendPictures(std::string& out, const BitmapRun& run, std::size_t first, std::size_t count,
     std::span<const std::uint8_t> images, const FormatOptions& options)
 {
     const Dots& dots = options.layout.invert ? kInvertedDots : kDots;
@@ -41,7 +54,6 @@ void appendPictures(std::string& out, const GlyphRun& run, std::size_t first, st
     for (std::size_t i = first; i < first + count; ++i) {
         const char16_t c = run.chars()[i];
         const GlyphSize size = run.glyphSize(i);
-        const auto rowBytes = static_cast<std::size_t>(size.rowBytes());
         const char* label = p;
         p = parts::writeCharacter(p, c, options.encoding);
         if (p != label)
@@ -49,21 +61,36 @@ void appendPictures(std::string& out, const GlyphRun& run, std::size_t first, st
         p = parts::put(p, "0x");
         p = parts::writeHex(p, parts::codeOf(c), 4);
         *p++ = '\n';
-        for (int y = 0; y < size.height; ++y, row += rowBytes) {
-            for (std::size_t k = 0; k < rowBytes; ++k)
-                std::memcpy(p + 8 * k, dots[row[k]].data(), 8);
-            p += size.width; // the padding dots past the edge are overwritten next
-            *p++ = '\n';
-        }
+        p = writeRows(p, row, size, dots);
+        row += size.imageBytes();
         *p++ = '\n';
     }
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// A picture's label line, its place and name, then its rows and an empty line.
+void appendFrame(std::string& out, const BitmapRun& run, std::size_t i, const FormatOptions& options)
+{
+    const GlyphSize size = run.glyphSize();
+    out += std::to_string(i) + ": " + parts::commentSafe(run.label(i), options.encoding) + "\n";
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(size.height) * (size.width + 1) + 8);
+    char* p = writeRows(
+        out.data() + start, run.glyph(i).data(), size, options.layout.invert ? kInvertedDots : kDots);
+    *p++ = '\n';
+    out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
 } // namespace
 
-bool dotText(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+bool dotText(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
+    if (run.kind() == RunKind::Pictures)
+        return parts::eachSlice(
+                   run.size(), sink,
+                   [&](std::size_t first, std::size_t) { appendFrame(sink.buffer(), run, first, options); },
+                   1)
+            && parts::finish(sink);
     parts::Slices slices(run, options.layout);
     return parts::eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
         appendPictures(sink.buffer(), run, first, count, slices.images(first, count), options);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/format.h"
 
+#include "glyph/run/glyphrun.h"
+
 #include "glyph/text/nametable.h"
 
 #include "glyph/run/glyphrun.h"
@@ -30,6 +32,7 @@ constexpr FormatInfo kFormats[] = {
     { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false, false, false },
     { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false, false, false },
     { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true,  false, false },
+    { Format::Xbm,       "xbm",    ".xbm", false, true,  {},          true,  false, false, false, false },
 };
 // clang-format on
 
@@ -69,12 +72,38 @@ constexpr std::string_view kC51Keywords[]
     = { "code", "data", "idata", "xdata", "pdata", "bdata", "bit", "sbit", "sfr", "sfr16", "small", "compact",
           "large", "interrupt", "using", "reentrant", "_at_", "_priority_", "_task_" };
 
+// The glyphs a font format is made of, with their font's metrics; a format
+// error for pictures, which no font holds.
+const GlyphRun& fontRun(const BitmapRun& run, Format format)
+{
+    const auto* glyphs = dynamic_cast<const GlyphRun*>(&run);
+    if (!glyphs)
+        throw FormatError(
+            "--format " + std::string(formatInfo(format).name) + " makes fonts of characters, not pictures");
+    return *glyphs;
+}
+
+// True when C output for avr-gcc holds an array of more bytes than it takes.
+bool avrRefuses(const FormatOptions& options, std::size_t arrayBytes)
+{
+    const bool c = options.format == Format::C || options.format == Format::Header;
+    return c && options.target == Target::Avr && arrayBytes > kAvrLargestArray;
+}
+
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
 } // namespace
+
+bool takesPictures(Format format)
+{
+    constexpr Format kPictureFormats[]
+        = { Format::C, Format::Header, Format::Binary, Format::Assembler, Format::Text, Format::Xbm };
+    return std::find(std::begin(kPictureFormats), std::end(kPictureFormats), format)
+        != std::end(kPictureFormats);
+}
 
 const FormatInfo& formatInfo(Format format)
 {
@@ -200,7 +229,17 @@ std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSiz
         + " characters, each with its own --name, or write --format bin for a flash chip";
 }
 
-bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+std::string pictureTargetNote(const FormatOptions& options, std::size_t tableBytes)
+{
+    if (!avrRefuses(options, tableBytes))
+        return {};
+    return "--target avr: the picture table is " + text::grouped(tableBytes)
+        + " bytes, and avr-gcc takes no array over " + text::grouped(kAvrLargestArray)
+        + " bytes: make the pictures smaller (--width, --height) or fewer, or write --format bin for a flash "
+          "chip";
+}
+
+bool writeFormat(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
     if (run.mixed() && !formatInfo(options.format).mixedRuns)
         throw std::invalid_argument("writeFormat: the format holds glyphs of one width only");
@@ -225,13 +264,16 @@ bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& 
         ok = writers::dotText(run, options, sink);
         break;
     case Format::U8g2:
-        ok = writers::u8g2(run, options, sink);
+        ok = writers::u8g2(fontRun(run, options.format), options, sink);
         break;
     case Format::Lvgl:
-        ok = writers::lvgl(run, options, sink);
+        ok = writers::lvgl(fontRun(run, options.format), options, sink);
         break;
     case Format::LvglBinary:
-        ok = writers::lvglBinary(run, options, sink);
+        ok = writers::lvglBinary(fontRun(run, options.format), options, sink);
+        break;
+    case Format::Xbm:
+        ok = writers::xbm(run, options, sink);
         break;
     }
     return sink.flush(true) && ok;

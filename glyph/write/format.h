@@ -13,7 +13,7 @@
 
 namespace quorvel {
 
-class GlyphRun;
+class BitmapRun;
 class OutputSink;
 
 /// The window's four panels, top to bottom: the dot preview, then its three texts.
@@ -50,6 +50,7 @@ enum class Format {
     U8g2, ///< a C source of a u8g2 font
     Lvgl, ///< a C source of an LVGL font (LVGL 9 and 8)
     LvglBinary, ///< LVGL's binary font file
+    Xbm, ///< X bitmaps (rows, lsb first), as u8g2's drawXBM and GTK read them
 };
 
 /// The compiler or assembler the C and assembler output is for.
@@ -89,8 +90,10 @@ struct FormatOptions {
 /// read by the command line, the export dialog and the page alike.
 struct FormatInfo {
     Format format;
-    std::string_view name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text", "u8g2", ...
-    std::string_view suffix; ///< of a file that holds it: ".txt", ".c", ".h", ".bin", ".a51"/".asm", ".txt"
+    std::string_view
+        name; ///< on the command line: "panels", "c", "h", "bin", "asm", "text", "u8g2", ..., "xbm"
+    std::string_view
+        suffix; ///< of a file that holds it: ".txt", ".c", ".h", ".bin", ".a51"/".asm", ".txt", ".xbm"
     bool usesLayout; ///< --scan, --bit-order
     bool usesInvert; ///< --invert
     std::span<const Target> targets; ///< what --target may name, the default first; empty when unused
@@ -103,6 +106,10 @@ struct FormatInfo {
     /// True when the format takes --target.
     bool usesTarget() const { return !targets.empty(); }
 };
+
+/// True when the format writes pictures as well as glyphs (c, h, bin, asm,
+/// text, xbm); the others are made of characters.
+bool takesPictures(Format format);
 
 /// The row of a format.
 const FormatInfo& formatInfo(Format format);
@@ -142,6 +149,8 @@ inline constexpr std::size_t k8051CodeMemory = 65536;
 /// glyph table beyond avr-gcc's largest array), what to do instead, in one
 /// line; empty when there is nothing to say. count glyphs of size.
 std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size);
+/// The same for a table of pictures of tableBytes bytes in all.
+std::string pictureTargetNote(const FormatOptions& options, std::size_t tableBytes);
 
 /// A run that the format cannot hold (a glyph beyond what it can store);
 /// what() says which character and why. Thrown before any byte is written.
@@ -152,6 +161,6 @@ public:
 
 /// Writes the run in the chosen format to the sink; false when the sink
 /// failed. Throws FormatError when the format cannot hold the run.
-bool writeFormat(const GlyphRun& run, const FormatOptions& options, OutputSink& sink);
+bool writeFormat(const BitmapRun& run, const FormatOptions& options, OutputSink& sink);
 
 } // namespace quorvel

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/glyphtext.h"
 
-#include "platform/cp936.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/writerparts.h"
+#include "platform/cp936.h"
 
 #include <algorithm>
 #include <array>

@@ -195,7 +195,7 @@ int $N_draw(unsigned char *buf, int buf_width, int buf_height, int x, int y, con
 
 } // namespace
 
-std::string lookupDefinitions(const GlyphRun& run, const FormatOptions& options, bool longOffsets)
+std::string lookupDefinitions(const BitmapRun& run, const FormatOptions& options, bool longOffsets)
 {
     const std::string& n = options.name;
     const std::string u = parts::upperName(n);

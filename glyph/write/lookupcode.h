@@ -12,7 +12,7 @@
 namespace quorvel::writers {
 
 /// The functions' definitions, for the C source after its tables.
-std::string lookupDefinitions(const GlyphRun& run, const FormatOptions& options, bool longOffsets);
+std::string lookupDefinitions(const BitmapRun& run, const FormatOptions& options, bool longOffsets);
 /// Their declarations, for the header.
 std::string lookupDeclarations(const FormatOptions& options);
 

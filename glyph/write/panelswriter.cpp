@@ -2,15 +2,15 @@
 // The window's three texts as a format: the code list, then the glyphs in
 // horizontal bytes, then in vertical bytes, each under its panel's caption;
 // or one text alone, exactly as its box holds it.
-#include "glyph/write/codelist.h"
-#include "glyph/run/glyphrun.h"
-#include "glyph/write/glyphtext.h"
 #include "glyph/layout/layout.h"
-#include "glyph/write/outputsink.h"
-#include "platform/cp936.h"
+#include "glyph/run/bitmaprun.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/codelist.h"
+#include "glyph/write/glyphtext.h"
+#include "glyph/write/outputsink.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
+#include "platform/cp936.h"
 
 #include <stdexcept>
 
@@ -18,7 +18,7 @@ namespace quorvel::writers {
 namespace {
 
 struct PanelText {
-    const GlyphRun& run;
+    const BitmapRun& run;
     TextEncoding encoding;
     OutputSink& sink;
 
@@ -87,7 +87,7 @@ struct PanelText {
 
 } // namespace
 
-bool panels(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
+bool panels(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
 {
     const PanelText w { run, options.encoding, sink };
     if (options.panel)

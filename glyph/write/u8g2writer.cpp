@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/run/glyphrun.h"
 #include "glyph/write/trimmedglyph.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"

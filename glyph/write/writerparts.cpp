@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/writerparts.h"
 
+#include "glyph/run/glyphrun.h"
+
 #include "glyph/layout/layout.h"
 #include "glyph/text/textunits.h"
 #include "platform/cp936.h"
@@ -61,7 +63,7 @@ bool isControl(char32_t c)
 constexpr NumberItems kHexItems = numberItems("0x", ",");
 constexpr NumberItems kA51Items = numberItems("0", "H,");
 
-Slices::Slices(const GlyphRun& run, const Layout& layout)
+Slices::Slices(const BitmapRun& run, const Layout& layout)
     : m_run(run)
     , m_layout(layout)
     , m_glyphBytes(encodedBytes(run.glyphSize(), layout.scan))
@@ -103,13 +105,19 @@ std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t cou
     return { m_encoded.data(), static_cast<std::size_t>(p - m_encoded.data()) };
 }
 
-bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write)
+bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write,
+    std::size_t slice)
 {
-    for (std::size_t first = 0; first < n && !sink.failed(); first += OutputSink::kSlice) {
-        write(first, std::min(OutputSink::kSlice, n - first));
+    for (std::size_t first = 0; first < n && !sink.failed(); first += slice) {
+        write(first, std::min(slice, n - first));
         sink.flush();
     }
     return !sink.failed();
+}
+
+std::size_t sliceOf(const BitmapRun& run)
+{
+    return run.kind() == RunKind::Glyphs ? OutputSink::kSlice : 1;
 }
 
 bool finish(OutputSink& sink)
@@ -177,12 +185,10 @@ std::string madeBy(const GlyphRun& run, TextEncoding encoding)
     return commentSafe("Made by Quorvel " QUORVEL_VERSION " from " + run.font().description(), encoding);
 }
 
-std::string provenance(const GlyphRun& run, const FormatOptions& options)
+std::string provenance(const BitmapRun& run, const FormatOptions& options)
 {
     const GlyphSize size = run.glyphSize();
-    std::string line = "Made by Quorvel " QUORVEL_VERSION " from " + run.font().description();
-    if (run.mixed())
-        line += " and " + run.asciiFont()->description();
+    std::string line = "Made by Quorvel " QUORVEL_VERSION " from " + run.description();
     line += ": " + std::to_string(size.width) + "x" + std::to_string(size.height) + " dots";
     if (run.mixed())
         line += " (ASCII " + std::to_string(run.halfSize().width) + "x" + std::to_string(size.height) + ")";
@@ -244,6 +250,23 @@ char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems
     for (; i < bytes.size(); ++i, p += kItemWidth)
         std::memcpy(p, items.items[bytes[i]].data(), sizeof(items.items[0]));
     return p;
+}
+
+void appendDataLines(std::string& out, std::span<const std::uint8_t> bytes, std::string_view lead,
+    const NumberItems& items, std::size_t perLine, bool endComma)
+{
+    const std::size_t lines = (bytes.size() + perLine - 1) / perLine;
+    const std::size_t start = out.size();
+    out.resize(start + lines * (lead.size() + 1) + bytes.size() * kItemWidth + 8);
+    char* p = out.data() + start;
+    for (std::size_t k = 0; k < bytes.size(); k += perLine) {
+        p = put(p, lead);
+        p = writeItems(p, bytes.subspan(k, std::min(perLine, bytes.size() - k)), items);
+        if (!endComma)
+            --p;
+        *p++ = '\n';
+    }
+    out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
 } // namespace quorvel::writers::parts

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/run/glyphrun.h"
+#include "glyph/run/bitmaprun.h"
 #include "glyph/write/format.h"
 #include "glyph/write/outputsink.h"
 
@@ -17,6 +17,10 @@
 
 // Pieces the format writers share: the glyphs a slice at a time, the codes,
 // the labels in comments and the first line that says what made the output.
+namespace quorvel {
+class GlyphRun;
+}
+
 namespace quorvel::writers::parts {
 
 /// The run's glyphs a slice at a time, looked up and encoded in one layout.
@@ -24,7 +28,7 @@ namespace quorvel::writers::parts {
 /// (a mixed run has two).
 class Slices {
 public:
-    Slices(const GlyphRun& run, const Layout& layout);
+    Slices(const BitmapRun& run, const Layout& layout);
 
     /// Bytes of one encoded glyph of the main font.
     std::size_t glyphBytes() const { return m_glyphBytes; }
@@ -38,7 +42,7 @@ public:
     std::span<const std::uint8_t> encoded(std::size_t first, std::size_t count);
 
 private:
-    const GlyphRun& m_run;
+    const BitmapRun& m_run;
     Layout m_layout;
     std::size_t m_glyphBytes;
     std::size_t m_halfBytes;
@@ -46,9 +50,14 @@ private:
     std::vector<std::uint8_t> m_encoded;
 };
 
-/// Calls write(first, count) for each slice of n characters and hands the
-/// sink's blocks on after each; false as soon as the sink has failed.
-bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write);
+/// Calls write(first, count) for each slice of n bitmaps (slice a time) and
+/// hands the sink's blocks on after each; false as soon as the sink has failed.
+bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write,
+    std::size_t slice = OutputSink::kSlice);
+
+/// How many of the run's bitmaps a writer takes at a time: OutputSink::kSlice
+/// glyphs, or one picture, which may be large.
+std::size_t sliceOf(const BitmapRun& run);
 
 /// Hands on everything left in the sink; false when any write failed.
 bool finish(OutputSink& sink);
@@ -81,7 +90,7 @@ std::string madeBy(const GlyphRun& run, TextEncoding encoding);
 /// What made the output, from which font, the glyph size and the layout, e.g.
 /// "Made by Quorvel 2.0 from HZK16.GBK: 16x16 dots, scan rows, bit order msb",
 /// comment-safe. Never a date: the same input and options give the same bytes.
-std::string provenance(const GlyphRun& run, const FormatOptions& options);
+std::string provenance(const BitmapRun& run, const FormatOptions& options);
 
 /// NAME upper-cased, the stem of the macros (hz -> HZ).
 std::string upperName(std::string_view name);
@@ -113,6 +122,10 @@ char* writeCodePointLabel(char* p, char32_t c, TextEncoding encoding);
 void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, std::string_view comment);
 /// The same with the character's label as the comment.
 void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char32_t c, TextEncoding encoding);
+/// Writes the bytes as lines of items after lead, perLine a line, each line
+/// ending in its last item's ',' (C) or without it (assembler).
+void appendDataLines(std::string& out, std::span<const std::uint8_t> bytes, std::string_view lead,
+    const NumberItems& items, std::size_t perLine, bool endComma);
 
 /// Appends s at p and returns the end.
 inline char* put(char* p, std::string_view s)

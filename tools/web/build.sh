@@ -9,7 +9,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 out="${QUORVEL_WEB_BUILD:-$root/build-web}"
 
-packages=(emscripten cmake ninja-build g++ pkg-config python3 libfreetype-dev libbenchmark-dev unifont)
+packages=(emscripten cmake ninja-build g++ pkg-config python3 libfreetype-dev libstb-dev libbenchmark-dev unifont)
 source "$root/tools/packages.sh"
 install_missing_packages "${packages[@]}"
 

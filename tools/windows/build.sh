@@ -36,7 +36,7 @@ install_packages() {
     local packages=(
         g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
         cmake ninja-build g++ pkg-config perl python3 dpkg-dev
-        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libfreetype-dev unifont help2man
+        qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libfreetype-dev libstb-dev unifont help2man
         nsis zip unzip imagemagick
     )
     install_missing_packages "${packages[@]}"

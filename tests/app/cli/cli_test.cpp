@@ -141,7 +141,7 @@ TEST(CliOptions, FormatsAndLayouts)
         {{"--target", "keil"},                        F::Panels, {}, T::Generic, "hz", false, false, "option '--target' does not apply"},
         {{"--format", "asm", "--target", "avr"},      F::Panels, {}, T::Generic, "hz", false, false, "target 'avr' does not apply to --format asm (keil or sdcc)"},
         {{"--format", "c", "--target", "iar"},        F::Panels, {}, T::Generic, "hz", false, false, "unknown target 'iar'"},
-        {{"--format", "png"},                         F::Panels, {}, T::Generic, "hz", false, false, "unknown format 'png' (panels, c, h, bin, asm, text, u8g2, lvgl or lvgl-bin)"},
+        {{"--format", "png"},                         F::Panels, {}, T::Generic, "hz", false, false, "unknown format 'png' (panels, c, h, bin, asm, text, u8g2, lvgl, lvgl-bin or xbm)"},
         {{"--format", "c", "--scan", "diagonal"},     F::Panels, {}, T::Generic, "hz", false, false, "unknown scan 'diagonal'"},
         {{"--format", "c", "--bit-order", "big"},     F::Panels, {}, T::Generic, "hz", false, false, "unknown bit order 'big'"},
         {{"--format", "c", "--invert=yes"},           F::Panels, {}, T::Generic, "hz", false, false, "option '--invert' takes no value"},

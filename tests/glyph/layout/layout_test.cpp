@@ -182,7 +182,7 @@ TEST(Layout, BadSizesAndShortBuffersAreRefused)
 {
     std::vector<std::uint8_t> image(600), out(600);
     EXPECT_THROW(encodeGlyph(image, { 0, 16 }, kImageLayout, out), std::invalid_argument);
-    EXPECT_THROW(encodeGlyph(image, { 16, 65 }, kImageLayout, out), std::invalid_argument);
+    EXPECT_THROW(encodeGlyph(image, { 16, kMaxBitmapSide + 1 }, kImageLayout, out), std::invalid_argument);
     EXPECT_THROW(
         encodeGlyph(std::span(image).first(31), { 16, 16 }, kImageLayout, out), std::invalid_argument);
     EXPECT_THROW(
