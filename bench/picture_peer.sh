@@ -25,15 +25,7 @@ trap 'rm -rf "$work"' EXIT
 convert -seed 7 -size 2048x2048 plasma:fractal \( -size 2048x2048 gradient: \) -compose multiply -composite \
   "$work/photo.png"
 
-time_us() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+source "$root/bench/timing.sh"
 
 compare() {
   local name="$1" ours_dither="$2" theirs_dots="$3"

@@ -61,15 +61,7 @@ TTCollection(sys.argv[1]).fonts[0].save(sys.argv[2])" "$font" "$ttf"; }; then
 fi
 [ -n "$peer" ] || echo "lv_font_conv cannot be installed here: timing quorvel-cli alone" >&2
 
-time_us() {
-  local start end
-  start=$(date +%s%N)
-  "$@" >/dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-peak_kb() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
+source "$root/bench/timing.sh"
 
 for size in 16 24; do
   ours=("$cli" --font "$font" --size "$size" --format bin "$hanzi")

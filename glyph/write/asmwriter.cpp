@@ -150,7 +150,7 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
 void appendPicture(const BitmapRun& run, std::size_t i, std::span<const std::uint8_t> bytes, const Form& form,
     const FormatOptions& options, std::string& out)
 {
-    out += "; " + std::to_string(i) + ": " + commentSafe(run.label(i), options.encoding) + "\n";
+    out += "; " + pictureLabel(run, i, options.encoding) + "\n";
     appendDataLines(out, bytes, form.data, form.items, kBytesPerLine, false);
 }
 

@@ -189,8 +189,7 @@ bool appendPictures(const BitmapRun& run, Slices& slices, const FormatOptions& o
             std::string& out = sink.buffer();
             for (std::size_t i = first; i < first + count; ++i) {
                 if (!one)
-                    out += "    { /* " + std::to_string(i) + ": "
-                        + commentSafe(run.label(i), options.encoding) + " */\n";
+                    out += "    { /* " + pictureLabel(run, i, options.encoding) + " */\n";
                 appendDataLines(out, slices.encoded(i, 1), one ? "    " : "        ", kHexItems,
                     kPictureBytesPerLine, true);
                 if (!one)

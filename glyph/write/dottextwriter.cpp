@@ -72,7 +72,7 @@ void appendPictures(std::string& out, const BitmapRun& run, std::size_t first, s
 void appendFrame(std::string& out, const BitmapRun& run, std::size_t i, const FormatOptions& options)
 {
     const GlyphSize size = run.glyphSize();
-    out += std::to_string(i) + ": " + parts::commentSafe(run.label(i), options.encoding) + "\n";
+    out += parts::pictureLabel(run, i, options.encoding) + "\n";
     const std::size_t start = out.size();
     out.resize(start + static_cast<std::size_t>(size.height) * (size.width + 1) + 8);
     char* p = writeRows(

@@ -115,6 +115,11 @@ bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::si
     return !sink.failed();
 }
 
+std::string pictureLabel(const BitmapRun& run, std::size_t i, TextEncoding encoding)
+{
+    return std::to_string(i) + ": " + commentSafe(run.label(i), encoding);
+}
+
 std::size_t sliceOf(const BitmapRun& run)
 {
     return run.kind() == RunKind::Glyphs ? OutputSink::kSlice : 1;

@@ -55,6 +55,9 @@ private:
 bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write,
     std::size_t slice = OutputSink::kSlice);
 
+/// What picture i is in a comment: its place and name, "0: logo.png", comment-safe.
+std::string pictureLabel(const BitmapRun& run, std::size_t i, TextEncoding encoding);
+
 /// How many of the run's bitmaps a writer takes at a time: OutputSink::kSlice
 /// glyphs, or one picture, which may be large.
 std::size_t sliceOf(const BitmapRun& run);

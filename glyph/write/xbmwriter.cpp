@@ -39,7 +39,7 @@ void appendBits(std::string& out, std::span<const std::uint8_t> bytes)
 std::string labelOf(const BitmapRun& run, std::size_t i, TextEncoding encoding)
 {
     if (run.kind() == RunKind::Pictures)
-        return std::to_string(i) + ": " + commentSafe(run.label(i), encoding);
+        return pictureLabel(run, i, encoding);
     char label[16];
     char* p = writeCharacter(label, run.chars()[i], encoding);
     if (p != label)

@@ -17,15 +17,7 @@ namespace {
 
 const std::string kCli = QUORVEL_CLI;
 
-// A logo of 13 x 6 dots: not whole bytes either way.
-const std::vector<std::string> kLogo = {
-    "#...........#",
-    ".#.........##",
-    "..#######.#.#",
-    "..#.....#...#",
-    "..#######...#",
-    "#############",
-};
+const std::vector<std::string>& kLogo = kLogoRows;
 
 // The logo as RGBA: lit dots opaque dark red, the rest transparent black,
 // which only the alpha rule makes white.

@@ -66,6 +66,15 @@ void put16(std::string& s, int v)
 
 } // namespace
 
+const std::vector<std::string> kLogoRows = {
+    "#...........#",
+    ".#.........##",
+    "..#######.#.#",
+    "..#.....#...#",
+    "..#######...#",
+    "#############",
+};
+
 Pixels greyFromRows(const std::vector<std::string>& rows)
 {
     Pixels p { static_cast<int>(rows.front().size()), static_cast<int>(rows.size()), 1, {} };

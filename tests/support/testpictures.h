@@ -17,6 +17,10 @@ struct Pixels {
     std::vector<std::uint8_t> data;
 };
 
+// A logo of 13 x 6 dots, not whole bytes either way and no two rows alike,
+// as rows of '#' (lit) and '.'.
+extern const std::vector<std::string> kLogoRows;
+
 // A grey picture from rows of '#' (black) and '.' (white).
 Pixels greyFromRows(const std::vector<std::string>& rows);
 

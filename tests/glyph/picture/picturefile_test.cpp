@@ -17,15 +17,7 @@ std::span<const std::uint8_t> bytesOf(const std::string& s)
     return { reinterpret_cast<const std::uint8_t*>(s.data()), s.size() };
 }
 
-// 13 x 6: not whole bytes wide, and no two rows alike.
-const std::vector<std::string> kRows = {
-    "#...........#",
-    ".#.........##",
-    "..#######.#.#",
-    "..#.....#...#",
-    "..#######...#",
-    "#############",
-};
+const std::vector<std::string>& kRows = test::kLogoRows;
 
 // The pattern's pixels in other channel counts: lit dark, clear light; with
 // alpha, clear fully transparent over a dark colour, which white must hide.
