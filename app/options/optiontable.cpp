@@ -387,11 +387,11 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Threshold, .name = "--threshold", .kind = K::NumberOrAuto, .placeholder = "N", .noun = "a whole number",
         .low = 0, .high = picture::kMaxThreshold,
         .help = "pictures: dots darker than N (0 to 256, default 128) are lit; auto: Otsu's threshold of each picture",
-        .label = u"阈值", .tip = u"比阈值暗的点为亮点;自动: 按 Otsu 法为每幅图选定", .settingsKey = "pictureThreshold", .usedBy = takesPicturesRow });
+        .label = u"阈值", .tip = u"比阈值暗的点为亮点;自动: 按 Otsu 法为每幅图选定", .usedBy = takesPicturesRow });
     t.push_back({ .id = I::Dither, .name = "--dither", .kind = K::Choice, .placeholder = "NAME", .noun = "dither",
         .choices = ditherChoices(),
         .help = "pictures: " + listed(ditherChoices()),
-        .label = u"抖动", .tip = u"灰度变成点的方法", .settingsKey = "pictureDither", .usedBy = takesPicturesRow });
+        .label = u"抖动", .tip = u"灰度变成点的方法", .usedBy = takesPicturesRow });
     t.push_back({ .id = I::Width, .name = "--width", .kind = K::Number, .placeholder = "W", .noun = "a whole number",
         .low = 1, .high = kMaxBitmapSide,
         .help = "pictures: scaled to W dots wide (1 to " + std::to_string(kMaxBitmapSide) + ") by area averaging, the height keeping the ratio unless --height is given",
@@ -403,11 +403,11 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Rotate, .name = "--rotate", .kind = K::Choice, .placeholder = "DEG", .noun = "rotation",
         .choices = rotationChoices(),
         .help = "pictures: turned clockwise by " + alternatives(rotationChoices()) + " degrees, after scaling",
-        .label = u"旋转", .tip = u"缩放之后顺时针旋转", .settingsKey = "pictureRotation", .usedBy = takesPicturesRow });
+        .label = u"旋转", .tip = u"缩放之后顺时针旋转", .usedBy = takesPicturesRow });
     t.push_back({ .id = I::Flip, .name = "--flip", .kind = K::Choice, .placeholder = "NAME", .noun = "flip",
         .choices = flipChoices(),
         .help = "pictures: mirrored, " + listed(flipChoices()) + " (horizontal swaps left and right, vertical top and bottom), after turning",
-        .label = u"翻转", .tip = u"旋转之后翻转", .settingsKey = "pictureFlip", .usedBy = takesPicturesRow });
+        .label = u"翻转", .tip = u"旋转之后翻转", .usedBy = takesPicturesRow });
     t.push_back({ .id = I::Help, .name = "--help", .shortName = 'h', .help = "show this text", .ends = true });
     t.push_back({ .id = I::Version, .name = "--version", .shortName = 'V', .help = "show the version", .ends = true });
     t.push_back({ .id = I::Dump, .name = "--dump-options", .help = "the option table, for the shell completion", .ends = true, .hidden = true });
