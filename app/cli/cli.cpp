@@ -139,9 +139,10 @@ constexpr std::string_view kPictureName = "image";
 
 constexpr OptionId kPictureOnly[] = { OptionId::Threshold, OptionId::Dither, OptionId::Width,
     OptionId::Height, OptionId::Rotate, OptionId::Flip };
-constexpr OptionId kTextOnly[] = { OptionId::Font, OptionId::Size, OptionId::Face, OptionId::HalfWidth,
-    OptionId::WithAscii, OptionId::AsciiFont, OptionId::Input, OptionId::InputEncoding, OptionId::Strict,
-    OptionId::Unique, OptionId::Sort, OptionId::Panel, OptionId::Codes, OptionId::Lookup };
+constexpr OptionId kTextOnly[]
+    = { OptionId::Font, OptionId::Size, OptionId::Face, OptionId::HalfWidth, OptionId::WithAscii,
+          OptionId::AsciiFont, OptionId::Input, OptionId::InputEncoding, OptionId::Strict, OptionId::Unique,
+          OptionId::Sort, OptionId::Panel, OptionId::Codes, OptionId::Lookup, OptionId::StringsOnly };
 
 // Options of pictures without --image, or of text with it; the format and
 // name of pictures (c and "image" unless others are named, never a format of
