@@ -36,13 +36,13 @@ std::string opening(const BitmapRun& run, const FormatOptions& options, const Sl
 {
     const std::string& name = options.name;
     std::string out = "; " + provenance(run, options) + "\n";
+    const bool pictures = run.kind() == RunKind::Pictures;
     if (run.mixed())
         out += "; " + std::to_string(run.size()) + (run.size() == 1 ? " glyph: " : " glyphs: ")
             + std::to_string(run.asciiCount()) + " half-width of " + std::to_string(slices.halfBytes())
             + " bytes (codes below 80H) and " + std::to_string(run.size() - run.asciiCount()) + " of "
             + std::to_string(slices.glyphBytes()) + " bytes, in the order of their comments\n";
     else {
-        const bool pictures = run.kind() == RunKind::Pictures;
         const std::string_view what = pictures ? (run.size() == 1 ? " picture of " : " pictures of ")
                                                : (run.size() == 1 ? " glyph of " : " glyphs of ");
         out += "; " + std::to_string(run.size()) + std::string(what) + std::to_string(slices.glyphBytes())
@@ -51,7 +51,8 @@ std::string opening(const BitmapRun& run, const FormatOptions& options, const Sl
     if (options.target == Target::Sdcc) {
         // A global label ("::") in a code area: C sees "_hz" as hz.
         out += "; from C: extern __code unsigned char " + name + "[];\n";
-        out += ";         extern __code unsigned short " + name + "_codes[]; (after the glyphs)\n";
+        if (!pictures)
+            out += ";         extern __code unsigned short " + name + "_codes[]; (after the glyphs)\n";
         out += "        .module " + name + "\n";
         out += "        .area   CSEG    (CODE)\n";
         out += "_" + name + "::\n";
@@ -59,9 +60,11 @@ std::string opening(const BitmapRun& run, const FormatOptions& options, const Sl
         // A relocatable code segment, named as C51 names a module's constants.
         const std::string segment = "?CO?" + upperName(name);
         out += "; from C: extern unsigned char code " + name + "[];\n";
-        out += ";         extern unsigned short code " + name + "_codes[]; (after the glyphs)\n";
+        if (!pictures)
+            out += ";         extern unsigned short code " + name + "_codes[]; (after the glyphs)\n";
         out += "        PUBLIC  " + name + "\n";
-        out += "        PUBLIC  " + name + "_codes\n";
+        if (!pictures)
+            out += "        PUBLIC  " + name + "_codes\n";
         out += segment + " SEGMENT CODE\n";
         out += "        RSEG    " + segment + "\n";
         out += name + ":\n";
@@ -72,8 +75,8 @@ std::string opening(const BitmapRun& run, const FormatOptions& options, const Sl
 // The codes table after the glyphs, as C's unsigned short reads it: Keil C51
 // keeps the high byte first, as DW does; SDCC the low byte first, written
 // byte by byte (.byte, so that no code line reads as a glyph's .db line).
-void appendCodes(
-    std::string& out, const GlyphRun& run, const FormatOptions& options, std::size_t first, std::size_t count)
+void appendCodes(std::string& out, const BitmapRun& run, const FormatOptions& options, std::size_t first,
+    std::size_t count)
 {
     const bool sdas = options.target == Target::Sdcc;
     if (first == 0)
@@ -174,9 +177,11 @@ bool assembler(const BitmapRun& run, const FormatOptions& options, OutputSink& s
                        slices, first, form, options.encoding);
                }))
         return false;
-    if (!eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
-            appendCodes(sink.buffer(), run, options, first, count);
-        }))
+    // Pictures have no codes.
+    if (run.kind() == RunKind::Glyphs
+        && !eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+               appendCodes(sink.buffer(), run, options, first, count);
+           }))
         return false;
     if (run.size() == 0)
         sink.buffer() += options.target == Target::Sdcc ? "_" + options.name + "_codes::\n"
