@@ -131,22 +131,30 @@ std::vector<ImageShape> shapesOfLength(std::uint64_t length)
 
 std::string addressHeader(const ImageShape& shape, std::string_view name)
 {
+    return addressHeader(shape, name, shape.glyphSize().imageBytes(), {});
+}
+
+std::string addressHeader(
+    const ImageShape& shape, std::string_view name, std::size_t glyphBytes, std::string_view layoutWords)
+{
     const std::string id(name);
     const std::string macro = upper(name);
     const GlyphSize size = shape.glyphSize();
     const std::string bytesMacro = macro + "_BYTES";
 
+    const std::string glyphs = text::grouped(shape.glyphCount()) + " glyphs of " + std::to_string(size.width)
+        + " x " + std::to_string(size.height) + " dots, each ";
     std::string h = "/* " + id + ": where each glyph lies in a " + shapeName(shape) + " of "
-        + text::grouped(shape.fileBytes()) + " bytes:\n   " + text::grouped(shape.glyphCount())
-        + " glyphs of " + std::to_string(size.width) + " x " + std::to_string(size.height) + " dots, each "
-        + std::to_string(size.height) + " rows of " + std::to_string(size.rowBytes())
-        + (size.rowBytes() == 1 ? " byte" : " bytes")
-        + ", the leftmost dot in bit 7. */\n"
+        + text::grouped(std::uint64_t { shape.glyphCount() } * glyphBytes) + " bytes:\n   " + glyphs
+        + (layoutWords.empty() ? std::to_string(size.height) + " rows of " + std::to_string(size.rowBytes())
+                    + (size.rowBytes() == 1 ? " byte" : " bytes") + ", the leftmost dot in bit 7"
+                               : std::to_string(glyphBytes) + " bytes in " + std::string(layoutWords))
+        + ". */\n"
           "#ifndef "
         + macro + "_IMAGE_H\n#define " + macro + "_IMAGE_H\n\n";
     h += "#define " + macro + "_WIDTH " + std::to_string(size.width) + "\n";
     h += "#define " + macro + "_HEIGHT " + std::to_string(size.height) + "\n";
-    h += "#define " + bytesMacro + " " + std::to_string(size.imageBytes()) + "\n";
+    h += "#define " + bytesMacro + " " + std::to_string(glyphBytes) + "\n";
     h += "#define " + macro + "_COUNT " + std::to_string(shape.glyphCount()) + "\n";
     h += "#define " + macro + "_NO_GLYPH 0xFFFFFFFFUL\n\n";
 

@@ -52,5 +52,9 @@ std::vector<ImageShape> shapesOfLength(std::uint64_t length);
 /// The C89 header with the address code of an image: NAME_WIDTH, NAME_HEIGHT,
 /// NAME_BYTES, NAME_COUNT, NAME_NO_GLYPH and the static NAME_offset function.
 std::string addressHeader(const ImageShape& shape, std::string_view name);
+/// The same for an image written in another layout whose glyphs are all
+/// glyphBytes long, said in layoutWords ("scan pages, bit order lsb").
+std::string addressHeader(
+    const ImageShape& shape, std::string_view name, std::size_t glyphBytes, std::string_view layoutWords);
 
 } // namespace quorvel

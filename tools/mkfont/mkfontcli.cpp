@@ -155,7 +155,11 @@ int runMkfont(std::span<const std::string> args, std::ostream& out, std::ostream
         return fail(written.error);
     out << "Wrote " << process::utf8Path(output) << " (" << bytes.size() << " bytes)\n";
     if (header) {
-        const std::string text = addressHeader(shape, opt.name.value_or(defaultName(shape)));
+        const std::string name = opt.name.value_or(defaultName(shape));
+        const std::string text = layout == kImageLayout
+            ? addressHeader(shape, name)
+            : addressHeader(
+                shape, name, encodedBytes(shape.glyphSize(), layout.scan), "scan " + layoutText(layout));
         const WriteResult w = writeFileAtomically(*header, text, existing);
         if (!w.ok())
             return fail(w.error + " (the image was written)");

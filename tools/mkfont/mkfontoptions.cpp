@@ -98,8 +98,8 @@ of ceil(W/8) bytes, the leftmost dot in bit 7, unused low bits 0.
 
 Only that default layout (rows, msb first, not inverted) can be read back as
 a font by quorvel and quorvel-cli; --scan, --bit-order and --invert write the
-image for font chips and drivers that want another one. --header needs the
-default layout.
+image for font chips and drivers that want another one; --header then gives
+each glyph the bytes of that layout, which are the same for every glyph.
 
 Sizes: a FreeType font uses its bitmap strike of exactly N pixels, else its
 outlines rendered at N pixels in black and white, else (bitmap-only fonts)
@@ -231,9 +231,6 @@ Options parseOptions(std::span<const std::string> args)
     layout.scan = opt.scan.value_or(Scan::Rows);
     layout.bitOrder = opt.bitOrder.value_or(defaultBitOrder(layout.scan));
     layout.invert = opt.invert;
-    if (opt.header && layout != kImageLayout)
-        return usage("the header's address code is for the default layout (rows, msb first, not inverted); "
-                     "drop --header or the layout options");
 
     result.force = opt.force;
     result.size = opt.size;

@@ -332,6 +332,17 @@ TEST(MkfontCli, HeaderIsTheAddressCodeOfTheImage)
         EXPECT_EQ(test::readFile(header), addressHeader(c.shape, c.name)) << c.name;
         EXPECT_EQ(readBytes(dir / "img").size(), c.shape.fileBytes()) << c.name;
     }
+    // In another layout each glyph has that layout's bytes: a half-width 13-dot
+    // glyph (7 x 13) is 13 bytes in rows, 14 in pages, and the header says 14.
+    const fs::path odd = dir.write("odd.bdf", test::cellFillingBdf(halfWidth(13), { U'A' }));
+    const fs::path header = dir / "pages.h";
+    const CliRun r = mkfont({ "--half-width", "--size", "13", "--scan", "pages", "--header", header.string(),
+        "--force", odd.string(), (dir / "pages.img").string() });
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string text = test::readFile(header);
+    EXPECT_EQ(text, addressHeader({ ImageKind::Ascii, 13 }, "asc13", 14, "scan pages, lsb first"));
+    EXPECT_THAT(text, HasSubstr("#define ASC13_BYTES 14\n"));
+    EXPECT_EQ(readBytes(dir / "pages.img").size(), 256u * 14);
 }
 
 // Chinese folder and file names for the source (a .hex file, and a BDF that
@@ -522,8 +533,6 @@ TEST(MkfontCli, BadUsageExitsTwoWithTheReasonAndATryLine)
         { { "--header", "h.h", "--name", "2fast", "a", "b" },
             "option '--name' needs a C identifier, not '2fast'" },
         { { "--header", "h.h", "--name", "int", "a", "b" }, "needs a C identifier, not 'int'" },
-        { { "--header", "h.h", "--scan", "pages", "a", "b" }, "drop --header or the layout options" },
-        { { "--header", "h.h", "--invert", "a", "b" }, "drop --header or the layout options" },
         { { "--header=", "a", "b" }, "option '--header' needs a file name" },
         { { "--version=1", "a", "b" }, "unknown option '--version=1'" },
         { { "-s=16", "a", "b" }, "unknown option '-s=16'" },
