@@ -20,21 +20,14 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$build/quorvel_allchars" >"$work/input.txt" 2>/dev/null
 
-time_us() {
-  local start end
-  start=$(date +%s%N)
-  eval "$1"
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
-}
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+source "$root/bench/timing.sh"
 
 status=0
 for codes in gbk unicode; do
   plain=() lookup=()
   for ((i = 0; i < runs; i++)); do
-    plain+=($(time_us "\"$cli\" --format c --codes $codes --sort <\"$work/input.txt\" >\"$work/plain.c\""))
-    lookup+=($(time_us "\"$cli\" --format c --codes $codes --lookup <\"$work/input.txt\" >\"$work/lookup.c\""))
+    plain+=($(time_us "$cli" --format c --codes "$codes" --sort <"$work/input.txt"))
+    lookup+=($(time_us "$cli" --format c --codes "$codes" --lookup <"$work/input.txt"))
   done
   p=$(median "${plain[@]}")
   l=$(median "${lookup[@]}")
