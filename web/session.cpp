@@ -41,23 +41,28 @@ bool Session::start(const std::string& fontPath, const std::u16string& text)
 
 namespace {
 
-// Why a file is no font the page can use, in the page's words.
-std::string refusalOf(const std::string& name, const FontOpen& open)
+// Why a font file cannot be opened, in the page's words.
+std::string fontProblem(const FontOpen& open, int face)
 {
-    const std::string head = "无法把 " + name + " 用作字库: ";
     switch (open.status.error) {
     case FontError::Missing:
-        return head + "文件是空的";
+        return "没有这个文件, 或者文件是空的";
     case FontError::WrongLength:
-        return head + "长度 " + text::grouped(open.status.length)
-            + " 字节不是任何字库图像的长度, 也不是字体文件";
+        return "长度 " + text::grouped(open.status.length) + " 字节不是任何字库图像的长度, 也不是字体文件";
     case FontError::NotAFile:
     case FontError::Unreadable:
-        return head + "无法读取";
+        return "无法读取";
     case FontError::None:
         break;
     }
-    return head + "不是字库图像, 也不是可用的字体文件";
+    if (face != 0)
+        return "这个文件里没有第 " + std::to_string(face) + " 号字体 (字体序号从 0 起)";
+    return "不是字库图像, 也不是可用的字体文件";
+}
+
+std::string refusalOf(const std::string& name, const FontOpen& open)
+{
+    return "无法把 " + name + " 用作字库: " + fontProblem(open, 0);
 }
 
 } // namespace
@@ -136,7 +141,19 @@ ExportRequest Session::exportRequest(const PageExport& page, std::u16string inpu
 
 ExportResult Session::runExport(const PageExport& page, std::u16string input) const
 {
-    return quorvel::runExport(exportRequest(page, std::move(input)));
+    const ExportRequest request = exportRequest(page, std::move(input));
+    ExportResult r = quorvel::runExport(request);
+    // The job's reason is the command line's English: the page says it in
+    // Chinese, naming the file (opened again, since the job has closed it).
+    if (r.fontFailed) {
+        const FontRequest font = job::fontRequest(jobRequest(request));
+        const FontOpen open = openGlyphFont(font);
+        const std::string name = font.path.filename().string();
+        r.error = text::fromUtf8(open.ok() ? name + " 已损坏: 有字形画不出来, 或者没有一个字形有点"
+                                           : "无法用 " + name + " 导出: " + fontProblem(open, font.face))
+                      .text;
+    }
+    return r;
 }
 
 std::vector<std::string> Session::exportArguments(const PageExport& page) const

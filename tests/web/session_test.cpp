@@ -282,7 +282,7 @@ TEST_F(SessionTest, TheExportsFailuresAreSaidInTheDialogsWords)
     half.choices.selection.halfWidth = true;
     const ExportResult noAscii = session.runExport(half, u"abc");
     EXPECT_TRUE(noAscii.fontFailed);
-    EXPECT_NE(text::toUtf8(noAscii.error).find("ASC16"), std::string::npos);
+    EXPECT_EQ(statusText(noAscii), u"无法用 ASC16 导出: 没有这个文件, 或者文件是空的");
 }
 
 // The export's arguments: the dialog's rule, the page's fonts, and the panel

@@ -306,6 +306,16 @@ def check_drawn_font(t, b, p):
         said = p.js("document.getElementById('export-status').textContent")
         t.check(f"a dropped TrueType collection at 24, {choices}: quorvel-cli's bytes", got == want,
                 f"{digest(got)} != {digest(want)}; {said}")
+    # A face the collection lacks: a Chinese error naming the file, and nothing to save.
+    before = p.counter("exported")
+    p.js("(() => { const e = document.getElementById('face'); e.value = 99;"
+         " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+    b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 30)
+    said = p.js("[document.getElementById('export-status').textContent,"
+                " document.getElementById('export-status').dataset.level, document.getElementById('download').disabled]")
+    t.check("a face the collection lacks: a Chinese error", said == [
+        "无法用 uming.ttc 导出: 这个文件里没有第 99 号字体 (字体序号从 0 起)", "error", True],
+        json.dumps(said, ensure_ascii=False))
     p.js("window.beforeForget = true")
     p.b.click("#forget")
     b.wait_for("!window.beforeForget && document.body?.hasAttribute('data-ready')")
