@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/export/layoutgroup.h"
 
+#include "app/options/optiontable.h"
+#include "glyph/layout/controller.h"
 #include "ui/export/exportcontrols.h"
 #include "ui/export/layoutpicture.h"
 
@@ -26,10 +28,33 @@ const Item kBitItems[] = {
 };
 // clang-format on
 
+// The controller presets, after "自定" (the scan and bit order as chosen), in
+// the option table's words.
+constexpr int kCustom = -1;
+std::vector<Item> controllerItems()
+{
+    std::vector<Item> items { { u"自定", kCustom, u"扫描和位序按下面的选择" } };
+    for (const options::Choice& c : options::controllerChoices())
+        items.push_back({ c.label, c.value, c.tip });
+    return items;
+}
+
+// The preset whose memory uses the layout's scan and bit order, else kCustom.
+int controllerOf(Scan scan, BitOrder order, int current)
+{
+    if (current != kCustom) {
+        const Layout preset = controllerLayout(Controller(current));
+        if (preset.scan == scan && preset.bitOrder == order)
+            return current;
+    }
+    return kCustom;
+}
+
 } // namespace
 
 LayoutGroup::LayoutGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("取模方式"), parent)
+    , m_controller(combo("exportController", controllerItems(), u"按显示控制器的显存格式设定扫描和位序"))
     , m_scan(combo("exportScan", kScanItems, u"字节按怎样的顺序取点"))
     , m_bitOrder(combo("exportBitOrder", kBitItems, u"字节的哪一位放第一个点"))
     , m_invert(check("exportInvert", u"反显", u"亮点为 0,暗点为 1 (字形以外的位仍为 0)"))
@@ -39,6 +64,7 @@ LayoutGroup::LayoutGroup(QWidget* parent)
         QStringLiteral("一个小字形的取模方式: 同色的点在同一字节,蓝线是字节的顺序,红点是字节的第一位"));
     auto* row = new QHBoxLayout(this);
     auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("控制器"), m_controller);
     form->addRow(QStringLiteral("扫描"), m_scan);
     form->addRow(QStringLiteral("位序"), m_bitOrder);
     form->addRow(QString(), m_invert);
@@ -52,6 +78,25 @@ LayoutGroup::LayoutGroup(QWidget* parent)
         select(m_bitOrder, int(defaultBitOrder(Scan(m_scan->currentData().toInt()))));
         emit changed();
     });
+    connect(m_controller, &QComboBox::currentIndexChanged, this, [this] {
+        const int controller = m_controller->currentData().toInt();
+        if (controller == kCustom)
+            return;
+        const Layout preset = controllerLayout(Controller(controller));
+        const QSignalBlocker blocks[] { QSignalBlocker(m_scan), QSignalBlocker(m_bitOrder) };
+        select(m_scan, int(preset.scan));
+        select(m_bitOrder, int(preset.bitOrder));
+        emit changed();
+    });
+    // A scan or bit order chosen by hand that is not the preset's leaves it.
+    const auto leavePreset = [this] {
+        const QSignalBlocker block(m_controller);
+        select(m_controller,
+            controllerOf(Scan(m_scan->currentData().toInt()), BitOrder(m_bitOrder->currentData().toInt()),
+                m_controller->currentData().toInt()));
+    };
+    connect(m_scan, &QComboBox::currentIndexChanged, this, leavePreset);
+    connect(m_bitOrder, &QComboBox::currentIndexChanged, this, leavePreset);
     connect(m_bitOrder, &QComboBox::currentIndexChanged, this, &LayoutGroup::changed);
     connect(m_invert, &QCheckBox::toggled, this, &LayoutGroup::changed);
 }
@@ -62,12 +107,16 @@ void LayoutGroup::setChoices(const ExportChoices& c)
         QSignalBlocker(m_invert) };
     select(m_scan, int(c.format.layout.scan));
     select(m_bitOrder, int(c.format.layout.bitOrder));
+    const QSignalBlocker block(m_controller);
+    select(m_controller,
+        controllerOf(c.format.layout.scan, c.format.layout.bitOrder, m_controller->currentData().toInt()));
     m_invert->setChecked(c.format.layout.invert);
 }
 
 void LayoutGroup::adjustTo(const ExportChoices& c)
 {
     const FormatInfo& info = formatInfo(c.format.format);
+    m_controller->setEnabled(info.usesLayout);
     m_scan->setEnabled(info.usesLayout);
     m_bitOrder->setEnabled(info.usesLayout);
     m_invert->setEnabled(info.usesInvert);

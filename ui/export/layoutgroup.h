@@ -12,8 +12,8 @@ namespace quorvel {
 
 class LayoutPicture;
 
-// The export dialog's "取模方式" group: the scan, the bit order and the
-// polarity, with a picture of a small glyph in that layout.
+// The export dialog's "取模方式" group: a controller's preset, the scan, the
+// bit order and the polarity, with a picture of a small glyph in that layout.
 class LayoutGroup : public QGroupBox {
     Q_OBJECT
 
@@ -30,6 +30,7 @@ signals:
     void changed();
 
 private:
+    QComboBox* m_controller; // a preset of the two below
     QComboBox* m_scan;
     QComboBox* m_bitOrder;
     QCheckBox* m_invert;

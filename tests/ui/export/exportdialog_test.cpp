@@ -458,6 +458,28 @@ private slots:
         QCOMPARE(QFileInfo(m_saveStart).fileName(), QStringLiteral("lcd_font.h"));
     }
 
+    // A controller's preset sets the scan and the bit order; a scan chosen by
+    // hand that is not the preset's leaves it for "自定".
+    void controllerPresetSetsTheLayout()
+    {
+        const auto dialog = makeDialog();
+        dialog->setChoices(choices(Format::C));
+        auto* controller = dialog->findChild<QComboBox*>("exportController");
+        auto* scan = dialog->findChild<QComboBox*>("exportScan");
+        auto* bitOrder = dialog->findChild<QComboBox*>("exportBitOrder");
+        QVERIFY(controller && scan && bitOrder);
+        QCOMPARE(controller->currentText(), QStringLiteral("自定"));
+        QCOMPARE(controller->count(), 11);
+        controller->setCurrentIndex(controller->findText(QStringLiteral("SSD1306")));
+        QCOMPARE(Scan(scan->currentData().toInt()), Scan::Pages);
+        QCOMPARE(BitOrder(bitOrder->currentData().toInt()), BitOrder::Lsb);
+        controller->setCurrentIndex(controller->findText(QStringLiteral("ST7920")));
+        QCOMPARE(Scan(scan->currentData().toInt()), Scan::Rows);
+        QCOMPARE(BitOrder(bitOrder->currentData().toInt()), BitOrder::Msb);
+        bitOrder->setCurrentIndex(bitOrder->findData(int(BitOrder::Lsb)));
+        QCOMPARE(controller->currentText(), QStringLiteral("自定"));
+    }
+
     void corruptSettingsFileGivesTheDefaults_data()
     {
         QTest::addColumn<QByteArray>("content");
