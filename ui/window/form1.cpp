@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/form1.h"
 
+#include "ui/picture/picturedialog.h"
+
 #include "app/font/dataplaces.h"
 #include "app/window/formlayout.h"
-#include "ui/window/appicon.h"
 #include "ui/export/exportdialog.h"
+#include "ui/tray/trayicon.h"
+#include "ui/window/appicon.h"
 #include "ui/window/outputbox.h"
 #include "ui/window/previewpanel.h"
-#include "ui/tray/trayicon.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -283,6 +285,12 @@ void Form1::buildMenu()
     auto* exportKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
     exportKey->setObjectName("exportShortcut");
     connect(exportKey, &QShortcut::activated, this, &Form1::openExport);
+    QAction* pictureItem = m_mnuTray->addAction(QStringLiteral("图片取模…"));
+    pictureItem->setObjectName("mnuTrayPicture");
+    connect(pictureItem, &QAction::triggered, this, &Form1::openPicture);
+    auto* pictureKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+    pictureKey->setObjectName("pictureShortcut");
+    connect(pictureKey, &QShortcut::activated, this, &Form1::openPicture);
     m_mnuTrayRestore = m_mnuTray->addAction(QStringLiteral("\u3000恢  复"));
     m_mnuTrayRestore->setObjectName("mnuTrayRestore");
     connect(m_mnuTrayRestore, &QAction::triggered, this, [this] { m_tray->restore(); });
@@ -342,6 +350,15 @@ void Form1::setOuterHeight(int twips)
     if (decoration <= 0)
         decoration = form::pixels(WindowState::kOuterAllowance);
     setFixedSize(width(), std::max(1, form::pixels(twips) - decoration));
+}
+
+void Form1::openPicture()
+{
+    if (!m_picture)
+        m_picture = new PictureDialog(this);
+    m_picture->show();
+    m_picture->raise();
+    m_picture->activateWindow();
 }
 
 void Form1::openExport()

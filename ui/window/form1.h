@@ -4,9 +4,9 @@
 #include "app/window/generator.h"
 #include "app/window/startup.h"
 #include "app/window/windowstate.h"
-#include "ui/export/exportdialog.h"
 #include "platform/clipboard.h"
 #include "platform/messagebox.h"
+#include "ui/export/exportdialog.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,6 +28,7 @@ class QScrollBar;
 namespace quorvel {
 
 class ExportDialog;
+class PictureDialog;
 class OutputBox;
 class PreviewPanel;
 
@@ -66,7 +67,10 @@ public:
     // The export dialog (Ctrl+S and the menu's export item), made on first
     // use, with the input box's current text.
     void openExport();
+    // The picture dialog, made on first use and kept with its choices.
+    void openPicture();
     ExportDialog* exportDialog() const { return m_export; }
+    PictureDialog* pictureDialog() const { return m_picture; }
 
     // The text panel's box's whole current text, line ends as CR LF.
     QString outputText(Panel panel) const;
@@ -146,6 +150,7 @@ private:
     QAction* m_mnuTrayExport = nullptr;
     std::shared_ptr<const FontData> m_font;
     ExportDialog* m_export = nullptr;
+    PictureDialog* m_picture = nullptr;
     // The notification-area icon and the window's shown and hidden states.
     WindowTray* m_tray = nullptr;
 };

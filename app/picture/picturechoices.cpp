@@ -1,0 +1,118 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/picture/picturechoices.h"
+
+#include "app/options/optiontable.h"
+#include "glyph/layout/layout.h"
+#include "glyph/text/textunits.h"
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+constexpr Format kPictureFormats[]
+    = { Format::C, Format::Header, Format::Binary, Format::Assembler, Format::Text, Format::Xbm };
+
+std::u16string u16(const std::string& s)
+{
+    return text::fromUtf8(s).text;
+}
+
+} // namespace
+
+FormatOptions PictureChoices::pictureFormat()
+{
+    FormatOptions f;
+    f.format = Format::C;
+    f.name = "image";
+    return f;
+}
+
+std::span<const Format> pictureFormats()
+{
+    return kPictureFormats;
+}
+
+FormatOptions pictureFormatOptions(const PictureChoices& choices)
+{
+    FormatOptions f = choices.format;
+    const FormatInfo& info = formatInfo(f.format);
+    if (!info.usesTarget())
+        f.target = Target::Generic;
+    else if (std::find(info.targets.begin(), info.targets.end(), f.target) == info.targets.end())
+        f.target = info.targets.front();
+    if (!info.usesLayout) {
+        f.layout.scan = Scan::Rows;
+        f.layout.bitOrder = BitOrder::Msb;
+    }
+    if (!info.usesInvert)
+        f.layout.invert = false;
+    if (!info.usesName)
+        f.name = PictureChoices::pictureFormat().name;
+    return f;
+}
+
+job::PictureRequest pictureRequest(const PictureChoices& choices, bool keepFrames)
+{
+    job::PictureRequest r;
+    r.files = { choices.file };
+    r.picture = choices.picture;
+    r.format = pictureFormatOptions(choices);
+    r.keepFrames = keepFrames;
+    return r;
+}
+
+std::vector<std::string> pictureArguments(const PictureChoices& choices)
+{
+    const FormatOptions f = pictureFormatOptions(choices);
+    const FormatInfo& info = formatInfo(f.format);
+    const picture::PictureOptions& p = choices.picture;
+    std::vector<std::string> a = { "--image", choices.file, "--format", std::string(info.name) };
+    if (picture::usesThreshold(p.dither) && !(p.threshold == picture::Threshold {}))
+        a.insert(
+            a.end(), { "--threshold", p.threshold.automatic ? "auto" : std::to_string(p.threshold.value) });
+    if (p.dither != picture::Dither::None)
+        a.insert(a.end(), { "--dither", std::string(picture::ditherName(p.dither)) });
+    if (p.width)
+        a.insert(a.end(), { "--width", std::to_string(*p.width) });
+    if (p.height)
+        a.insert(a.end(), { "--height", std::to_string(*p.height) });
+    if (p.rotation != picture::Rotation::None)
+        a.insert(a.end(), { "--rotate", std::string(picture::rotationName(p.rotation)) });
+    if (p.flip != picture::Flip::None)
+        a.insert(a.end(), { "--flip", std::string(picture::flipName(p.flip)) });
+    if (info.usesLayout)
+        a.insert(a.end(),
+            { "--scan", std::string(scanName(f.layout.scan)), "--bit-order",
+                std::string(bitOrderName(f.layout.bitOrder)) });
+    if (info.usesInvert && f.layout.invert)
+        a.push_back("--invert");
+    if (info.usesTarget())
+        a.insert(a.end(), { "--target", std::string(targetName(f.target)) });
+    if (info.usesName)
+        a.insert(a.end(), { "--name", f.name });
+    return a;
+}
+
+std::string pictureFileName(const PictureChoices& choices)
+{
+    const FormatOptions f = pictureFormatOptions(choices);
+    return (formatInfo(f.format).usesName ? f.name : std::string("image"))
+        + std::string(options::fileSuffix(f));
+}
+
+std::u16string pictureStatus(const job::PictureReport& report, const PictureChoices& choices)
+{
+    if (!report.ok())
+        return u16(report.failure);
+    std::u16string s = u16(std::to_string(report.size.width)) + u"×" + u16(std::to_string(report.size.height))
+        + u" 点, " + u16(text::grouped(report.tableBytes)) + u" 字节";
+    if (!report.thresholds.empty()) {
+        s += u", 阈值 " + u16(std::to_string(report.thresholds.front()));
+        if (choices.picture.threshold.automatic)
+            s += u" (自动)";
+    }
+    return s;
+}
+
+} // namespace quorvel
