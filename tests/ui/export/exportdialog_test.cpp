@@ -526,7 +526,8 @@ private slots:
         QCOMPARE(items.at(4)->objectName(), QStringLiteral("mnuTrayExport"));
         QCOMPARE(items.at(4)->text(), QStringLiteral("导\u3000出…"));
         QCOMPARE(items.at(3)->objectName(), QStringLiteral("MnuTray12864"));
-        QCOMPARE(items.at(5)->objectName(), QStringLiteral("mnuTrayRestore"));
+        QCOMPARE(items.at(5)->objectName(), QStringLiteral("mnuTrayPicture"));
+        QCOMPARE(items.at(6)->objectName(), QStringLiteral("mnuTrayRestore"));
         dialog->close();
         form.findChild<QLineEdit*>("Text1")->setText(QStringLiteral("字"));
         items.at(4)->trigger();

@@ -445,8 +445,8 @@ private slots:
         for (QAction* a : menu->actions())
             captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
         QCOMPARE(captions,
-            QStringList({ "√预　览", "　内　码", "√240X128", "√128X64", "导　出…", "　恢  复", "　关  于",
-                "-", "　退  出" }));
+            QStringList({ "√预　览", "　内　码", "√240X128", "√128X64", "导　出…", "图片取模…", "　恢  复",
+                "　关  于", "-", "　退  出" }));
         QCOMPARE(form->height(), 547);
 
         auto toggle = [&](const char* name) { form->findChild<QAction*>(name)->trigger(); };
@@ -491,8 +491,8 @@ private slots:
         QContextMenuEvent event(
             QContextMenuEvent::Mouse, QPoint(300, 10), form->mapToGlobal(QPoint(300, 10)));
         QApplication::sendEvent(form.get(), &event);
-        // The eight items of the design and the export item after the toggles.
-        QCOMPARE(seen.size(), 9);
+        // The eight items of the design, and the export and picture items after the toggles.
+        QCOMPARE(seen.size(), 10);
         QCOMPARE(seen.first(), QStringLiteral("√预　览"));
     }
 
