@@ -10,6 +10,7 @@
 #include "glyph/text/cliterals.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/outputsink.h"
+#include "platform/atomicfile.h"
 #include "platform/cp936.h"
 #include "platform/process.h"
 
@@ -391,6 +392,31 @@ Outcome executePictures(const Options& options, const Environment& env)
     return r;
 }
 
+// Usage that names a file twice: --output over an --input file or over the
+// font, which the run would read and then replace. Empty when there is none.
+std::string outputClash(const Options& options, const Environment& env, const job::Request& request)
+{
+    if (!options.output || *options.output == "-")
+        return {};
+    const std::filesystem::path output = env.pathFromArgument(*options.output);
+    for (const std::string& input : options.inputs)
+        if (input != "-" && sameWriteTarget(output, env.pathFromArgument(input)))
+            return "--output " + *options.output + " is the --input file " + input
+                + "; choose another output";
+    if (!request.font.path.empty() && sameWriteTarget(output, request.font.path))
+        return "--output " + *options.output + " is the font file " + process::utf8Path(request.font.path)
+            + "; choose another output";
+    return {};
+}
+
+Outcome usageError(const std::string& message)
+{
+    Outcome r;
+    r.err = note(message) + tryHelp();
+    r.status = 2;
+    return r;
+}
+
 } // namespace
 
 job::Request jobRequest(const Options& options, const Environment& env)
@@ -429,9 +455,7 @@ Outcome execute(const Options& options, const Environment& env)
         r.out = optionsDump();
         return r;
     case Action::BadUsage:
-        r.err = note(options.error) + tryHelp();
-        r.status = 2;
-        return r;
+        return usageError(options.error);
     case Action::Run:
         break;
     }
@@ -439,10 +463,25 @@ Outcome execute(const Options& options, const Environment& env)
     if (!options.images.empty())
         return executePictures(options, env);
     const job::Request request = jobRequest(options, env);
+    if (const std::string clash = outputClash(options, env, request); !clash.empty())
+        return usageError(clash);
+    // A face number picks a face of a collection: a font image has none.
+    bool faceOfImage = false;
+    const auto openFont = [&](const FontRequest& font) {
+        FontOpen open = env.openFont(font);
+        if (options.face != 0 && open.ok() && !open.rendered) {
+            faceOfImage = true;
+            open.font.reset();
+        }
+        return open;
+    };
     Delivery delivery(options, env);
     const job::Report report = job::run(
-        request, env.openFont, [&](std::u16string& input) { return gatherInput(options, env, input, r); },
+        request, openFont, [&](std::u16string& input) { return gatherInput(options, env, input, r); },
         delivery.sink());
+    if (faceOfImage)
+        return usageError("--face picks a face of a font collection; " + process::utf8Path(request.font.path)
+            + " is a font image, which has none");
     switch (report.outcome) {
     case job::Outcome::FontFailed: {
         const bool halfWidth = options.selection.halfWidth;

@@ -201,6 +201,8 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
     writeFile(shortFont, std::string(766079, '\0'));
     writeFile(longFont, std::string(766081, '\0'));
     writeFile(emptyFont, std::string());
+    const std::string source = dir.write("ui.c", "汉").string();
+    const std::string sameSource = (dir.path() / "." / "ui.c").string();
 
     struct Case {
         std::vector<std::string> args;
@@ -224,6 +226,10 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         // A read that fails is an error with its reason, never the end of the input.
         {{"--font", s_font, "--input", "/proc/self/mem"}, "", 1, "quorvel-cli: cannot read /proc/self/mem: Input/output error\n"},
         {{"--font", s_font, "--input", dir.path().string()}, "", 1, "quorvel-cli: cannot read " + dir.path().string() + ": it is a directory\n"},
+        // A file the run reads is not its --output, by whatever name; a font image has no faces.
+        {{"--font", s_font, "--input", source, "--output", sameSource, "汉"}, "", 2, "quorvel-cli: --output " + sameSource + " is the --input file " + source + "; choose another output\nTry 'quorvel-cli --help' for more information.\n"},
+        {{"--font", s_font, "--output", s_font, "汉"}, "", 2, "quorvel-cli: --output " + s_font + " is the font file " + s_font + "; choose another output\nTry 'quorvel-cli --help' for more information.\n"},
+        {{"--font", s_font, "--face", "1", "汉"}, "", 2, "quorvel-cli: --face picks a face of a font collection; " + s_font + " is a font image, which has none\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--bogus", "汉"},                  "",         2, "quorvel-cli: unknown option '--bogus'\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--panel", "diagonal"},            "",         2, "quorvel-cli: unknown panel 'diagonal'"},
         {{"--font"},                         "",         2, "quorvel-cli: option '--font' needs a value\nTry 'quorvel-cli --help' for more information.\n"},
