@@ -238,9 +238,9 @@ Options parseOptions(std::span<const std::string> args)
             return bad("target '" + std::string(targetName(t)) + "' does not apply to --format "
                 + std::string(info.name) + " (" + targetNames(info.targets) + ")");
         o.format.target = t;
-        if (info.usesName && isReservedFor(o.format.name, t))
+        if (info.usesName && isReservedFor(o.format.name, t, o.format.format))
             return bad("option '--name': '" + o.format.name + "' is reserved by "
-                + std::string(compilerName(t)) + " (--target " + std::string(targetName(t))
+                + std::string(compilerName(t, o.format.format)) + " (--target " + std::string(targetName(t))
                 + "); choose another name");
     }
 

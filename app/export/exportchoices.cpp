@@ -34,13 +34,13 @@ std::filesystem::path fontFile(const ExportChoices& choices, const WindowFonts& 
     return choices.selection.halfWidth ? window.half : window.full;
 }
 
-std::optional<std::u16string> nameProblem(std::string_view name, Target target)
+std::optional<std::u16string> nameProblem(std::string_view name, Target target, Format format)
 {
     if (name.empty())
         return u"数组名不能为空";
     if (isCIdentifier(name)) {
-        if (isReservedFor(name, target))
-            return u"数组名是 " + text::fromUtf8(compilerName(target)).text + u" 的保留字";
+        if (isReservedFor(name, target, format))
+            return u"数组名是 " + text::fromUtf8(compilerName(target, format)).text + u" 的保留字";
         return std::nullopt;
     }
     const char first = name.front();
@@ -56,7 +56,7 @@ std::vector<std::u16string> choiceProblems(const ExportChoices& choices)
 {
     std::vector<std::u16string> problems;
     if (formatInfo(choices.format.format).usesName)
-        if (auto p = nameProblem(choices.format.name, formatOptions(choices).target))
+        if (auto p = nameProblem(choices.format.name, formatOptions(choices).target, choices.format.format))
             problems.push_back(*p);
     if (choices.fontSource != FontSource::Window && choices.fontPath.empty())
         problems.push_back(u"请选择字体文件");

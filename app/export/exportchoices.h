@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/write/format.h"
 #include "glyph/run/selection.h"
+#include "glyph/write/format.h"
 
 #include <filesystem>
 #include <map>
@@ -52,7 +52,8 @@ bool sourceHasSize(FontSource source);
 
 // What is wrong with the array name as the user types it, or nothing; a
 // name that the target's compiler keeps for itself is wrong there too.
-std::optional<std::u16string> nameProblem(std::string_view name, Target target = Target::Generic);
+std::optional<std::u16string> nameProblem(
+    std::string_view name, Target target = Target::Generic, Format format = Format::C);
 // Every reason the choices cannot be run, in the order the dialog shows them.
 std::vector<std::u16string> choiceProblems(const ExportChoices& choices);
 

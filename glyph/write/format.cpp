@@ -90,6 +90,45 @@ bool avrRefuses(const FormatOptions& options, std::size_t arrayBytes)
     return c && options.target == Target::Avr && arrayBytes > kAvrLargestArray;
 }
 
+// The words of Keil's A51 beside a label: instructions, registers,
+// operators, directives and segment words. A51 reads them in any case.
+constexpr std::string_view kA51Words[] = { "A", "AB", "ACALL", "ADD", "ADDC", "AJMP", "AND", "ANL", "AR0",
+    "AR1", "AR2", "AR3", "AR4", "AR5", "AR6", "AR7", "AT", "BIT", "BITADDRESSABLE", "BSEG", "C", "CALL",
+    "CJNE", "CLR", "CODE", "CPL", "CSEG", "DA", "DATA", "DB", "DBIT", "DD", "DEC", "DIV", "DJNZ", "DPTR",
+    "DS", "DSB", "DSD", "DSEG", "DSW", "DW", "ELSE", "ELSEIF", "END", "ENDIF", "ENDM", "EQ", "EQU", "EXITM",
+    "EXTRN", "GE", "GT", "HIGH", "IDATA", "IF", "INBLOCK", "INC", "INPAGE", "INSEG", "IRP", "IRPC", "ISEG",
+    "JB", "JBC", "JC", "JMP", "JNB", "JNC", "JNZ", "JZ", "LCALL", "LE", "LIT", "LJMP", "LOCAL", "LOW", "LT",
+    "MACRO", "MOD", "MOV", "MOVC", "MOVX", "MUL", "NAME", "NE", "NOP", "NOT", "NUMBER", "OR", "ORG", "ORL",
+    "OVERLAYABLE", "PAGE", "PC", "POP", "PUBLIC", "PUSH", "R0", "R1", "R2", "R3", "R4", "R5", "R6", "R7",
+    "REPT", "RET", "RETI", "RL", "RLC", "RR", "RRC", "RSEG", "SBIT", "SEGMENT", "SET", "SETB", "SFR", "SFR16",
+    "SHL", "SHR", "SJMP", "SUBB", "SWAP", "UNIT", "USING", "XCH", "XCHD", "XDATA", "XOR", "XRL", "XSEG" };
+
+// What avr-libc defines or declares for a source that includes
+// <avr/pgmspace.h>, for any MCU (PROGMEM, PORTB, SREG, RAMEND, memcpy_P, ...).
+constexpr std::string_view kAvrLibcNames[] = {
+#include "avrnames.inc"
+};
+
+// Names C keeps for the implementation (two underscores first, or an
+// underscore and a capital: __LINE__, __func__, _Pragma, ...) and main.
+bool reservedByC(std::string_view name)
+{
+    if (name.starts_with("__"))
+        return true;
+    if (name.size() > 1 && name[0] == '_' && name[1] >= 'A' && name[1] <= 'Z')
+        return true;
+    return name == "main";
+}
+
+bool isA51Word(std::string_view name)
+{
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return std::find(std::begin(kA51Words), std::end(kA51Words), upper) != std::end(kA51Words);
+}
+
 bool isAsciiLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
@@ -172,8 +211,10 @@ bool isCIdentifier(std::string_view name)
     return std::find(std::begin(kKeywords), std::end(kKeywords), name) == std::end(kKeywords);
 }
 
-std::string_view compilerName(Target target)
+std::string_view compilerName(Target target, Format format)
 {
+    if (format == Format::Assembler && target == Target::Keil)
+        return "Keil A51";
     switch (target) {
     case Target::Generic:
         return "a C compiler";
@@ -187,15 +228,20 @@ std::string_view compilerName(Target target)
     return {};
 }
 
-bool isReservedFor(std::string_view name, Target target)
+bool isReservedFor(std::string_view name, Target target, Format format)
 {
+    // An assembler table is reached from C by its name, so C's rule holds there too.
+    if (reservedByC(name))
+        return true;
+    if (format == Format::Assembler && target == Target::Keil && isA51Word(name))
+        return true;
     switch (target) {
     case Target::Keil:
         return std::find(std::begin(kC51Keywords), std::end(kC51Keywords), name) != std::end(kC51Keywords);
-    case Target::Sdcc:
-        return name.starts_with("__");
-    case Target::Generic:
     case Target::Avr:
+        return std::binary_search(std::begin(kAvrLibcNames), std::end(kAvrLibcNames), name);
+    case Target::Sdcc:
+    case Target::Generic:
         break;
     }
     return false;

@@ -132,13 +132,18 @@ std::optional<Panel> panelNamed(std::string_view name);
 
 /// True when name is a C identifier (letter or '_' first, then letters, digits, '_'; not a keyword).
 bool isCIdentifier(std::string_view name);
-/// The compiler a target's output is for, in words ("Keil C51", "SDCC").
-std::string_view compilerName(Target target);
-/// True when the target's compiler keeps the name for itself, so that it
-/// cannot name a table there: the memory and function keywords of Keil C51
-/// (code, data, bit, interrupt, _at_, ...), and for SDCC every name that
-/// begins with "__", as all of its own keywords do (__code, __data, __at, ...).
-bool isReservedFor(std::string_view name, Target target);
+/// The compiler or assembler a target's output of the format is for, in
+/// words ("Keil C51", "SDCC"; "Keil A51" for --format asm).
+std::string_view compilerName(Target target, Format format = Format::C);
+/// True when the name cannot name a table of the format for the target: for
+/// every target what C keeps for itself (main, and every name beginning with
+/// two underscores or an underscore and a capital: __LINE__, __func__,
+/// _Pragma, and SDCC's __code, __at, ...); for Keil C51 its memory and
+/// function keywords (code, data, bit, interrupt, _at_, ...), and for A51
+/// (--format asm) its instructions, registers, operators and directives in
+/// any case (A, R0, DB, END, CODE, ...); for avr what avr-libc's headers
+/// define or declare for any MCU (PROGMEM, PORTB, SREG, memcpy_P, ...).
+bool isReservedFor(std::string_view name, Target target, Format format = Format::C);
 
 /// The largest array avr-gcc takes, in bytes: its sizes are 16-bit signed numbers.
 inline constexpr std::size_t kAvrLargestArray = 32767;

@@ -105,7 +105,8 @@ void OutputGroup::adjustTo(const ExportChoices& c)
     }
     m_unique->setEnabled(!c.selection.sorted);
     m_name->setEnabled(info.usesName);
-    const auto problem = info.usesName ? nameProblem(c.format.name, formatOptions(c).target) : std::nullopt;
+    const auto problem
+        = info.usesName ? nameProblem(c.format.name, formatOptions(c).target, c.format.format) : std::nullopt;
     m_nameProblem->setText(problem ? qs(*problem) : QString());
     m_name->setStyleSheet(problem ? kFaultStyle : QString());
 }

@@ -152,7 +152,11 @@ TEST(CliOptions, FormatsAndLayouts)
         {{"--format", "c", "--name", "汉"},           F::Panels, {}, T::Generic, "hz", false, false, "needs a C identifier"},
         // A word the target's compiler keeps for itself; the same word elsewhere is a name.
         {{"--format", "c", "--target", "keil", "--name", "data"}, F::Panels, {}, T::Generic, "hz", false, false, "option '--name': 'data' is reserved by Keil C51 (--target keil)"},
-        {{"--format", "asm", "--name", "_at_"},       F::Panels, {}, T::Generic, "hz", false, false, "'_at_' is reserved by Keil C51 (--target keil)"},
+        {{"--format", "asm", "--name", "_at_"},       F::Panels, {}, T::Generic, "hz", false, false, "'_at_' is reserved by Keil A51 (--target keil)"},
+        {{"--format", "asm", "--name", "r7"},         F::Panels, {}, T::Generic, "hz", false, false, "'r7' is reserved by Keil A51 (--target keil)"},
+        {{"--format", "c", "--name", "__LINE__"},     F::Panels, {}, T::Generic, "hz", false, false, "'__LINE__' is reserved by a C compiler (--target generic)"},
+        {{"--format", "h", "--target", "avr", "--name", "PORTB"}, F::Panels, {}, T::Generic, "hz", false, false, "'PORTB' is reserved by avr-gcc (--target avr)"},
+        {{"--format", "c", "--name", "r7"},           F::C,         {}, T::Generic, "r7"},
         {{"--format", "h", "--target", "sdcc", "--name", "__code"}, F::Panels, {}, T::Generic, "hz", false, false, "'__code' is reserved by SDCC (--target sdcc)"},
         {{"--format", "asm", "--target", "sdcc", "--name", "__at"}, F::Panels, {}, T::Generic, "hz", false, false, "'__at' is reserved by SDCC"},
         {{"--format", "c", "--target", "sdcc", "--name", "code"}, F::C, {}, T::Sdcc, "code"},
@@ -620,7 +624,7 @@ TEST_F(CliRun, Mcs51TablesBeyondTheCodeMemoryAreWarnedOf)
     EXPECT_EQ(run({ "--format", "c", "--target", "generic" }).err, "");
 }
 
-TEST_F(CliRun, GbkGlyphTextWarnsOfABackslashTrailByte)
+TEST_F(CliRun, GbkGlyphTextQuotesABackslashTrailByte)
 {
     // In GBK such a character's trail byte reads as '\' right before the line end.
     const char16_t c = cp936::character(0x815C);
@@ -630,6 +634,8 @@ TEST_F(CliRun, GbkGlyphTextWarnsOfABackslashTrailByte)
         const Outcome r = run({ "--encoding", "gbk", "--panel", panel, word });
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.err.find("2 character(s) end in the byte 0x5C"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("\\\r\n"), std::string::npos) << "a line ends in a backslash";
+        EXPECT_NE(r.out.find("},//'"), std::string::npos) << "the character's comment is quoted";
     }
     EXPECT_EQ(run({ "--encoding", "gbk", "--panel", "codes", word }).err, "");
     EXPECT_EQ(run({ "--panel", "horizontal", word }).err, "");
