@@ -32,8 +32,11 @@ std::unique_ptr<QSettings> ExportSettings::open() const
 ExportSettings::Kept ExportSettings::load() const
 {
     Kept kept;
+    // A line QSettings cannot parse (FormatError) is skipped and the others
+    // are read: one bad line costs its own key, never every saved choice,
+    // which the next save would then write over the file as defaults.
     const auto settings = open();
-    if (settings->status() != QSettings::NoError)
+    if (settings->status() == QSettings::AccessError)
         return kept;
     std::map<std::string, std::string> values;
     settings->beginGroup(kGroup);

@@ -23,8 +23,8 @@ public:
     // The file; empty for the one in the user's configuration folder.
     explicit ExportSettings(QString file = {});
 
-    // A file that cannot be read or parsed gives every default; a value
-    // that makes no sense gives its own.
+    // A file that cannot be read gives every default; a line that cannot be
+    // parsed, or a value that makes no sense, gives its own key's default.
     Kept load() const;
     // An empty folder leaves the one kept as it is.
     void save(const ExportChoices& choices, const QString& saveFolder) const;

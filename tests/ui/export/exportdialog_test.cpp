@@ -502,6 +502,32 @@ private slots:
         QVERIFY(sameChoices(dialog->choices(), ExportChoices {}));
     }
 
+    // A line that cannot be parsed costs only itself: the other keys keep
+    // their values, and a save keeps them in the file.
+    void oneBadLineKeepsTheOtherChoices()
+    {
+        const auto path = m_dir->path() / "oneBadLine.ini";
+        test::writeFile(path,
+            std::string("[export]\nformat=h\nscan=pages\nthis line is no key\nname=lcd_font\n=\n"
+                        "unique=true\nsize=99\n"));
+        const QString file = QString::fromStdU16String(path.u16string());
+        ExportChoices expected;
+        expected.format.format = Format::Header;
+        expected.format.layout = { Scan::Pages, BitOrder::Lsb, false };
+        expected.format.name = "lcd_font";
+        expected.selection.unique = true;
+        {
+            auto dialog = makeDialog(file);
+            QVERIFY(sameChoices(dialog->choices(), expected));
+            dialog->saveSettings();
+        }
+        QSettings kept(file, QSettings::IniFormat);
+        QCOMPARE(kept.value("export/format").toString(), QStringLiteral("h"));
+        QCOMPARE(kept.value("export/scan").toString(), QStringLiteral("pages"));
+        QCOMPARE(kept.value("export/name").toString(), QStringLiteral("lcd_font"));
+        QCOMPARE(kept.value("export/size").toString(), QStringLiteral("16"));
+    }
+
     // Ctrl+S and the menu item after the four toggles open the dialog with
     // the input box's text; the item hides and shows with the toggles.
     void mainWindowOpensTheDialog()
