@@ -522,8 +522,8 @@ Outcome execute(const Options& options, const Environment& env)
         r.err += note(n);
     if (report.backslashTrails)
         r.err += note(text::grouped(report.backslashTrails)
-            + " character(s) end in the byte 0x5C ('\\') in GBK: a C compiler joins the "
-              "line after such a comment to it; use --encoding utf-8 for these");
+            + " character(s) end in the byte 0x5C ('\\'), which before a line end joins the next line to "
+              "a \"//\" comment in C: their comments are written between single quotes, as //'\\'");
     return r;
 }
 

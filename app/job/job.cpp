@@ -14,17 +14,21 @@
 namespace quorvel::job {
 namespace {
 
-// Characters whose code page 936 trail byte is a backslash: at the end of a
-// "//" comment the backslash joins the next line to the comment in C.
-std::size_t countBackslashTrails(std::u16string_view chars)
+// Characters whose bytes end in a backslash in the panels' encoding (the
+// half-width '\\'; in GBK also every character with the trail byte 0x5C):
+// their "//" comments are quoted, since the backslash would join the next
+// line to the comment in C.
+std::size_t countBackslashTrails(std::u16string_view chars, TextEncoding encoding)
 {
-    return static_cast<std::size_t>(std::count_if(chars.begin(), chars.end(),
-        [](char16_t c) { return (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\'; }));
+    return static_cast<std::size_t>(std::count_if(chars.begin(), chars.end(), [&](char16_t c) {
+        return c == u'\\'
+            || (encoding == TextEncoding::Gbk && (static_cast<std::uint16_t>(cp936::code(c)) & 0xFF) == '\\');
+    }));
 }
 
-bool writesGbkPanels(const FormatOptions& f)
+bool writesGlyphPanels(const FormatOptions& f)
 {
-    return f.format == Format::Panels && f.encoding == TextEncoding::Gbk && f.panel != Panel::Codes;
+    return f.format == Format::Panels && f.panel != Panel::Codes;
 }
 
 // The ASCII font of a mixed run, of the main font's height: the request's
@@ -162,8 +166,8 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     const std::size_t half = glyphs.asciiCount();
     r.tableBytes = (glyphs.size() - half) * encodedBytes(r.glyphSize, request.format.layout.scan)
         + half * encodedBytes(glyphs.halfSize(), request.format.layout.scan);
-    if (writesGbkPanels(request.format))
-        r.backslashTrails = countBackslashTrails(glyphs.chars());
+    if (writesGlyphPanels(request.format))
+        r.backslashTrails = countBackslashTrails(glyphs.chars(), request.format.encoding);
 
     if (request.strict && (r.lacksCharacters() || r.losesDots())) {
         r.outcome = Outcome::Refused;

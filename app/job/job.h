@@ -84,8 +84,9 @@ struct Report {
     std::size_t previewCount = 0;
     // The glyph table's bytes in the chosen layout (count glyphs, each its own size).
     std::size_t tableBytes = 0;
-    // Characters whose GBK trail byte is 0x5C ('\'), which ends a "//" comment
-    // of GBK panels text with a backslash.
+    // Characters whose bytes in the panels' encoding end in 0x5C ('\'): the
+    // half-width '\', and in GBK those with that trail byte; their "//"
+    // comments are quoted so that no line ends in a backslash.
     std::size_t backslashTrails = 0;
 
     bool ok() const { return outcome == Outcome::Written; }

@@ -17,15 +17,18 @@ namespace {
 constexpr std::size_t kWindowLine = 16;
 
 // The end of a line after its items: ",//" label CR LF (the "}" replaces the
-// last item's comma). At most eight bytes, stored in one go.
-constexpr std::size_t kTailRoom = 8;
+// last item's comma). At most twelve bytes, stored in one go.
+constexpr std::size_t kTailRoom = 16;
 struct Tail {
     std::array<char, kTailRoom> bytes {};
     std::size_t size = 0;
 };
 
 // The tail of a character's lines: ",//", the character as label(p, c)
-// writes it (at most three bytes), CR LF.
+// writes it (at most three bytes), CR LF. A label whose last byte is a
+// backslash (the half-width '\', and in GBK every character with the trail
+// byte 0x5C) would splice the next line into the comment in C, so it goes
+// between single quotes: //'\'.
 template <class Label> Tail tailOf(char16_t c, Label label)
 {
     Tail t;
@@ -33,6 +36,11 @@ template <class Label> Tail tailOf(char16_t c, Label label)
     t.bytes[1] = '/';
     t.bytes[2] = '/';
     char* p = label(t.bytes.data() + 3, c);
+    if (p[-1] == '\\') {
+        t.bytes[3] = '\'';
+        p = label(t.bytes.data() + 4, c);
+        *p++ = '\'';
+    }
     *p++ = '\r';
     *p++ = '\n';
     t.size = static_cast<std::size_t>(p - t.bytes.data());
@@ -75,10 +83,10 @@ void append(std::string& out, std::u16string_view chars, std::span<const std::ui
     const std::size_t count = std::min(chars.size(), bytes.size() / glyphBytes);
     const std::size_t lines = (glyphBytes + lineBytes - 1) / lineBytes;
     // Room for every item, "{", the longest tail (a label of three UTF-8
-    // bytes) and the last store's overrun, cut to the length written at the
-    // end; no per-byte capacity checks.
+    // bytes, or a quoted one of four) and the last store's overrun, cut to
+    // the length written at the end; no per-byte capacity checks.
     const std::size_t start = out.size();
-    out.resize(start + count * (glyphBytes * kItemWidth + lines * (1 + 3 + 3 + 2)) + kTailRoom);
+    out.resize(start + count * (glyphBytes * kItemWidth + lines * (1 + 3 + 4 + 2)) + kTailRoom);
     char* p = out.data() + start;
     for (std::size_t i = 0; i < count; ++i) {
         const Tail tail = tailOf(chars[i], label);

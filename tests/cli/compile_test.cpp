@@ -15,18 +15,16 @@
 namespace quorvel::test {
 namespace {
 
-// Characters from every region of the font, 汉 and 字 among them. For GBK
-// output, characters whose trail byte is '\' are left out: in C that byte
-// would continue the line comment onto the next line.
-std::u16string sampleCharacters(bool gbk)
+// Characters from every region of the font, 汉 and 字 among them, and
+// characters whose GBK trail byte is '\' (乗 昞), whose quoted comments must
+// not continue onto the next line.
+std::u16string sampleCharacters()
 {
-    std::u16string chars = u"汉字　仭丂狜";
+    std::u16string chars = u"汉字　仭丂狜乗昞";
     for (int g = 0; g < kGlyphCount; g += 89) {
-        const std::uint16_t code = gbkAtGlyph(g);
-        const char16_t c = cp936::character(code);
-        if (c == 0 || (gbk && (code & 0xFF) == '\\'))
-            continue;
-        chars.push_back(c);
+        const char16_t c = cp936::character(gbkAtGlyph(g));
+        if (c != 0)
+            chars.push_back(c);
     }
     return chars;
 }
@@ -54,7 +52,7 @@ TEST_P(GlyphTextCompiles, IntoTheFontsBytes)
     const std::string fontPath = (dir.path() / "font.gbk").string();
     writeFile(fontPath, font);
 
-    const std::u16string chars = sampleCharacters(gbk);
+    const std::u16string chars = sampleCharacters();
     ASSERT_GT(chars.size(), 200u);
     const ChildResult text = runChild(QUORVEL_CLI,
         { "--font", fontPath, "--panel", c.panel, "--encoding", c.encoding, quorvel::text::toUtf8(chars) });

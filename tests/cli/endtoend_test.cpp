@@ -326,6 +326,22 @@ TEST_F(CliEndToEnd, OutOfMemoryIsAnError)
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// The half-width '\' would end its "//" comments in a backslash, which
+// splices the next initialiser into the comment: it is quoted, in every
+// encoding, and said so.
+TEST_F(CliEndToEnd, HalfWidthBackslashIsQuoted)
+{
+    for (const char* encoding : { "utf-8", "gbk" }) {
+        const ChildResult r
+            = runChild(kCli, { "--half-width", "--panel", "horizontal", "--encoding", encoding, "a\\b" });
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("},//'\\'\r\n"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("\\\r\n"), std::string::npos) << r.out;
+        EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6) << r.out;
+        EXPECT_NE(r.err.find("1 character(s) end in the byte 0x5C"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(CliEndToEnd, InputBeyondTheCountKeepsTheFirst32767)
 {
     std::string in;
