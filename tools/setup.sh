@@ -13,6 +13,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   unifont fonts-arphic-uming sdcc sdcc-ucsim simavr
   gcc-avr avr-libc binutils-avr
+  clang
   xvfb xauth openbox trayer xdotool x11-utils xclip time
   help2man desktop-file-utils appstream man-db zsh make binutils
 )

@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# tools/fuzz.sh [SECONDS]: fuzzes every target of tests/fuzz for SECONDS
+# (default 60) each, on all cores, with clang's libFuzzer, AddressSanitizer
+# and UndefinedBehaviorSanitizer, starting from the seed corpora in the tree.
+# New inputs gather in build-fuzz/corpus/NAME (the seeds stay as they are);
+# whatever crashes, leaks or trips a sanitizer is kept in
+# build-fuzz/found/NAME and named at the end. Exit status 1 when anything was found.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+out="${QUORVEL_FUZZ_BUILD:-$root/build-fuzz}"
+source "$root/tools/packages.sh"
+install_missing_packages clang cmake ninja-build libfreetype-dev
+
+cmake -S "$root" -B "$out" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVEL_FUZZ=ON -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF \
+  -DQUORVEL_BENCH=OFF >/dev/null
+cmake --build "$out" --target quorvel_fuzz
+
+export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+jobs="$(nproc)"
+found=0
+for seeds in "$root"/tests/fuzz/corpus/*/; do
+  name="$(basename "$seeds")"
+  mkdir -p "$out/corpus/$name" "$out/found/$name"
+  echo "fuzzing $name for ${seconds}s on $jobs cores"
+  # -fork runs that many workers and goes on past a crash, so that one
+  # fault does not hide the others; the first directory takes new inputs.
+  "$out/quorvel_fuzz_$name" -fork="$jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
+    -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
+    -artifact_prefix="$out/found/$name/" "$out/corpus/$name" "$seeds" \
+    >"$out/fuzz-$name.log" 2>&1 || true
+  grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units" "$out/fuzz-$name.log" | tail -n 1 || true
+done
+
+echo
+for dir in "$out"/found/*/; do
+  name="$(basename "$dir")"
+  for f in "$dir"*; do
+    [ -e "$f" ] || continue
+    found=1
+    echo "$name found $(basename "$f"): replay with $out/quorvel_fuzz_$name $f"
+  done
+done
+if [ "$found" = 0 ]; then
+  echo "nothing found"
+fi
+exit "$found"
