@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 // The main window as designed: every control with its container, geometry
 // (twips), caption, visibility at start and tab index. The widgets are built
@@ -42,6 +43,22 @@ inline constexpr int kTwipsPerPixel = 15;
 constexpr int pixels(int twips)
 {
     return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel;
+}
+
+// A rectangle of the screen in device-independent pixels.
+struct ScreenRect {
+    int left, top, width, height;
+};
+
+// The frame's top-left corner that centres a window of the given outer size
+// (frame included) in the screen's available area; a window larger than the
+// area starts at its top or left edge, so that its title bar and input box
+// are never above or left of the screen.
+constexpr std::pair<int, int> centredIn(const ScreenRect& area, int outerWidth, int outerHeight)
+{
+    const int x = area.left + (area.width - outerWidth) / 2;
+    const int y = area.top + (area.height - outerHeight) / 2;
+    return { x < area.left ? area.left : x, y < area.top ? area.top : y };
 }
 
 // clang-format off

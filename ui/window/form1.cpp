@@ -420,10 +420,13 @@ void Form1::showEvent(QShowEvent* event)
         // title bar the outer height allows for, and place the frame's
         // top-left corner (move() is frame-inclusive, and the window manager
         // puts the frame there whatever its real size) so that the whole
-        // window lies in the middle of the screen.
+        // window lies in the middle of the screen's available area, and
+        // never above or left of it (a small screen, a scale of 1.25 or 2).
         const QRect area = screen->availableGeometry();
         const int titleBar = form::pixels(WindowState::kOuterAllowance);
-        move(area.center() - QPoint(width() / 2, (height() + titleBar) / 2));
+        const auto [x, y] = form::centredIn(
+            { area.left(), area.top(), area.width(), area.height() }, width(), height() + titleBar);
+        move(x, y);
     }
     m_text1->setFocus();
 }
