@@ -32,7 +32,8 @@ for seeds in "$root"/tests/fuzz/corpus/*/; do
     -max_total_time="$seconds" -rss_limit_mb=4096 -timeout=20 \
     -artifact_prefix="$out/found/$name/" "$out/corpus/$name" "$seeds" \
     >"$out/fuzz-$name.log" 2>&1 || true
-  grep -E "^#[0-9]+.*DONE|stat::number_of_executed_units" "$out/fuzz-$name.log" | tail -n 1 || true
+  # The last status line: runs, coverage, corpus, and oom/timeout/crash counts.
+  grep -E "^#[0-9]+:" "$out/fuzz-$name.log" | tail -n 1 || true
 done
 
 echo
