@@ -49,6 +49,16 @@ std::vector<Glyph> glyphsOf(const FontData& font, std::u16string_view chars)
     return g;
 }
 
+// The GBK glyph text with its quoted comments (a character whose trail byte
+// is a backslash stands between single quotes) written as the others are.
+std::string unquoted(std::string text)
+{
+    for (const std::string_view quoted : { "//'", "'\r\n" })
+        for (std::size_t at = text.find(quoted); at != std::string::npos; at = text.find(quoted, at))
+            text.erase(quoted[0] == '/' ? at + 2 : at, 1);
+    return text;
+}
+
 TEST(Slices, JoinToTheWholeText)
 {
     const auto font = numberedFont();
@@ -60,9 +70,11 @@ TEST(Slices, JoinToTheWholeText)
             bytes.insert(bytes.end(), g.begin(), g.end());
         const std::span<const std::uint8_t> all(bytes);
         const std::string whole = test::glyphTextOf(chars, glyphs);
-        // Code page 936 is the same text, each character in its two bytes.
-        EXPECT_EQ(
-            test::glyphTextOf(chars, glyphs, TextEncoding::Gbk), cp936::encode(text::fromUtf8(whole).text));
+        // Code page 936 is the same text, each character in its two bytes,
+        // and the one whose trail byte is a backslash quoted.
+        const std::string gbkWhole = test::glyphTextOf(chars, glyphs, TextEncoding::Gbk);
+        EXPECT_EQ(gbkWhole.find("\\\r\n"), std::string::npos);
+        EXPECT_EQ(unquoted(gbkWhole), cp936::encode(text::fromUtf8(whole).text));
         EXPECT_EQ(test::codeListOf(chars, TextEncoding::Gbk),
             cp936::encode(text::fromUtf8(test::codeListOf(chars)).text));
         for (const std::size_t slice : { 1u, 3u, 64u, 1000u }) {
