@@ -14,6 +14,7 @@ packages=(
   unifont fonts-arphic-uming sdcc sdcc-ucsim simavr
   gcc-avr avr-libc binutils-avr
   clang
+  fonts-wqy-microhei
   xvfb xauth openbox trayer xdotool x11-utils xclip time
   help2man desktop-file-utils appstream man-db zsh make binutils
 )

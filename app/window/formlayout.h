@@ -61,6 +61,35 @@ constexpr std::pair<int, int> centredIn(const ScreenRect& area, int outerWidth, 
     return { x < area.left ? area.left : x, y < area.top ? area.top : y };
 }
 
+// The faces the text panels ask for, in order: a fixed-pitch face in which a
+// double-byte character takes two columns, so that the code list's
+// characters stand under their codes as its widths say. The Song faces
+// where one is installed, then monospace CJK faces Debian ships
+// (fonts-wqy-microhei, fonts-noto-cjk) and Unifont's dual-width one.
+inline constexpr std::array<std::u16string_view, 6> kPanelFaces
+    = { u"宋体", u"SimSun", u"NSimSun", u"WenQuanYi Micro Hei Mono", u"Noto Sans Mono CJK SC", u"Unifont" };
+
+// The first of kPanelFaces that fits(face) (installed, and with the widths
+// above), or the first of them when none does.
+template <class Fits> std::u16string_view panelFace(Fits fits)
+{
+    for (const std::u16string_view face : kPanelFaces)
+        if (fits(face))
+            return face;
+    return kPanelFaces.front();
+}
+
+// The largest size from start down to 1 at which lines lines of lineHeight(size)
+// pixels fit in room pixels (a box's two-line code list above its scroll
+// bar); 1 when none does.
+template <class LineHeight> int fittingSize(int start, int room, int lines, LineHeight lineHeight)
+{
+    for (int size = start; size > 1; --size)
+        if (lines * lineHeight(size) <= room)
+            return size;
+    return 1;
+}
+
 // clang-format off
 inline constexpr std::array<Control, 15> kControls{{
     {"Frame2",      Kind::Frame,         "",          45,   45,   9315, 750,  u"输入汉字",                  true,  8},

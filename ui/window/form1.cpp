@@ -15,6 +15,8 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -117,6 +119,45 @@ QFont inputFont()
     return font;
 }
 
+// The text panels' face: fixed pitch, a double-byte character two columns
+// wide (see form::kPanelFaces), at the box's own size.
+QFont panelFont(QFont font)
+{
+    const QStringList installed = QFontDatabase::families();
+    const std::u16string_view face = form::panelFace([&](std::u16string_view name) {
+        const QString family = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+        if (!installed.contains(family))
+            return false;
+        QFont f(family);
+        f.setPointSizeF(font.pointSizeF());
+        const QFontMetricsF m(f);
+        const qreal column = m.horizontalAdvance(QLatin1Char('0'));
+        return column > 0 && m.horizontalAdvance(QLatin1Char('i')) == column
+            && m.horizontalAdvance(QLatin1Char('W')) == column
+            && m.horizontalAdvance(QStringLiteral("汉")) == 2 * column;
+    });
+    font.setFamilies({ QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())) });
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+// The code list's two lines stand above its scroll bar, never under it: the
+// font is made smaller where the box's room needs it.
+void fitTwoLines(QPlainTextEdit* edit)
+{
+    QFont font = edit->font();
+    const int margins = 2 * edit->frameWidth() + 2 * static_cast<int>(edit->document()->documentMargin());
+    const int room = edit->height() - margins - edit->horizontalScrollBar()->sizeHint().height();
+    const int pixels = QFontMetrics(font).height();
+    font.setPixelSize(form::fittingSize(pixels, room, 2, [&](int px) {
+        QFont f = font;
+        f.setPixelSize(px);
+        return QFontMetrics(f).lineSpacing();
+    }));
+    edit->setFont(font);
+}
+
 // A frame of this window shows its caption on its top border: the border
 // runs through the middle of the caption's line and stops short of it, while
 // the children keep their places from the frame's outer top-left corner.
@@ -204,7 +245,7 @@ void Form1::buildControls()
             edit->setTabChangesFocus(true);
             // Hexadecimal and Chinese need no shaping; skipping it keeps the
             // code list's single very long line quick to lay out.
-            QFont font = edit->font();
+            QFont font = panelFont(edit->font());
             font.setStyleStrategy(QFont::PreferNoShaping);
             edit->setFont(font);
             w = edit;
@@ -237,6 +278,7 @@ void Form1::buildControls()
         m_command2[i] = static_cast<QPushButton*>(widgets.at("Command2(" + n + ")"));
         m_output[i] = std::make_unique<OutputBox>(m_text2[i]);
     }
+    fitTwoLines(m_text2[0]);
     m_preview = new PreviewPanel(m_frame3[panelIndex(Panel::Preview)], m_hScroll1, m_text1, this);
     for (Panel p : kTextPanels)
         m_preview->watchFrame(m_frame3[panelIndex(p)]);

@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTimer>
@@ -611,7 +614,20 @@ private slots:
         for (const char* other : { "Frame2", "Command1", "Command2(1)", "Text2(1)" })
             QVERIFY2(form->findChild<QWidget*>(other)->font() != text1->font(), other);
 
+        // The panels' face is of fixed pitch, a double-byte character two
+        // columns wide, so that the code list's characters stand under their
+        // codes; the code list's two lines stand above its scroll bar.
+        for (int i : { 0, 1, 2 }) {
+            const QFontMetricsF m(box(*form, i)->font());
+            const qreal column = m.horizontalAdvance(QLatin1Char('0'));
+            QVERIFY(column > 0);
+            QCOMPARE(m.horizontalAdvance(QLatin1Char('W')), column);
+            QCOMPARE(m.horizontalAdvance(QLatin1Char('i')), column);
+            QCOMPARE(m.horizontalAdvance(QStringLiteral("汉")), 2 * column);
+        }
         QPlainTextEdit* codes = box(*form, 0);
+        QVERIFY(2 * QFontMetrics(codes->font()).lineSpacing() + 2 * codes->document()->documentMargin()
+            <= codes->height() - 2 * codes->frameWidth() - codes->horizontalScrollBar()->sizeHint().height());
         QCOMPARE(codes->lineWrapMode(), QPlainTextEdit::NoWrap);
         QCOMPARE(codes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(codes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
