@@ -3,6 +3,7 @@
 
 #include "app/options/optiontable.h"
 #include "glyph/layout/layout.h"
+#include "glyph/text/number.h"
 #include "glyph/text/textunits.h"
 
 #include <algorithm>
@@ -99,6 +100,55 @@ std::string pictureFileName(const PictureChoices& choices)
     const FormatOptions f = pictureFormatOptions(choices);
     return (formatInfo(f.format).usesName ? f.name : std::string("image"))
         + std::string(options::fileSuffix(f));
+}
+
+std::map<std::string, std::string> pictureSettings(const PictureChoices& c)
+{
+    const picture::PictureOptions& p = c.picture;
+    const FormatOptions& f = c.format;
+    return {
+        { "threshold", std::to_string(p.threshold.value) },
+        { "thresholdAuto", p.threshold.automatic ? "true" : "false" },
+        { "dither", std::string(picture::ditherName(p.dither)) },
+        { "width", p.width ? std::to_string(*p.width) : "" },
+        { "height", p.height ? std::to_string(*p.height) : "" },
+        { "rotate", std::string(picture::rotationName(p.rotation)) },
+        { "flip", std::string(picture::flipName(p.flip)) },
+        { "format", std::string(formatInfo(f.format).name) },
+        { "scan", std::string(scanName(f.layout.scan)) },
+        { "bitOrder", std::string(bitOrderName(f.layout.bitOrder)) },
+        { "invert", f.layout.invert ? "true" : "false" },
+        { "target", std::string(targetName(f.target)) },
+        { "name", f.name },
+    };
+}
+
+PictureChoices pictureChoicesFrom(const std::map<std::string, std::string>& settings)
+{
+    PictureChoices c;
+    const auto value = [&](const char* key) {
+        const auto it = settings.find(key);
+        return it == settings.end() ? std::string() : it->second;
+    };
+    picture::PictureOptions& p = c.picture;
+    p.threshold.automatic = value("thresholdAuto") == "true";
+    if (const auto t = text::wholeNumber(value("threshold"), 0, picture::kMaxThreshold))
+        p.threshold.value = *t;
+    p.dither = picture::ditherNamed(value("dither")).value_or(p.dither);
+    p.width = text::wholeNumber(value("width"), 1, kMaxBitmapSide);
+    p.height = text::wholeNumber(value("height"), 1, kMaxBitmapSide);
+    p.rotation = picture::rotationNamed(value("rotate")).value_or(p.rotation);
+    p.flip = picture::flipNamed(value("flip")).value_or(p.flip);
+    FormatOptions& f = c.format;
+    if (const auto format = formatNamed(value("format")); format && takesPictures(*format))
+        f.format = *format;
+    f.layout.scan = scanNamed(value("scan")).value_or(f.layout.scan);
+    f.layout.bitOrder = bitOrderNamed(value("bitOrder")).value_or(defaultBitOrder(f.layout.scan));
+    f.layout.invert = value("invert") == "true";
+    f.target = targetNamed(value("target")).value_or(f.target);
+    if (isCIdentifier(value("name")))
+        f.name = value("name");
+    return c;
 }
 
 std::u16string pictureStatus(const job::PictureReport& report, const PictureChoices& choices)

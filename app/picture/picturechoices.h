@@ -5,6 +5,7 @@
 #include "glyph/picture/picturerun.h"
 #include "glyph/write/format.h"
 
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,6 +38,12 @@ std::vector<std::string> pictureArguments(const PictureChoices& choices);
 
 // The name Save offers: the table's name and the format's suffix, "image.c".
 std::string pictureFileName(const PictureChoices& choices);
+
+// The choices as the settings file keeps them, by the command line's names
+// ("dither" = "atkinson"); the picture itself is not kept.
+std::map<std::string, std::string> pictureSettings(const PictureChoices& choices);
+// The choices of kept settings; a value that makes no sense gives its default.
+PictureChoices pictureChoicesFrom(const std::map<std::string, std::string>& settings);
 
 // The status line of a run: "128×64 点, 1,024 字节, 阈值 131 (自动)", or the problem.
 std::u16string pictureStatus(const job::PictureReport& report, const PictureChoices& choices);

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -29,6 +30,8 @@ namespace quorvel {
 namespace {
 
 const QString kTitle = QStringLiteral("图片取模");
+// The settings file's group of the dialog's choices.
+const QString kGroup = QStringLiteral("picture");
 
 QString qs(std::u16string_view s)
 {
@@ -82,7 +85,35 @@ PictureDialog::PictureDialog(QWidget* parent, ExportServices services)
     setWindowTitle(kTitle);
     setAcceptDrops(true);
     build();
-    setChoices(m_choices);
+    setChoices(loadChoices());
+}
+
+std::unique_ptr<QSettings> PictureDialog::settings() const
+{
+    if (!m_services.settingsFile.isEmpty())
+        return std::make_unique<QSettings>(m_services.settingsFile, QSettings::IniFormat);
+    return std::make_unique<QSettings>(
+        QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Quorvel"), QStringLiteral("quorvel"));
+}
+
+PictureChoices PictureDialog::loadChoices() const
+{
+    const auto s = settings();
+    std::map<std::string, std::string> values;
+    if (s->status() == QSettings::NoError) {
+        s->beginGroup(kGroup);
+        for (const QString& key : s->childKeys())
+            values[key.toStdString()] = s->value(key).toString().toStdString();
+    }
+    return pictureChoicesFrom(values);
+}
+
+void PictureDialog::saveChoices() const
+{
+    const auto s = settings();
+    s->beginGroup(kGroup);
+    for (const auto& [key, value] : pictureSettings(m_choices))
+        s->setValue(QString::fromStdString(key), QString::fromStdString(value));
 }
 
 void PictureDialog::build()
@@ -236,6 +267,7 @@ void PictureDialog::readControls()
         select(m_bitOrder, int(f.layout.bitOrder));
         m_setting = false;
     }
+    saveChoices();
     run();
 }
 

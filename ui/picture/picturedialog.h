@@ -6,11 +6,14 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSettings;
 class QSlider;
 class QSpinBox;
 
@@ -19,8 +22,8 @@ namespace quorvel {
 // "图片取模": a picture opened or dropped, made dots as the command line
 // makes them, with a live preview at the chosen size, the threshold, dither,
 // turn and mirror, the export dialog's output choices, and copy and save of
-// quorvel-cli's own bytes. Modeless; its choices are kept while the window
-// lives. The numbers and words are PictureChoices'.
+// quorvel-cli's own bytes. Modeless; its choices are kept in the [picture]
+// group of the settings file. The numbers and words are PictureChoices'.
 class PictureDialog : public QDialog {
     Q_OBJECT
 
@@ -46,6 +49,9 @@ private:
     void copy();
     void saveAs();
     void chooseFile();
+    std::unique_ptr<QSettings> settings() const;
+    PictureChoices loadChoices() const;
+    void saveChoices() const;
 
     ExportServices m_services;
     PictureChoices m_choices;

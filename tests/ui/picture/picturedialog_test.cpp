@@ -61,6 +61,7 @@ private slots:
         const std::string file = dir.write("photo.png", test::pngFile(photo())).string();
         QString copied;
         ExportServices services;
+        services.settingsFile = QString::fromStdString((dir / "settings.ini").string());
         services.copyText = [&copied](const QString& text) { copied = text; };
         const std::string saved = (dir / "out.txt").string();
         services.saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) {
@@ -95,7 +96,9 @@ private slots:
     {
         const test::TempDir dir;
         const std::string file = dir.write("photo.png", test::pngFile(photo())).string();
-        PictureDialog dialog;
+        ExportServices services;
+        services.settingsFile = QString::fromStdString((dir / "settings.ini").string());
+        PictureDialog dialog(nullptr, services);
         dialog.openPicture(QString::fromStdString(file));
         const std::string before = dialog.output();
         QVERIFY(!before.empty());
@@ -110,6 +113,11 @@ private slots:
         QCOMPARE(dialog.choices().picture.flip, picture::Flip::Vertical);
         QVERIFY(dialog.output() != before);
         QCOMPARE(dialog.output(), test::runChild(QUORVEL_CLI, pictureArguments(dialog.choices())).out);
+
+        // The choices are kept for the next dialog.
+        const PictureDialog again(nullptr, services);
+        QCOMPARE(again.choices().picture, dialog.choices().picture);
+        QCOMPARE(again.choices().format.format, dialog.choices().format.format);
 
         // A file that is no picture is said, and nothing can be copied.
         const std::string text = dir.write("notes.txt", "hello\n").string();

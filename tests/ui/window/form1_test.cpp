@@ -6,6 +6,7 @@
 #include "glyph/font/fontfile.h"
 #include "tempfiles.h"
 #include "testfont.h"
+#include "ui/picture/picturedialog.h"
 #include "ui/window/commandline.h"
 #include "ui/window/form1.h"
 
@@ -22,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTextBlock>
 #include <QTimer>
@@ -450,6 +452,13 @@ private slots:
         QCOMPARE(captions,
             QStringList({ "√预　览", "　内　码", "√240X128", "√128X64", "导　出…", "图片取模…", "　恢  复",
                 "　关  于", "-", "　退  出" }));
+        // The picture item and Ctrl+O open the picture dialog.
+        menu->actions().at(5)->trigger();
+        QVERIFY(form->pictureDialog() && form->pictureDialog()->isVisible());
+        QCOMPARE(form->pictureDialog()->windowTitle(), QStringLiteral("图片取模"));
+        form->pictureDialog()->close();
+        QVERIFY(form->findChild<QShortcut*>("pictureShortcut"));
+        QCOMPARE(form->findChild<QShortcut*>("pictureShortcut")->key(), QKeySequence(Qt::CTRL | Qt::Key_O));
         QCOMPARE(form->height(), 547);
 
         auto toggle = [&](const char* name) { form->findChild<QAction*>(name)->trigger(); };
