@@ -3,24 +3,40 @@
 
 namespace quorvel::exportui {
 
-QComboBox* combo(const char* name, std::span<const Item> items, std::u16string_view tip)
+QComboBox* combo(const char* name, std::span<const options::Choice> choices, std::u16string_view tip)
 {
     auto* box = new QComboBox;
     box->setObjectName(name);
     box->setToolTip(qs(tip));
-    for (const Item& item : items) {
-        box->addItem(qs(item.label), item.value);
-        box->setItemData(box->count() - 1, qs(item.tip), Qt::ToolTipRole);
+    for (const options::Choice& choice : choices) {
+        box->addItem(qs(choice.label), choice.value);
+        box->setItemData(box->count() - 1, qs(choice.tip), Qt::ToolTipRole);
     }
     return box;
 }
 
-QCheckBox* check(const char* name, std::u16string_view label, std::u16string_view tip)
+QComboBox* combo(const char* name, options::OptionId option)
 {
-    auto* box = new QCheckBox(qs(label));
+    const options::Option& row = options::cliOption(option);
+    return combo(name, row.choices, row.tip);
+}
+
+QCheckBox* check(const char* name, options::OptionId option)
+{
+    auto* box = new QCheckBox(label(option));
     box->setObjectName(name);
-    box->setToolTip(qs(tip));
+    box->setToolTip(tip(option));
     return box;
+}
+
+QString label(options::OptionId option)
+{
+    return qs(options::cliOption(option).label);
+}
+
+QString tip(options::OptionId option)
+{
+    return qs(options::cliOption(option).tip);
 }
 
 void select(QComboBox* box, int value)
@@ -30,11 +46,11 @@ void select(QComboBox* box, int value)
         box->setCurrentIndex(i);
 }
 
-QString labelOf(std::span<const Item> items, int value)
+QString labelOf(std::span<const options::Choice> choices, int value)
 {
-    for (const Item& item : items)
-        if (item.value == value)
-            return qs(item.label);
+    for (const options::Choice& choice : choices)
+        if (choice.value == value)
+            return qs(choice.label);
     return {};
 }
 

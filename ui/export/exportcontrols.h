@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/options/optiontable.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QString>
@@ -8,7 +10,9 @@
 #include <span>
 #include <string_view>
 
-// The export dialog's small makers of controls, shared by its groups.
+// The export dialog's small makers of controls, shared by its groups. The
+// words, tooltips, value lists and limits are the option table's, so that
+// the dialog and the page say the same.
 namespace quorvel::exportui {
 
 inline QString qs(std::u16string_view s)
@@ -21,20 +25,19 @@ inline QString qsUtf8(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-// One value of a list: its word, its enum's value and its tooltip.
-struct Item {
-    std::u16string_view label;
-    int value;
-    std::u16string_view tip;
-};
-
-// A list box named name of the items, each with its tooltip.
-QComboBox* combo(const char* name, std::span<const Item> items, std::u16string_view tip);
-QCheckBox* check(const char* name, std::u16string_view label, std::u16string_view tip);
+// A list box named name of the choices, each with its tooltip.
+QComboBox* combo(const char* name, std::span<const options::Choice> choices, std::u16string_view tip);
+// The list box of an option: its row's choices and tooltip.
+QComboBox* combo(const char* name, options::OptionId option);
+// The check box of a switch: its row's label and tooltip.
+QCheckBox* check(const char* name, options::OptionId option);
+// The label of an option's control.
+QString label(options::OptionId option);
+QString tip(options::OptionId option);
 // Makes the item of value current, if there is one.
 void select(QComboBox* box, int value);
-// The word of value among items; empty when none has it.
-QString labelOf(std::span<const Item> items, int value);
+// The word of value among choices; empty when none has it.
+QString labelOf(std::span<const options::Choice> choices, int value);
 
 // The red of a fault (a bad name, a failed run).
 inline const QString kFaultStyle = QStringLiteral("color: #c00000");

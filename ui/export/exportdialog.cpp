@@ -342,11 +342,9 @@ void ExportDialog::saveAs()
         return;
     const ExportChoices& c = m_resultRequest->choices;
     const QString suffix = qsUtf8(saveSuffix(c));
-    const QString base
-        = formatInfo(c.format.format).usesName ? qsUtf8(c.format.name) : QStringLiteral("glyphs");
     const QString folder = m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder;
-    QString path
-        = fileDialog(true, QStringLiteral("另存为"), QDir(folder).filePath(base + suffix), filterFor(c));
+    QString path = fileDialog(true, QStringLiteral("另存为"),
+        QDir(folder).filePath(qsUtf8(options::defaultFileName(c.format))), filterFor(c));
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty())

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/export/fontgroup.h"
 
-#include "glyph/font/glyphsize.h"
 #include "glyph/text/textunits.h"
 #include "ui/export/exportcontrols.h"
 
@@ -19,12 +18,16 @@ namespace {
 
 using namespace exportui;
 
+using options::OptionId;
+
+// Where the glyphs come from: the dialog's own choice, which the command
+// line makes by the font file it names.
 // clang-format off
-const Item kSourceItems[] = {
-    { u"HZK16.GBK", int(FontSource::Window), u"主窗口使用的 16 点阵字库" },
-    { u"其他字库映像…", int(FontSource::Image), u"任一 GBK、GB2312 或 ASCII 字库映像,大小由文件长度得出" },
-    { u"字体文件…", int(FontSource::File), u"TrueType、OpenType、BDF、PCF 或 .hex 字体,按所选字号生成点阵" },
-    { u"系统字体", int(FontSource::System), u"已安装的字体" },
+const options::Choice kSourceItems[] = {
+    { "window", int(FontSource::Window), u"HZK16.GBK", u"主窗口使用的 16 点阵字库" },
+    { "image", int(FontSource::Image), u"其他字库映像…", u"任一 GBK、GB2312 或 ASCII 字库映像,大小由文件长度得出" },
+    { "file", int(FontSource::File), u"字体文件…", u"TrueType、OpenType、BDF、PCF 或 .hex 字体,按所选字号生成点阵" },
+    { "system", int(FontSource::System), u"系统字体", u"已安装的字体" },
 };
 // clang-format on
 
@@ -38,33 +41,33 @@ FontGroup::FontGroup(SystemFonts systemFonts, QWidget* parent)
     , m_browse(new QPushButton(QStringLiteral("浏览…")))
     , m_systemFont(new QComboBox)
     , m_size(new QSpinBox)
-    , m_halfWidth(check("exportHalfWidth", u"半角",
-          u"只取 ASCII 可打印字符,(N+1)/2×N 的半角字形 (HZK16.GBK 时用它旁边的 ASC16)"))
+    , m_halfWidth(check("exportHalfWidth", OptionId::HalfWidth))
 {
     m_file->setObjectName("exportFontFile");
     m_file->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_browse->setObjectName("exportBrowse");
-    m_browse->setToolTip(QStringLiteral("选择字库映像或字体文件"));
+    m_browse->setToolTip(tip(OptionId::Font));
     m_browse->setAutoDefault(false);
     m_systemFont->setObjectName("exportSystemFont");
     m_systemFont->setToolTip(QStringLiteral("本机已安装的字体"));
     m_size->setObjectName("exportSize");
-    m_size->setRange(kMinGlyphHeight, kMaxGlyphHeight);
+    const options::Option& size = options::cliOption(OptionId::Size);
+    m_size->setRange(size.low, size.high);
     m_size->setSuffix(QStringLiteral(" 点"));
-    m_size->setToolTip(QStringLiteral("N 点阵: 全角字 N×N,半角字 (N+1)/2×N"));
+    m_size->setToolTip(qs(size.tip));
 
     auto* form = new QFormLayout(this);
     form->addRow(QStringLiteral("字体"), m_source);
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(m_file, 1);
     fileRow->addWidget(m_browse);
-    form->addRow(QStringLiteral("文件"), fileRow);
+    form->addRow(label(OptionId::Font), fileRow);
     form->addRow(QStringLiteral("系统字体"), m_systemFont);
     auto* sizeRow = new QHBoxLayout;
     sizeRow->addWidget(m_size);
     sizeRow->addWidget(m_halfWidth);
     sizeRow->addStretch();
-    form->addRow(QStringLiteral("字号"), sizeRow);
+    form->addRow(label(OptionId::Size), sizeRow);
 
     connect(m_source, &QComboBox::activated, this, [this] { emit sourceActivated(source()); });
     connect(m_browse, &QPushButton::clicked, this,

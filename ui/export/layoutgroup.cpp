@@ -15,27 +15,16 @@ namespace {
 
 using namespace exportui;
 
-// clang-format off
-const Item kScanItems[] = {
-    { u"逐行", int(Scan::Rows), u"从上到下逐行,每行从左到右每 8 列一个字节 (ST7920 等)" },
-    { u"逐列", int(Scan::Columns), u"从左到右逐列,每列从上到下每 8 行一个字节" },
-    { u"按页", int(Scan::Pages), u"每 8 行为一页,页内每列一个字节 (SSD1306、ST7565 等)" },
-    { u"按带", int(Scan::Bands), u"每 8 列为一带,带内每行一个字节" },
-};
-const Item kBitItems[] = {
-    { u"高位在前", int(BitOrder::Msb), u"字节的第一个点在最高位 (bit 7)" },
-    { u"低位在前", int(BitOrder::Lsb), u"字节的第一个点在最低位 (bit 0)" },
-};
-// clang-format on
+using options::OptionId;
 
 // The controller presets, after "自定" (the scan and bit order as chosen), in
 // the option table's words.
 constexpr int kCustom = -1;
-std::vector<Item> controllerItems()
+std::vector<options::Choice> controllerItems()
 {
-    std::vector<Item> items { { u"自定", kCustom, u"扫描和位序按下面的选择" } };
+    std::vector<options::Choice> items { { "custom", kCustom, u"自定", u"扫描和位序按下面的选择" } };
     for (const options::Choice& c : options::controllerChoices())
-        items.push_back({ c.label, c.value, c.tip });
+        items.push_back(c);
     return items;
 }
 
@@ -54,19 +43,19 @@ int controllerOf(Scan scan, BitOrder order, int current)
 
 LayoutGroup::LayoutGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("取模方式"), parent)
-    , m_controller(combo("exportController", controllerItems(), u"按显示控制器的显存格式设定扫描和位序"))
-    , m_scan(combo("exportScan", kScanItems, u"字节按怎样的顺序取点"))
-    , m_bitOrder(combo("exportBitOrder", kBitItems, u"字节的哪一位放第一个点"))
-    , m_invert(check("exportInvert", u"反显", u"亮点为 0,暗点为 1 (字形以外的位仍为 0)"))
+    , m_controller(combo("exportController", controllerItems(), options::cliOption(OptionId::Controller).tip))
+    , m_scan(combo("exportScan", OptionId::Scan))
+    , m_bitOrder(combo("exportBitOrder", OptionId::BitOrder))
+    , m_invert(check("exportInvert", OptionId::Invert))
     , m_picture(new LayoutPicture)
 {
     m_picture->setToolTip(
         QStringLiteral("一个小字形的取模方式: 同色的点在同一字节,蓝线是字节的顺序,红点是字节的第一位"));
     auto* row = new QHBoxLayout(this);
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("控制器"), m_controller);
-    form->addRow(QStringLiteral("扫描"), m_scan);
-    form->addRow(QStringLiteral("位序"), m_bitOrder);
+    form->addRow(label(OptionId::Controller), m_controller);
+    form->addRow(label(OptionId::Scan), m_scan);
+    form->addRow(label(OptionId::BitOrder), m_bitOrder);
     form->addRow(QString(), m_invert);
     row->addLayout(form, 1);
     row->addWidget(m_picture, 0, Qt::AlignTop);

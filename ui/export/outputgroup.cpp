@@ -11,50 +11,50 @@
 #include <QStandardItemModel>
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvel {
 namespace {
 
 using namespace exportui;
 
-// clang-format off
-const Item kFormatItems[] = {
-    { u"C 源文件", int(Format::C), u"完整的 C 源文件: 宏、内码表和字模数组,可直接编译" },
-    { u"C 头文件", int(Format::Header), u"与 C 源文件配套的声明" },
-    { u"二进制", int(Format::Binary), u"只有字模字节,可写入 SPI Flash 或 SD 卡" },
-    { u"8051 汇编", int(Format::Assembler), u"8051 汇编的 DB 数据 (Keil A51 或 SDCC)" },
-    { u"点阵图", int(Format::Text), u"每个字一幅点阵文字图,便于查看" },
-    { u"三个面板", int(Format::Panels), u"与主窗口相同的三段文本: 内码、横向字节和纵向字节" },
-};
-const Item kTargetItems[] = {
-    { u"通用", int(Target::Generic), u"标准 C" },
-    { u"Keil C51", int(Target::Keil), u"Keil C51: code 存储区" },
-    { u"SDCC", int(Target::Sdcc), u"SDCC: __code 存储区" },
-    { u"AVR", int(Target::Avr), u"avr-gcc: PROGMEM" },
-};
-// clang-format on
+using options::OptionId;
+
+// The table's formats in the dialog's order: the window's three panels,
+// which the window itself shows, last.
+std::vector<options::Choice> formatItems()
+{
+    std::vector<options::Choice> items;
+    for (const options::Choice& c : options::formatChoices())
+        if (c.value != int(Format::Panels))
+            items.push_back(c);
+    for (const options::Choice& c : options::formatChoices())
+        if (c.value == int(Format::Panels))
+            items.push_back(c);
+    return items;
+}
 
 } // namespace
 
 OutputGroup::OutputGroup(QWidget* parent)
     : QGroupBox(QStringLiteral("输出"), parent)
-    , m_format(combo("exportFormat", kFormatItems, u"输出的格式"))
-    , m_target(combo("exportTarget", kTargetItems, u"C 与汇编输出所针对的编译器"))
+    , m_format(combo("exportFormat", formatItems(), options::cliOption(OptionId::Format).tip))
+    , m_target(combo("exportTarget", OptionId::Target))
     , m_name(new QLineEdit)
     , m_nameProblem(new QLabel)
-    , m_unique(check("exportUnique", u"去重", u"每个字只取一次,保留第一次出现的位置"))
-    , m_sorted(check("exportSorted", u"排序", u"按 GBK 内码排序 (同时去重)"))
-    , m_strict(check("exportStrict", u"严格", u"有字没有字形时不输出"))
+    , m_unique(check("exportUnique", OptionId::Unique))
+    , m_sorted(check("exportSorted", OptionId::Sort))
+    , m_strict(check("exportStrict", OptionId::Strict))
 {
     m_name->setObjectName("exportName");
-    m_name->setToolTip(QStringLiteral("数组与宏的名字,须是 C 标识符"));
+    m_name->setToolTip(tip(OptionId::Name));
     m_nameProblem->setObjectName("exportNameProblem");
     m_nameProblem->setStyleSheet(kFaultStyle);
 
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("格式"), m_format);
-    form->addRow(QStringLiteral("目标"), m_target);
-    form->addRow(QStringLiteral("数组名"), m_name);
+    form->addRow(label(OptionId::Format), m_format);
+    form->addRow(label(OptionId::Target), m_target);
+    form->addRow(label(OptionId::Name), m_name);
     form->addRow(QString(), m_nameProblem);
     auto* rules = new QHBoxLayout;
     rules->addWidget(m_unique);
@@ -72,7 +72,7 @@ OutputGroup::OutputGroup(QWidget* parent)
 
 QString OutputGroup::formatLabel(Format format)
 {
-    return labelOf(kFormatItems, int(format));
+    return labelOf(options::formatChoices(), int(format));
 }
 
 void OutputGroup::setChoices(const ExportChoices& c)

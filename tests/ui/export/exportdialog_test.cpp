@@ -175,6 +175,9 @@ private slots:
         QTest::newRow("dot picture inverted")
             << choices(Format::Text, { Scan::Rows, BitOrder::Msb, true }) << text;
         QTest::newRow("panels") << choices(Format::Panels) << text;
+        QTest::newRow("u8g2") << choices(Format::U8g2) << text;
+        QTest::newRow("lvgl") << choices(Format::Lvgl) << text;
+        QTest::newRow("lvgl-bin") << choices(Format::LvglBinary) << text;
         // Choices kept from another format, which this one does not take.
         ExportChoices unused = choices(Format::Binary, { Scan::Pages, BitOrder::Lsb }, Target::Keil);
         unused.format.name = "lcd";
