@@ -3,7 +3,6 @@
 
 #include "app/options/optiontable.h"
 
-#include "glyph/font/glyphsize.h"
 #include "glyph/text/textunits.h"
 
 #include <algorithm>
@@ -60,9 +59,10 @@ std::vector<std::u16string> choiceProblems(const ExportChoices& choices)
             problems.push_back(*p);
     if (choices.fontSource != FontSource::Window && choices.fontPath.empty())
         problems.push_back(u"请选择字体文件");
-    if (sourceHasSize(choices.fontSource)
-        && (choices.size < kMinGlyphHeight || choices.size > kMaxGlyphHeight))
-        problems.push_back(u"字号须在 8 到 64 之间");
+    const options::Option& size = options::cliOption(options::OptionId::Size);
+    if (sourceHasSize(choices.fontSource) && (choices.size < size.low || choices.size > size.high))
+        problems.push_back(u"字号须在 " + text::fromUtf8(std::to_string(size.low)).text + u" 到 "
+            + text::fromUtf8(std::to_string(size.high)).text + u" 之间");
     return problems;
 }
 
