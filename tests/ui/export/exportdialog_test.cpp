@@ -7,6 +7,7 @@
 #include "app/cli/cli.h"
 #include "app/export/exportchoices.h"
 #include "app/job/job.h"
+#include "app/options/optiontable.h"
 #include "glyph/font/fontfile.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/outputsink.h"
@@ -18,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <fstream>
@@ -326,6 +329,40 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog->previewCurrent(), 20000);
         QCOMPARE(dialog->previewText(), QString::fromStdString(dialog->currentResult().bytes));
         QVERIFY(dialog->previewText().size() < 1000);
+    }
+
+    // The controls say the option table's words, as the page does: its
+    // choices with their tooltips, its switches' labels and its limits.
+    void controlsSayTheOptionTablesWords()
+    {
+        auto dialog = makeDialog();
+        const auto qs = [](std::u16string_view s) { return QString::fromStdU16String(std::u16string(s)); };
+        const auto listed = [&](const char* name, const std::vector<options::Choice>& choices) {
+            auto* box = dialog->findChild<QComboBox*>(name);
+            QCOMPARE(box->count(), int(choices.size()));
+            for (const options::Choice& c : choices) {
+                const int i = box->findData(c.value);
+                QVERIFY(i >= 0);
+                QCOMPARE(box->itemText(i), qs(c.label));
+                QCOMPARE(box->itemData(i, Qt::ToolTipRole).toString(), qs(c.tip));
+            }
+        };
+        listed("exportFormat", options::formatChoices());
+        listed("exportScan", options::scanChoices());
+        listed("exportBitOrder", options::bitOrderChoices());
+        listed("exportTarget", options::targetChoices());
+        for (const auto& [name, id] : { std::pair { "exportStrict", options::OptionId::Strict },
+                 std::pair { "exportUnique", options::OptionId::Unique },
+                 std::pair { "exportSorted", options::OptionId::Sort },
+                 std::pair { "exportInvert", options::OptionId::Invert },
+                 std::pair { "exportHalfWidth", options::OptionId::HalfWidth } }) {
+            auto* box = dialog->findChild<QCheckBox*>(name);
+            QCOMPARE(box->text(), qs(options::cliOption(id).label));
+            QCOMPARE(box->toolTip(), qs(options::cliOption(id).tip));
+        }
+        auto* size = dialog->findChild<QSpinBox*>("exportSize");
+        QCOMPARE(size->minimum(), options::cliOption(options::OptionId::Size).low);
+        QCOMPARE(size->maximum(), options::cliOption(options::OptionId::Size).high);
     }
 
     void enterCopies()
