@@ -76,6 +76,27 @@ std::string missingParts(std::span<const std::uint8_t> bytes, FileKind kind)
         for (std::size_t i = 0; i + 1 < bytes.size(); ++i)
             if (bytes[i] == 0xFF && bytes[i + 1] == 0xDA)
                 lastScan = i;
+        // stb_image builds each Huffman table without checking its counts:
+        // one of more than 256 codes writes past its arrays. Every table
+        // (DHT marker 0xFFC4, before a scan or between scans) is checked
+        // here, bytes past the end counting as 0 as the decoder reads them.
+        const auto at = [&](std::size_t i) -> unsigned { return i < bytes.size() ? bytes[i] : 0; };
+        for (std::size_t i = 0; i + 1 < bytes.size(); ++i) {
+            if (bytes[i] != 0xFF || bytes[i + 1] != 0xC4)
+                continue;
+            const std::size_t end = std::min(i + 2 + (at(i + 2) << 8 | at(i + 3)), bytes.size());
+            for (std::size_t t = i + 4; t < end;) {
+                unsigned codes = 0;
+                for (unsigned n = 0; n < 16; ++n) {
+                    if (at(t + 1 + n) > 2u << n)
+                        return "a Huffman table with more codes of one length than that length has";
+                    codes += at(t + 1 + n);
+                }
+                if (codes > 256)
+                    return "a Huffman table of more than 256 codes";
+                t += 17 + codes;
+            }
+        }
         for (std::size_t i = lastScan; i + 1 < bytes.size(); ++i)
             if (bytes[i] == 0xFF && bytes[i + 1] == 0xD9)
                 return {};
@@ -168,6 +189,10 @@ FileRead readPicture(std::span<const std::uint8_t> bytes)
     int channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
         return { {}, damaged + stbi_failure_reason() };
+    // A BMP may say 0 rows or columns, and the decoder then gives no dots.
+    if (width <= 0 || height <= 0)
+        return { {},
+            damaged + "it has no dots (" + std::to_string(width) + "x" + std::to_string(height) + ")" };
     if (std::size_t(width) * std::size_t(height) > kMaxFileDots)
         return { {},
             "a picture of " + std::to_string(width) + "x" + std::to_string(height)

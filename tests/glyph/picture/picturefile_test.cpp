@@ -126,6 +126,31 @@ TEST(PictureFile, GreyValuesFollowTheRules)
     EXPECT_EQ(pgm.picture.grey, (std::vector<std::uint8_t> { 0, 128, 255 }));
 }
 
+// A BMP header of 2 x 0 dots, 24 bits a dot, and no pixel bytes.
+std::string bmpOfNoRows()
+{
+    std::string b = "BM";
+    const auto put32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b.push_back(static_cast<char>(v >> (8 * i)));
+    };
+    const auto put16 = [&](std::uint16_t v) {
+        b.push_back(static_cast<char>(v));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    put32(54);
+    put32(0);
+    put32(54);
+    put32(40);
+    put32(2);
+    put32(0);
+    put16(1);
+    put16(24);
+    for (int i = 0; i < 6; ++i)
+        put32(0);
+    return b;
+}
+
 TEST(PictureFile, DamagedFilesAreRefusedWithTheReason)
 {
     struct Damage {
@@ -152,6 +177,12 @@ TEST(PictureFile, DamagedFilesAreRefusedWithTheReason)
         { "PGM cut short", pgm.substr(0, pgm.size() - 3), "damaged Netpbm picture: cut short" },
         { "PBM cut short", pbm.substr(0, pbm.size() - 1), "damaged Netpbm picture: cut short" },
         { "PGM without a size", "P5\n# nothing\n", "damaged Netpbm picture: no width and height" },
+        // Found by fuzzing: a Huffman table of more codes than it may hold,
+        // which the decoder would write past its arrays with, and a BMP of no rows.
+        { "JPEG with an overfull Huffman table",
+            std::string("\xFF\xD8\xFF\xC4\x00\x14\x00", 7) + std::string(14, '\0') + "\xC8\xC8\xFF\xD9",
+            "damaged JPEG picture: a Huffman table" },
+        { "BMP of no rows", bmpOfNoRows(), "damaged BMP picture: it has no dots (2x0)" },
         { "text", "hello, world\n", "not a picture (PNG, BMP, GIF, JPEG, PBM, PGM or PPM)" },
         { "nothing", "", "not a picture" },
     };
