@@ -8,6 +8,7 @@
 #include "app/font/fontsource.h"
 #include "app/options/optiontable.h"
 
+#include "glyph/layout/controller.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
 
@@ -92,7 +93,13 @@ PageExport pageExport(val c)
     f.panel = panelNamed(c["panel"].as<std::string>());
     if (const auto encoding = encodingNamed(c["encoding"].as<std::string>()))
         f.encoding = *encoding;
+    for (const options::Choice& keys : options::codeKeysChoices())
+        if (keys.name == c["codes"].as<std::string>())
+            f.codes = CodeKeys(keys.value);
+    f.lookup = c["lookup"].as<bool>();
     e.choices.selection.halfWidth = c["halfWidth"].as<bool>();
+    // A mixed table and a half-width one exclude each other; half-width wins.
+    e.choices.selection.withAscii = c["withAscii"].as<bool>() && !e.choices.selection.halfWidth;
     e.choices.selection.unique = c["unique"].as<bool>();
     e.choices.selection.sorted = c["sorted"].as<bool>();
     e.choices.strict = c["strict"].as<bool>();
@@ -153,12 +160,13 @@ val choicesOf(const std::vector<options::Choice>& choices)
 val pageOptions()
 {
     using options::OptionId;
-    const std::pair<const char*, OptionId> controls[]
-        = { { "format", OptionId::Format }, { "panel", OptionId::Panel }, { "encoding", OptionId::Encoding },
-              { "scan", OptionId::Scan }, { "bitOrder", OptionId::BitOrder }, { "target", OptionId::Target },
-              { "name", OptionId::Name }, { "invert", OptionId::Invert }, { "unique", OptionId::Unique },
-              { "sorted", OptionId::Sort }, { "halfWidth", OptionId::HalfWidth },
-              { "strict", OptionId::Strict }, { "size", OptionId::Size }, { "face", OptionId::Face } };
+    const std::pair<const char*, OptionId> controls[] = { { "format", OptionId::Format },
+        { "panel", OptionId::Panel }, { "encoding", OptionId::Encoding }, { "scan", OptionId::Scan },
+        { "bitOrder", OptionId::BitOrder }, { "target", OptionId::Target }, { "name", OptionId::Name },
+        { "invert", OptionId::Invert }, { "unique", OptionId::Unique }, { "sorted", OptionId::Sort },
+        { "halfWidth", OptionId::HalfWidth }, { "strict", OptionId::Strict }, { "size", OptionId::Size },
+        { "face", OptionId::Face }, { "controller", OptionId::Controller },
+        { "withAscii", OptionId::WithAscii }, { "codes", OptionId::Codes }, { "lookup", OptionId::Lookup } };
     val r = val::object();
     for (const auto& [control, id] : controls) {
         const options::Option& o = options::cliOption(id);
@@ -169,6 +177,14 @@ val pageOptions()
         row.set("high", o.high);
         row.set("choices", choicesOf(o.choices));
         r.set(control, row);
+    }
+    // What each controller's preset sets, by the core's names.
+    val presets = r["controller"]["choices"];
+    const auto& controllers = options::controllerChoices();
+    for (std::size_t i = 0; i < controllers.size(); ++i) {
+        const ControllerInfo& info = controllerInfo(Controller(controllers[i].value));
+        presets[i].set("scan", std::string(scanName(info.scan)));
+        presets[i].set("bitOrder", std::string(bitOrderName(info.bitOrder)));
     }
     return r;
 }
@@ -190,6 +206,8 @@ val formats()
         row.set("usesName", info.usesName);
         row.set("usesPanel", info.usesPanel);
         row.set("binary", info.binary);
+        row.set("mixedRuns", info.mixedRuns);
+        row.set("usesLookup", info.usesLookup);
         list.call<void>("push", row);
     }
     return list;

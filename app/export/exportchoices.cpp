@@ -98,6 +98,12 @@ std::vector<std::string> cliArguments(const ExportChoices& c, const WindowFonts&
         args.insert(args.end(), { "--face", std::to_string(c.fontFace) });
     if (c.selection.halfWidth)
         args.push_back("--half-width");
+    if (info.mixedRuns && c.selection.withAscii)
+        args.push_back("--with-ascii");
+    if (info.usesLookup && f.codes != CodeKeys::Gbk)
+        args.insert(args.end(), { "--codes", std::string(codeKeysName(f.codes)) });
+    if (info.usesLookup && f.lookup)
+        args.push_back("--lookup");
     if (c.selection.sorted)
         args.push_back("--sort");
     else if (c.selection.unique)

@@ -74,6 +74,20 @@ job::Request jobRequest(const ExportRequest& request)
         job.format.panel = plain.panel;
     if (info.binary)
         job.format.encoding = plain.encoding;
+    if (!info.usesLookup) {
+        job.format.codes = plain.codes;
+        job.format.lookup = plain.lookup;
+    }
+    if (!info.mixedRuns)
+        job.selection.withAscii = false;
+    // As on the command line: the lookup's binary search needs each key once,
+    // in order, and the keys' order is that of the codes they are.
+    job.selection.sorted = job.selection.sorted || job.format.lookup;
+    job.selection.unicodeOrder = job.format.codes == CodeKeys::Unicode;
+    // A mixed table's half-width glyphs come from ASC<N> beside the window's
+    // ASC16, as quorvel-cli looks for it beside itself.
+    if (job.selection.withAscii && !request.windowHalfFont.empty())
+        job.asciiFontFolders.push_back(request.windowHalfFont.parent_path());
     job.strict = c.strict;
     job.previewGlyphs = request.previewGlyphs;
     return job;

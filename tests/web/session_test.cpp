@@ -58,6 +58,7 @@ protected:
         env.openFont = [](const FontRequest& request) { return openGlyphFont(request); };
         env.readInput = [&input](std::string&) { return input; };
         env.pathFromArgument = [](const std::string& a) { return std::filesystem::path(a); };
+        env.halfWidthFontPlaces = { dir.path() / "ASC16" };
         return cli::execute(cli::parseOptions(args), env);
     }
 };
@@ -222,6 +223,14 @@ TEST_F(SessionTest, TheShownCommandLineMakesTheExportsBytes)
                     c.selection.unique = true;
                 }) },
         { "half-width C", choice(Format::C, [](ExportChoices& c) { c.selection.halfWidth = true; }) },
+        { "mixed C with the lookup by Unicode",
+            choice(Format::C,
+                [](ExportChoices& c) {
+                    c.selection.withAscii = true;
+                    c.format.codes = CodeKeys::Unicode;
+                    c.format.lookup = true;
+                }) },
+        { "mixed binary", choice(Format::Binary, [](ExportChoices& c) { c.selection.withAscii = true; }) },
     };
     for (const Case& c : cases) {
         const cli::Outcome cli = commandLine(session.exportArguments(c.page), "汉a字汉b");

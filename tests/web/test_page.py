@@ -51,6 +51,12 @@ EXPORT_CASES = [
      ["--scan", "bands", "--target", "avr", "--sort"]),
     ({"format": "c", "half-width": True}, ["--format", "c", "--half-width"]),
     ({"format": "h", "strict": True}, ["--format", "h", "--strict"]),
+    ({"format": "c", "controller": "ssd1306"}, ["--scan", "pages", "--bit-order", "lsb"]),
+    ({"format": "bin", "controller": "st7920"}, ["--scan", "rows", "--bit-order", "msb"]),
+    ({"format": "c", "with-ascii": True}, ["--format", "c", "--with-ascii"]),
+    ({"format": "c", "with-ascii": True, "code-keys": "unicode", "lookup": True},
+     ["--with-ascii", "--codes", "unicode", "--lookup"]),
+    ({"format": "h", "lookup": True, "controller": "ks0108"}, ["--scan", "pages", "--lookup"]),
 ]
 # Suffixes of saved files, by the export dialog's rule (assembler: .a51 for Keil's A51).
 SUFFIXES = {"c": ".c", "h": ".h", "asm": ".a51", "bin": ".bin", "text": ".txt", "panels": ".txt"}
@@ -158,7 +164,8 @@ class Page:
         before = self.counter("exported")
         settings = {"export-format": "panels", "panel": "", "encoding": "utf-8", "scan": "rows", "bit-order": "",
                     "target": None, "name": "hz", "invert": False, "unique": False, "sorted": False,
-                    "half-width": False, "strict": False,
+                    "half-width": False, "strict": False, "code-keys": "gbk", "with-ascii": False, "lookup": False,
+                    "controller": "",
                     **{("export-format" if k == "format" else k): v for k, v in choices.items()}}
         self.js(f"""(() => {{
             const s = {json.dumps(settings)};
@@ -437,6 +444,10 @@ def main():
             want = c_text(want) if choices.get("format") == "bin" else want.decode(
                 choices.get("encoding", "utf-8")).encode()
             t.check(f"export-copy {choices}: the whole output", p.copied("export") == digest(want))
+        p.choose({"format": "c", "controller": "ssd1306"})
+        p.choose({"format": "c", "controller": "ssd1306", "scan": "rows"})
+        t.check("export: a scan chosen by hand that is not the preset's leaves it (自定)",
+                p.js("document.getElementById('controller').value") == "")
         p.choose({"format": "c", "name": "2bad"})
         t.check("export: a name that is no C identifier is refused, with the reason",
                 p.js("document.getElementById('download').disabled")

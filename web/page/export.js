@@ -53,6 +53,10 @@ function fillExportChoices(tables) {
     $('encoding').replaceChildren(...optionTable.encoding.choices.map((c) => choiceOption(c)));
     $('scan').replaceChildren(...optionTable.scan.choices.map((c) => choiceOption(c)));
     $('bit-order').replaceChildren(new Option('按扫描方式', ''), ...optionTable.bitOrder.choices.map((c) => choiceOption(c)));
+    // A controller's preset sets the scan and the bit order of its display memory.
+    $('controller').replaceChildren(new Option('自定', ''), ...optionTable.controller.choices.map((c) => choiceOption(c)));
+    $('controller').options[0].title = '扫描和位序按下面的选择';
+    $('code-keys').replaceChildren(...optionTable.codes.choices.map((c) => choiceOption(c)));
     updateChoices();
 }
 
@@ -70,8 +74,11 @@ function updateChoices() {
     if (f.targets.includes(chosen))
         target.value = chosen;
     $('target').disabled = f.targets.length === 0;
-    for (const id of ['scan', 'bit-order'])
+    for (const id of ['controller', 'scan', 'bit-order'])
         $(id).disabled = !f.usesLayout;
+    for (const id of ['code-keys', 'lookup'])
+        $(id).disabled = !f.usesLookup;
+    $('with-ascii').disabled = !f.mixedRuns;
     $('invert').disabled = !f.usesInvert;
     $('name').disabled = !f.usesName;
     $('panel').disabled = !f.usesPanel;
@@ -92,6 +99,9 @@ function exportChoices() {
         invert: f.usesInvert && $('invert').checked,
         target: f.targets.length ? $('target').value : '',
         name: $('name').value,
+        codes: f.usesLookup ? $('code-keys').value : 'gbk',
+        lookup: checked('lookup'),
+        withAscii: checked('with-ascii'),
         halfWidth: checked('half-width'),
         unique: checked('unique'),
         sorted: checked('sorted'),
@@ -153,7 +163,7 @@ function scheduleExport() {
 
 // The controls' values by id, kept between visits.
 const kKeptChoices = ['export-format', 'panel', 'encoding', 'scan', 'bit-order', 'target', 'name', 'invert', 'unique',
-    'sorted', 'half-width', 'strict', 'size', 'face'];
+    'sorted', 'half-width', 'strict', 'size', 'face', 'controller', 'code-keys', 'with-ascii', 'lookup'];
 
 function keepChoices() {
     const values = {};
@@ -178,9 +188,26 @@ function restoreChoices(values) {
     }
 }
 
+function controllerPreset() {
+    return optionTable.controller.choices.find((c) => c.name === $('controller').value);
+}
+
+// A scan or bit order chosen by hand that is not the preset's leaves it.
+function followPreset(changed) {
+    const preset = controllerPreset();
+    if (changed === 'controller' && preset) {
+        $('scan').value = preset.scan;
+        $('bit-order').value = preset.bitOrder;
+    } else if ((changed === 'scan' || changed === 'bit-order') && preset
+        && ($('scan').value !== preset.scan || $('bit-order').value !== preset.bitOrder)) {
+        $('controller').value = '';
+    }
+}
+
 exportForm.addEventListener('change', (event) => {
     if (event.target.id === 'export-format')
         updateChoices();
+    followPreset(event.target.id);
     keepChoices();
     scheduleExport();
 });
