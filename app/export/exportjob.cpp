@@ -106,9 +106,11 @@ ExportResult runExport(const ExportRequest& request)
         r.error = u"没有字库 HZK16.GBK";
         return r;
     }
-    // The window's own font is the one it has loaded; every other is opened from its file.
+    // The window's own font is the one it has loaded; every other (a mixed
+    // table's ASCII font among them) is opened from its file.
+    const job::Request job = jobRequest(request);
     const job::FontOpener open = [&](const FontRequest& font) {
-        if (!windowFont)
+        if (!windowFont || font.path != job.font.path)
             return openGlyphFont(font);
         FontOpen opened;
         opened.font = std::make_unique<Hzk16Font>(request.windowFont);
@@ -116,7 +118,7 @@ ExportResult runExport(const ExportRequest& request)
     };
     OutputSink sink;
     const job::Report report = job::run(
-        jobRequest(request), open,
+        job, open,
         [&](std::u16string& text) {
             text = request.text;
             return true;

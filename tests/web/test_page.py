@@ -445,9 +445,12 @@ def main():
                 choices.get("encoding", "utf-8")).encode()
             t.check(f"export-copy {choices}: the whole output", p.copied("export") == digest(want))
         p.choose({"format": "c", "controller": "ssd1306"})
-        p.choose({"format": "c", "controller": "ssd1306", "scan": "rows"})
+        preset = "['controller', 'scan', 'bit-order'].map((id) => document.getElementById(id).value)"
+        t.check("export: the ssd1306 preset sets pages, lsb", p.js(preset) == ["ssd1306", "pages", "lsb"], p.js(preset))
+        p.js("(() => { const e = document.getElementById('scan'); e.value = 'rows';"
+             " e.dispatchEvent(new Event('change', {bubbles: true})); })()")
         t.check("export: a scan chosen by hand that is not the preset's leaves it (自定)",
-                p.js("document.getElementById('controller').value") == "")
+                p.js(preset)[:2] == ["", "rows"], p.js(preset))
         p.choose({"format": "c", "name": "2bad"})
         t.check("export: a name that is no C identifier is refused, with the reason",
                 p.js("document.getElementById('download').disabled")
