@@ -3,9 +3,12 @@
 # quorvel-cli drawing straight from a TrueType font (AR PL UMing, Debian's
 # fonts-arphic-uming) at 16 and 24 px, on the 6,763 hanzi of GB2312, side by
 # side with lv_font_conv (npm) making 1-bit glyphs of the same font and
-# characters. Reports the median wall time of RUNS runs, the ratio and each
-# one's peak memory. The peer is installed into BUILD_DIR/peers (never the
-# repository) and skipped when it cannot be installed.
+# characters: bare glyph bytes (--format bin against its bin), and whole LVGL
+# fonts of the hanzi and printable ASCII (--format lvgl against its C font,
+# --format lvgl-bin against its binary font file). Reports the median wall
+# time of RUNS runs, the ratio and each one's peak memory. The peer is
+# installed into BUILD_DIR/peers (never the repository) and skipped when it
+# cannot be installed.
 #   bench/truetype_peer.sh [BUILD_DIR] [RUNS]     (default: build/, 5 runs)
 set -euo pipefail
 
@@ -63,26 +66,40 @@ fi
 
 source "$root/bench/timing.sh"
 
-for size in 16 24; do
-  ours=("$cli" --font "$font" --size "$size" --format bin "$hanzi")
-  "${ours[@]}" >"$work/ours.bin"
-  expected=$((6763 * size * ((size + 7) / 8)))
-  actual=$(wc -c <"$work/ours.bin")
-  [ "$actual" -eq "$expected" ] || { echo "quorvel-cli wrote $actual bytes at $size px, not $expected" >&2; exit 1; }
-  theirs=()
-  [ -z "$peer" ] || theirs=("$peer" --font "$ttf" --size "$size" --bpp 1 --format bin --symbols "$hanzi"
-    -o "$work/theirs.bin")
-  our_times=() their_times=()
+ascii="$(/usr/bin/python3 -c 'print("".join(map(chr, range(0x20, 0x7F))), end="")')"
+
+# One comparison: our format and options against the peer's format, on text.
+compare() {
+  local size="$1" ours_format="$2" theirs_format="$3" text="$4"
+  shift 4
+  local ours=("$cli" --font "$font" --size "$size" --format "$ours_format" "$@" --output "$work/ours.out" -- "$text")
+  "${ours[@]}"
+  local theirs=()
+  [ -z "$peer" ] || theirs=("$peer" --font "$ttf" --size "$size" --bpp 1 --no-compress --format "$theirs_format"
+    --symbols "$text" -o "$work/theirs.out")
+  local our_times=() their_times=()
   for ((i = 0; i < runs; i++)); do
     our_times+=($(time_us "${ours[@]}"))
     [ -z "$peer" ] || their_times+=($(time_us "${theirs[@]}"))
   done
+  local our_us
   our_us=$(median "${our_times[@]}")
-  printf '%2d px  quorvel-cli %8d us %7d KB' "$size" "$our_us" "$(peak_kb "${ours[@]}")"
+  printf '%2d px %-9s quorvel-cli %8d us %7d KB' "$size" "$ours_format" "$our_us" "$(peak_kb "${ours[@]}")"
   if [ -n "$peer" ]; then
+    local their_us
     their_us=$(median "${their_times[@]}")
     printf '   lv_font_conv %8d us %7d KB   %s times faster' "$their_us" "$(peak_kb "${theirs[@]}")" \
       "$(awk -v a="$their_us" -v b="$our_us" 'BEGIN { printf "%.1f", a / b }')"
   fi
   echo
+}
+
+for size in 16 24; do
+  "$cli" --font "$font" --size "$size" --format bin "$hanzi" >"$work/ours.bin"
+  expected=$((6763 * size * ((size + 7) / 8)))
+  actual=$(wc -c <"$work/ours.bin")
+  [ "$actual" -eq "$expected" ] || { echo "quorvel-cli wrote $actual bytes at $size px, not $expected" >&2; exit 1; }
+  compare "$size" bin bin "$hanzi"
+  compare "$size" lvgl lvgl "$ascii$hanzi" --with-ascii --name uming
+  compare "$size" lvgl-bin bin "$ascii$hanzi" --with-ascii
 done

@@ -78,6 +78,9 @@ void take(Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder
     case OptionId::Invert:
         o.format.layout.invert = true;
         break;
+    case OptionId::Proportional:
+        o.format.proportional = true;
+        break;
     case OptionId::Target:
         target = Target(n);
         break;

@@ -500,6 +500,13 @@ Outcome execute(const Options& options, const Environment& env)
         return r;
     case job::Outcome::InputFailed:
         return r;
+    case job::Outcome::NoAdvances:
+        r.err
+            = note("option '--proportional' needs a font that is drawn (TrueType, OpenType, BDF, PCF, .hex): "
+                  + report.fontDescription + " is a font image, which has no advances")
+            + tryHelp();
+        r.status = 2;
+        return r;
     default:
         break;
     }

@@ -67,8 +67,11 @@ FontRequest fontRequest(const Request& request)
     return font;
 }
 
-Report run(const Request& request, const FontOpener& openFont, const InputReader& readInput, OutputSink& sink)
+Report run(const Request& asked, const FontOpener& openFont, const InputReader& readInput, OutputSink& sink)
 {
+    Request request = asked;
+    if (formatInfo(request.format.format).bothWidths && !request.selection.halfWidth)
+        request.selection.withAscii = true;
     Report r;
     r.font = openFont(fontRequest(request));
     if (!r.font.ok()) {
@@ -105,6 +108,11 @@ Report run(const Request& request, const FontOpener& openFont, const InputReader
     }
     const GlyphFont& font = fallback ? *fallback : *r.font.font;
     r.fontDescription = font.description();
+    if (request.format.proportional && !font.hasAdvances()) {
+        r.outcome = Outcome::NoAdvances;
+        r.failure = "proportional glyphs need a font that is drawn; a font image has no advances";
+        return r;
+    }
     if (request.selection.withAscii) {
         openAsciiFont(request, openFont, r);
         if (!r.asciiFont.ok()) {

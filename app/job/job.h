@@ -50,6 +50,7 @@ enum class Outcome {
     Refused, // strict, and characters cannot be had: nothing written
     WriteFailed, // the sink failed: Report::failure holds the system's reason
     Unwritable, // the format cannot hold the run (Report::failure says why): nothing written
+    NoAdvances, // proportional glyphs from a font image, which has no advances: nothing written
 };
 
 struct Report {

@@ -285,6 +285,10 @@ bool usesLookup(const FormatInfo& f)
 {
     return f.usesLookup;
 }
+bool usesProportional(const FormatInfo& f)
+{
+    return f.usesProportional;
+}
 bool isText(const FormatInfo& f)
 {
     return !f.binary;
@@ -352,6 +356,10 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Invert, .name = "--invert",
         .help = "lit dots as 0 bits, clear dots as 1 (dots beyond the glyph stay 0)",
         .label = u"反显", .tip = u"亮点为 0,暗点为 1 (字形以外的位仍为 0)", .settingsKey = "invert", .usedBy = usesInvert });
+    t.push_back({ .id = I::Proportional, .name = "--proportional",
+        .help = formatsWith(usesProportional) + ": each glyph advances by the font's own advance width, in whole dots, instead of its cell's width (a font that is drawn, not an image)",
+        .label = u"等比宽度", .tip = u"每个字按字体自己的步进宽度排列,而不是字格的宽度 (只用于绘制的字体,不用于字库映像)",
+        .usedBy = usesProportional });
     t.push_back({ .id = I::Target, .name = "--target", .kind = K::Choice, .placeholder = "NAME", .noun = "target",
         .choices = targetChoices(),
         .help = targetHelp(),

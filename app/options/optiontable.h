@@ -33,6 +33,7 @@ enum class OptionId {
     Scan,
     BitOrder,
     Invert,
+    Proportional,
     Target,
     Name,
     Input,

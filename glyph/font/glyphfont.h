@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -13,6 +14,12 @@ namespace quorvel {
 /// The bytes of a clear glyph of any size up to the largest, for the
 /// characters a font has no place for.
 inline constexpr std::array<std::uint8_t, fullWidth(kMaxGlyphHeight).imageBytes()> kClearGlyph {};
+
+/// A glyph's own horizontal measures, from a font that has them.
+struct GlyphMetrics {
+    int advance = 0; ///< how far the pen moves past the glyph, in whole dots
+    int pen = 0; ///< the cell's column where the pen stands, left of the glyph's dots by its bearing
+};
 
 /// Where glyphs come from: a font image in memory or a font rendered on demand.
 /// The pipeline asks it for one character's glyph at a time.
@@ -34,6 +41,12 @@ public:
     /// from a font that keeps no glyphs, whose glyph() makes each. Lets a run
     /// look each glyph up once and copy nothing.
     virtual const std::uint8_t* keptGlyph(char16_t /*character*/) const { return nullptr; }
+
+    /// The character's own advance and where its pen stands in the cell, for
+    /// a font that is drawn; nothing from an image, which has no advances.
+    virtual std::optional<GlyphMetrics> metrics(char16_t /*character*/) const { return std::nullopt; }
+    /// True when metrics() gives each glyph's advance.
+    virtual bool hasAdvances() const { return false; }
 
     /// The rows of each cell above the baseline that all its glyphs stand on.
     virtual int baseline() const { return defaultBaseline(glyphSize().height); }

@@ -189,6 +189,7 @@ struct FreeTypeFont::Face {
     bool outlines = false;
     int pixels = 0; // size of the strike or of the rendering
     int baseline = 0; // row of the baseline in the cell, counted from the top
+    GlyphMetrics last; // of the glyph drawn last
     std::string failure; // why the last glyph failed
     int lost = 0; // lit dots of the last glyph outside the cell
 
@@ -277,6 +278,11 @@ GlyphSize FreeTypeFont::cell() const
     return m_face->cell;
 }
 
+GlyphMetrics FreeTypeFont::metrics() const
+{
+    return m_face->last;
+}
+
 int FreeTypeFont::baseline() const
 {
     return m_face->baseline;
@@ -286,6 +292,7 @@ Drawn FreeTypeFont::draw(char32_t character, std::span<std::uint8_t> out)
 {
     Face& f = *m_face;
     std::fill(out.begin(), out.end(), std::uint8_t { 0 });
+    f.last = { f.cell.width, 0 };
     const FT_UInt index = FT_Get_Char_Index(f.face, character);
     if (index == 0)
         return Drawn::Missing;
@@ -310,6 +317,7 @@ Drawn FreeTypeFont::draw(char32_t character, std::span<std::uint8_t> out)
     const int advance = roundedPixels(slot->advance.x);
     const int pen = advance > 0 && advance < f.cell.width ? (f.cell.width - advance) / 2 : 0;
     f.lost = placeInCell(bitmap, pen + slot->bitmap_left, f.baseline - slot->bitmap_top, f.cell, out);
+    f.last = { advance, pen };
     return Drawn::Glyph;
 }
 

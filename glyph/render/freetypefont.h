@@ -24,6 +24,7 @@ public:
     GlyphSize cell() const override;
     int baseline() const override;
     int lostDots() const override;
+    GlyphMetrics metrics() const override;
     Drawn draw(char32_t character, std::span<std::uint8_t> out) override;
     std::string failure() const override;
     std::string description() const override;

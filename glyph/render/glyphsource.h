@@ -28,6 +28,8 @@ public:
     /// Draws the character's glyph, placed in the cell, into out
     /// (cell().imageBytes() bytes); out is all 0 unless the result is Glyph.
     virtual Drawn draw(char32_t character, std::span<std::uint8_t> out) = 0;
+    /// The advance of the glyph drawn last and where its pen stood in the cell.
+    virtual GlyphMetrics metrics() const { return { cell().width, 0 }; }
     /// The rows of the cell above the baseline its glyphs stand on.
     virtual int baseline() const { return defaultBaseline(cell().height); }
     /// How many lit dots of the last Glyph draw fell outside the cell.

@@ -132,6 +132,7 @@ HexFont HexFont::parse(std::istream& in, const std::string& name, GlyphSize cell
 Drawn HexFont::draw(char32_t character, std::span<std::uint8_t> out)
 {
     const auto it = m_glyphs.find(character);
+    m_last = { m_cell.width, 0 };
     if (it == m_glyphs.end()) {
         std::fill(out.begin(), out.end(), std::uint8_t { 0 });
         return Drawn::Missing;
@@ -145,6 +146,8 @@ Drawn HexFont::draw(char32_t character, std::span<std::uint8_t> out)
                 bitmap.set(x, y);
     // Centred: Unifont's 8-wide glyphs stand in columns 4 to 11 of a 16-dot cell.
     m_lost = placeInCell(bitmap, (m_cell.width - width) / 2, (m_cell.height - kHexHeight) / 2, m_cell, out);
+    // Unifont's glyphs fill their width: they advance by it.
+    m_last = { width, (m_cell.width - width) / 2 };
     return Drawn::Glyph;
 }
 

@@ -27,6 +27,7 @@ public:
     GlyphSize cell() const override { return m_cell; }
     int lostDots() const override { return m_lost; }
     int baseline() const override;
+    GlyphMetrics metrics() const override { return m_last; }
     Drawn draw(char32_t character, std::span<std::uint8_t> out) override;
     std::string description() const override;
 
@@ -42,6 +43,7 @@ private:
     GlyphSize m_cell;
     int m_narrow = 0;
     int m_lost = 0; // of the last glyph drawn
+    GlyphMetrics m_last;
 };
 
 /// True when the text's first non-blank line is a .hex glyph line (the

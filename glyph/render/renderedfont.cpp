@@ -45,6 +45,11 @@ public:
 
     GlyphSize glyphSize() const override { return m_source->cell(); }
     int baseline() const override { return m_source->baseline(); }
+    std::optional<GlyphMetrics> metrics(char16_t character) const override
+    {
+        return entry(character).metrics;
+    }
+    bool hasAdvances() const override { return true; }
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     const std::uint8_t* keptGlyph(char16_t character) const override { return entry(character).bytes.data(); }
     int lostDots(char16_t character) const override { return entry(character).lost; }
@@ -56,6 +61,7 @@ private:
     struct Entry {
         Drawn drawn = Drawn::Missing;
         std::vector<std::uint8_t> bytes;
+        GlyphMetrics metrics;
         std::string failure; // for Drawn::Failed
         int lost = 0; // lit dots outside the cell
     };
@@ -79,6 +85,7 @@ DrawnFont::Entry DrawnFont::drawWith(GlyphSource& source, char16_t character)
     e.drawn = source.draw(character, e.bytes);
     if (e.drawn == Drawn::Glyph)
         e.lost = source.lostDots();
+    e.metrics = source.metrics();
     if (e.drawn == Drawn::Failed) {
         e.failure = source.failure();
         std::fill(e.bytes.begin(), e.bytes.end(), std::uint8_t { 0 });

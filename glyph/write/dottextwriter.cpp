@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/trimmedglyph.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
 
+#include <algorithm>
 #include <cstring>
 
 // A picture of each glyph for a terminal: a line with the character and its
@@ -68,6 +71,35 @@ void appendPictures(std::string& out, const BitmapRun& run, std::size_t first, s
     out.resize(static_cast<std::size_t>(p - out.data()));
 }
 
+// Pictures as wide as each glyph's own advance, from where its pen stands
+// (and wider where its dots reach past the advance, so that none is lost).
+void appendProportionalPictures(
+    std::string& out, const GlyphRun& run, std::size_t first, std::size_t count, const FormatOptions& options)
+{
+    const char lit = options.layout.invert ? '.' : '#', clear = options.layout.invert ? '#' : '.';
+    for (std::size_t i = first; i < first + count; ++i) {
+        const CellGlyph g = cellGlyph(run, i, true);
+        const TrimmedGlyph t = trimGlyph(g, 0);
+        const int from = t.width ? std::min(g.pen, g.pen + t.left) : g.pen;
+        const int to = std::max(g.pen + g.advance, t.width ? g.pen + t.left + t.width : 0);
+        char label[16];
+        char* p = parts::writeCharacter(label, static_cast<char16_t>(g.code), options.encoding);
+        if (p != label)
+            *p++ = ' ';
+        p = parts::put(p, "0x");
+        p = parts::writeHex(p, parts::codeOf(static_cast<char16_t>(g.code)), 4);
+        out.append(label, p);
+        out.push_back('\n');
+        for (int y = 0; y < g.cell.height; ++y) {
+            const std::uint8_t* row = g.rows.data() + static_cast<std::size_t>(y * g.cell.rowBytes());
+            for (int x = from; x < to; ++x)
+                out.push_back(x >= 0 && x < g.cell.width && (row[x / 8] >> (7 - x % 8) & 1) ? lit : clear);
+            out.push_back('\n');
+        }
+        out.push_back('\n');
+    }
+}
+
 // A picture's label line, its place and name, then its rows and an empty line.
 void appendFrame(std::string& out, const BitmapRun& run, std::size_t i, const FormatOptions& options)
 {
@@ -91,6 +123,10 @@ bool dotText(const BitmapRun& run, const FormatOptions& options, OutputSink& sin
                    [&](std::size_t first, std::size_t) { appendFrame(sink.buffer(), run, first, options); },
                    1)
             && parts::finish(sink);
+    if (const auto* glyphs = dynamic_cast<const GlyphRun*>(&run); glyphs && options.proportional)
+        return parts::eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
+            appendProportionalPictures(sink.buffer(), *glyphs, first, count, options);
+        }) && parts::finish(sink);
     parts::Slices slices(run, options.layout);
     return parts::eachSlice(run.size(), sink, [&](std::size_t first, std::size_t count) {
         appendPictures(sink.buffer(), run, first, count, slices.images(first, count), options);

@@ -22,17 +22,17 @@ constexpr Target kAsmTargets[] = { Target::Keil, Target::Sdcc };
 
 // clang-format off
 constexpr FormatInfo kFormats[] = {
-    // format            name      suffix  layout invert targets      name   panel  binary mixed  lookup
-    { Format::Panels,    "panels", ".txt", false, false, {},          false, true,  false, false, false },
-    { Format::C,         "c",      ".c",   true,  true,  kCTargets,   true,  false, false, true,  true  },
-    { Format::Header,    "h",      ".h",   true,  true,  kCTargets,   true,  false, false, true,  true  },
-    { Format::Binary,    "bin",    ".bin", true,  true,  {},          false, false, true,  true,  false },
-    { Format::Assembler, "asm",    ".asm", true,  true,  kAsmTargets, true,  false, false, true,  false },
-    { Format::Text,      "text",   ".txt", false, true,  {},          false, false, false, true,  false },
-    { Format::U8g2,      "u8g2",   ".c",   false, false, {},          true,  false, false, false, false },
-    { Format::Lvgl,      "lvgl",   ".c",   false, false, {},          true,  false, false, false, false },
-    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},       false, false, true,  false, false },
-    { Format::Xbm,       "xbm",    ".xbm", false, true,  {},          true,  false, false, false, false },
+    // format             name        suffix  layout invert targets      name   panel  binary mixed  lookup proportional both widths
+    { Format::Panels,     "panels",   ".txt", false, false, {},          false, true,  false, false, false, false, false },
+    { Format::C,          "c",        ".c",   true,  true,  kCTargets,   true,  false, false, true,  true,  false, false },
+    { Format::Header,     "h",        ".h",   true,  true,  kCTargets,   true,  false, false, true,  true,  false, false },
+    { Format::Binary,     "bin",      ".bin", true,  true,  {},          false, false, true,  true,  false, false, false },
+    { Format::Assembler,  "asm",      ".asm", true,  true,  kAsmTargets, true,  false, false, true,  false, false, false },
+    { Format::Text,       "text",     ".txt", false, true,  {},          false, false, false, true,  false, true,  false },
+    { Format::U8g2,       "u8g2",     ".c",   false, false, {},          true,  false, false, true,  false, true,  true  },
+    { Format::Lvgl,       "lvgl",     ".c",   false, false, {},          true,  false, false, true,  false, true,  true  },
+    { Format::LvglBinary, "lvgl-bin", ".bin", false, false, {},          false, false, true,  true,  false, true,  true  },
+    { Format::Xbm,        "xbm",      ".xbm", false, true,  {},          true,  false, false, false, false, false, false },
 };
 // clang-format on
 

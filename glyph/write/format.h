@@ -84,6 +84,9 @@ struct FormatOptions {
     std::string name = "hz"; ///< the C identifier of the tables
     CodeKeys codes = CodeKeys::Gbk; ///< c and h: what NAME_codes holds
     bool lookup = false; ///< c and h: NAME_find, NAME_next and NAME_draw beside the tables
+    /// Each glyph advances by the font's own advance (a drawn font's), not
+    /// its cell's width: the display-library formats and the dot pictures.
+    bool proportional = false;
 };
 
 /// What a format is called and which choices it uses: one row per format,
@@ -102,6 +105,10 @@ struct FormatInfo {
     bool binary; ///< bytes, not text (so no --encoding)
     bool mixedRuns; ///< --with-ascii: half-width ASCII glyphs beside the full-width ones
     bool usesLookup; ///< --codes, --lookup: keys and the code that finds and draws
+    bool usesProportional; ///< --proportional
+    /// Takes the printable ASCII characters too, half-width, without
+    /// --with-ascii: a display library's font, whose strings mix both.
+    bool bothWidths;
 
     /// True when the format takes --target.
     bool usesTarget() const { return !targets.empty(); }

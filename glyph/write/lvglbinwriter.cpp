@@ -175,9 +175,9 @@ void writeCmaps(Bytes& out, const std::vector<Cmap>& maps)
 
 } // namespace
 
-bool lvglBinary(const GlyphRun& run, const FormatOptions&, OutputSink& sink)
+bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const TrimmedFont font = trimmedFont(run);
+    const TrimmedFont font = trimmedFont(run, options.proportional);
     checkGlyphCount(font.glyphs.size(), "lvgl-bin");
     const Fields f = fieldsOf(font.glyphs);
 

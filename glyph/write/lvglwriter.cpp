@@ -113,7 +113,7 @@ std::string fontDefinitions(const std::string& name, const TrimmedFont& font, st
 
 bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const TrimmedFont font = trimmedFont(run);
+    const TrimmedFont font = trimmedFont(run, options.proportional);
     checkGlyphCount(font.glyphs.size(), "lvgl");
     const Bitmaps bitmaps = bitmapsOf(font.glyphs);
     const std::vector<Cmap> maps = cmapsOf(font.glyphs);

@@ -54,11 +54,24 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
     return t;
 }
 
-TrimmedFont trimmedFont(const GlyphRun& run)
+CellGlyph cellGlyph(const GlyphRun& run, std::size_t i, bool proportional)
+{
+    const GlyphSize size = run.glyphSize(i);
+    const char16_t c = run.chars()[i];
+    CellGlyph cell { c, size, run.glyph(i), size.width, 0 };
+    const GlyphFont& font = run.fromAsciiFont(i) ? *run.asciiFont() : run.font();
+    if (proportional)
+        if (const std::optional<GlyphMetrics> m = font.metrics(c)) {
+            cell.advance = m->advance;
+            cell.pen = m->pen;
+        }
+    return cell;
+}
+
+TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
 {
     TrimmedFont font;
-    const GlyphSize size = run.glyphSize();
-    font.lineHeight = size.height;
+    font.lineHeight = run.glyphSize().height;
     font.ascent = run.font().baseline();
     font.descent = font.lineHeight - font.ascent;
 
@@ -77,8 +90,7 @@ TrimmedFont trimmedFont(const GlyphRun& run)
     for (std::size_t i : order) {
         if (lacking.contains(chars[i]))
             continue;
-        const CellGlyph cell { chars[i], size, run.glyph(i), size.width, 0 };
-        font.glyphs.push_back(trimGlyph(cell, font.ascent));
+        font.glyphs.push_back(trimGlyph(cellGlyph(run, i, proportional), font.ascent));
     }
     return font;
 }

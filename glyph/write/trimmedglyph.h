@@ -62,7 +62,12 @@ struct TrimmedFont {
     std::vector<TrimmedGlyph> glyphs;
 };
 
-/// The run's glyphs cut to their boxes, each advancing by its cell's width.
-TrimmedFont trimmedFont(const GlyphRun& run);
+/// The run's glyphs cut to their boxes, each advancing by its cell's width,
+/// or, proportional, by its font's own advance from where its pen stands in
+/// the cell (a glyph whose font has no advances keeps its cell's).
+TrimmedFont trimmedFont(const GlyphRun& run, bool proportional);
+
+/// The glyph of a run's character i as a cell, advancing as trimmedFont says.
+CellGlyph cellGlyph(const GlyphRun& run, std::size_t i, bool proportional);
 
 } // namespace quorvel

@@ -310,7 +310,7 @@ U8g2Font encode(const TrimmedFont& font)
 
 bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const TrimmedFont font = trimmedFont(run);
+    const TrimmedFont font = trimmedFont(run, options.proportional);
     const U8g2Font u = encode(font);
     const std::span<const std::uint8_t> bytes = u.bytes;
     const auto part = [&](std::size_t from, std::size_t to) { return bytes.subspan(from, to - from); };

@@ -231,6 +231,9 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
         {{"--font", s_font, "--output", s_font, "汉"}, "", 2, "quorvel-cli: --output " + s_font + " is the font file " + s_font + "; choose another output\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--font", s_font, "--face", "1", "汉"}, "", 2, "quorvel-cli: --face picks a face of a font collection; " + s_font + " is a font image, which has none\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--bogus", "汉"},                  "",         2, "quorvel-cli: unknown option '--bogus'\nTry 'quorvel-cli --help' for more information.\n"},
+        // A font image has no advances to be proportional by; a format without advances takes no --proportional.
+        {{"--font", s_font, "--format", "u8g2", "--proportional", "汉"}, "", 2, "quorvel-cli: option '--proportional' needs a font that is drawn"},
+        {{"--format", "c", "--proportional", "汉"}, "",  2, "quorvel-cli: option '--proportional' does not apply to --format c"},
         {{"--panel", "diagonal"},            "",         2, "quorvel-cli: unknown panel 'diagonal'"},
         {{"--font"},                         "",         2, "quorvel-cli: option '--font' needs a value\nTry 'quorvel-cli --help' for more information.\n"},
         {{"--help", "--bogus"},              "",         0, "", false},

@@ -25,11 +25,13 @@ namespace {
 
 constexpr Format kLibraryFormats[] = { Format::U8g2, Format::Lvgl, Format::LvglBinary };
 
-std::string written(const GlyphRun& run, Format format, const std::string& name = "font")
+std::string written(
+    const GlyphRun& run, Format format, const std::string& name = "font", bool proportional = false)
 {
     FormatOptions options;
     options.format = format;
     options.name = name;
+    options.proportional = proportional;
     OutputSink sink;
     EXPECT_TRUE(writeFormat(run, options, sink));
     return sink.collected();
@@ -260,6 +262,43 @@ TEST(LvglFont, MarksABitmapPastTheSmallIndexAsNeedingTheLargeFormat)
     EXPECT_NE(written(large, Format::Lvgl).find("#if !LV_FONT_FMT_TXT_LARGE\n#error"), std::string::npos);
     const GlyphRun small(font, chars.substr(0, 100));
     EXPECT_EQ(written(small, Format::Lvgl).find("LV_FONT_FMT_TXT_LARGE"), std::string::npos);
+}
+
+// A Unifont .hex font: 'A' 8 dots wide and 汉 16, each filling its width.
+std::string hexFont()
+{
+    return "0041:" + std::string(32, 'F') + "\n6C49:" + std::string(32, '0') + std::string(32, 'A') + "\n";
+}
+
+TEST(Proportional, EachGlyphAdvancesByItsFontsOwnWidthFromItsPen)
+{
+    TempDir dir;
+    const std::unique_ptr<GlyphFont> font = rendered(dir.write("u.hex", hexFont()), 16);
+    const GlyphRun run(*font, u"A汉A");
+    // 'A' stands in columns 4 to 11 of its 16-dot cell and advances by 8.
+    const std::vector<std::string> cells = cellsSideBySide(run);
+    std::vector<std::string> expected(16);
+    for (std::size_t y = 0; y < 16; ++y)
+        expected[y] = cells[y].substr(4, 8) + cells[y].substr(16, 16) + cells[y].substr(36, 8);
+    for (Format format : kLibraryFormats) {
+        SCOPED_TRACE(std::string(formatInfo(format).name));
+        const LibFont lib = decoded(written(run, format, "font", true), format);
+        ASSERT_EQ(lib.error, "");
+        EXPECT_EQ(lib.glyphs.at(U'A').advance, 8);
+        EXPECT_EQ(lib.glyphs.at(U'A').left, 0);
+        std::string error;
+        EXPECT_EQ(drawString(lib, U"A汉A", error), expected);
+    }
+    // The dot pictures are as wide as the advances.
+    const std::string text = written(run, Format::Text, "font", true);
+    EXPECT_EQ(
+        text.substr(0, text.find("\n\n")), "A 0x0041\n" + [] {
+            std::string rows;
+            for (int y = 0; y < 16; ++y)
+                rows += "########\n";
+            rows.pop_back();
+            return rows;
+        }());
 }
 
 } // namespace
