@@ -16,6 +16,8 @@ namespace quorvel::writers {
 namespace {
 
 using namespace lvglparts;
+using parts::signedBits;
+using parts::unsignedBits;
 
 class Bytes {
 public:
@@ -82,19 +84,6 @@ private:
     std::vector<std::uint8_t> m_bytes;
     std::size_t m_bit = 0;
 };
-
-int unsignedBits(int v)
-{
-    int bits = 0;
-    for (; v > 0; v >>= 1)
-        ++bits;
-    return std::max(bits, 1);
-}
-
-int signedBits(int v)
-{
-    return (v < 0 ? unsignedBits(-v - 1) : unsignedBits(v)) + 1;
-}
 
 struct Fields {
     int xy = 1, wh = 1, advance = 1;

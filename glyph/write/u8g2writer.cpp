@@ -28,21 +28,6 @@ constexpr std::size_t kLargestGlyph = 255;
 // Glyphs above U+00FF a jump table entry leads to; u8g2 then searches them in turn.
 constexpr std::size_t kJumpBlock = 100;
 
-// Bits for v >= 0 as an unsigned field.
-int unsignedBits(int v)
-{
-    int bits = 0;
-    for (; v > 0; v >>= 1)
-        ++bits;
-    return bits;
-}
-
-// Bits for v as a signed field, stored as v + 2^(bits - 1).
-int signedBits(int v)
-{
-    return (v < 0 ? unsignedBits(-v - 1) : unsignedBits(v)) + 1;
-}
-
 // Bits appended least significant first, as u8g2 reads them.
 class BitStream {
 public:

@@ -237,6 +237,19 @@ void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char3
     appendByteLine(out, bytes, std::string_view(label, static_cast<std::size_t>(end - label)));
 }
 
+int unsignedBits(int v)
+{
+    int bits = 0;
+    for (; v > 0; v >>= 1)
+        ++bits;
+    return bits;
+}
+
+int signedBits(int v)
+{
+    return (v < 0 ? unsignedBits(-v - 1) : unsignedBits(v)) + 1;
+}
+
 std::string upperName(std::string_view name)
 {
     std::string upper(name);

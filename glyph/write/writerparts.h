@@ -130,6 +130,11 @@ void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char3
 void appendDataLines(std::string& out, std::span<const std::uint8_t> bytes, std::string_view lead,
     const NumberItems& items, std::size_t perLine, bool endComma);
 
+/// The bits a field needs to hold v >= 0 unsigned (0 for 0).
+int unsignedBits(int v);
+/// The bits a field needs to hold v in two's complement, or biased by half its range.
+int signedBits(int v);
+
 /// Appends s at p and returns the end.
 inline char* put(char* p, std::string_view s)
 {

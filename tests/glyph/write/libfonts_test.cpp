@@ -53,9 +53,9 @@ LibFont decoded(const std::string& out, Format format, const std::string& name =
 // The run's cells side by side, as '#' and '.' rows.
 std::vector<std::string> cellsSideBySide(const GlyphRun& run)
 {
-    const GlyphSize size = run.glyphSize();
-    std::vector<std::string> rows(static_cast<std::size_t>(size.height));
+    std::vector<std::string> rows(static_cast<std::size_t>(run.glyphSize().height));
     for (std::size_t i = 0; i < run.size(); ++i) {
+        const GlyphSize size = run.glyphSize(i);
         const std::span<const std::uint8_t> g = run.glyph(i);
         for (int y = 0; y < size.height; ++y)
             for (int x = 0; x < size.width; ++x)
@@ -75,6 +75,8 @@ struct Source {
     const char* name;
     std::function<std::unique_ptr<GlyphFont>(const TempDir&)> open;
     std::u16string chars;
+    // The half-width font of a mixed run, or nothing.
+    std::function<std::unique_ptr<GlyphFont>(const TempDir&)> openAscii = {};
 };
 
 void PrintTo(const Source& s, std::ostream* os)
@@ -130,7 +132,8 @@ TEST_P(LibraryFonts, DrawTheCellsOnOneBaseline)
     const Source& s = GetParam();
     TempDir dir;
     const std::unique_ptr<GlyphFont> font = s.open(dir);
-    const GlyphRun run(*font, s.chars);
+    const std::unique_ptr<GlyphFont> ascii = s.openAscii ? s.openAscii(dir) : nullptr;
+    const GlyphRun run = ascii ? GlyphRun(*font, *ascii, s.chars) : GlyphRun(*font, s.chars);
     const std::vector<std::string> cells = cellsSideBySide(run);
     for (Format format : kLibraryFormats) {
         SCOPED_TRACE(std::string(formatInfo(format).name));
@@ -138,6 +141,8 @@ TEST_P(LibraryFonts, DrawTheCellsOnOneBaseline)
         ASSERT_EQ(lib.error, "");
         EXPECT_EQ(lib.ascent, font->baseline());
         EXPECT_EQ(lib.ascent + lib.descent, run.glyphSize().height);
+        if (ascii)
+            EXPECT_EQ(lib.glyphs.at(U'A').advance, run.halfSize().width);
         std::string error;
         EXPECT_EQ(drawString(lib, codePoints(s.chars), error), cells);
         EXPECT_EQ(error, "");
