@@ -53,7 +53,12 @@ hanzi="$(cat "$work/hanzi.txt")"
 peer=""
 if apt_install nodejs python3-fonttools 2>/dev/null && { command -v npm >/dev/null || apt_install npm; }; then
   lv="$peers/lv_font_conv/node_modules/.bin/lv_font_conv"
-  [ -x "$lv" ] || npm install --prefix "$peers/lv_font_conv" --no-audit --no-fund --silent lv_font_conv >&2 || true
+  if [ ! -x "$lv" ]; then
+    # npm installs into a folder of its own only when it holds a package.json.
+    mkdir -p "$peers/lv_font_conv"
+    [ -f "$peers/lv_font_conv/package.json" ] || echo '{ "private": true }' >"$peers/lv_font_conv/package.json"
+    npm install --prefix "$peers/lv_font_conv" --no-audit --no-fund --silent lv_font_conv >&2 || true
+  fi
   ttf="$peers/uming-face0.ttf"
   if [ -x "$lv" ] && { [ -f "$ttf" ] || /usr/bin/python3 -c "
 import sys
