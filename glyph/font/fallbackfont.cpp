@@ -51,6 +51,18 @@ int FallbackFont::lostDots(char16_t character) const
     return from ? m_fonts[from - 1u]->lostDots(character) : 0;
 }
 
+std::optional<GlyphMetrics> FallbackFont::metrics(char16_t character) const
+{
+    // The advance of the font the glyph came from.
+    const std::uint8_t from = m_from[character];
+    return m_fonts[from ? from - 1u : 0]->metrics(character);
+}
+
+bool FallbackFont::hasAdvances() const
+{
+    return std::all_of(m_fonts.begin(), m_fonts.end(), [](const GlyphFont* f) { return f->hasAdvances(); });
+}
+
 std::string FallbackFont::description() const
 {
     std::string r = m_fonts.front()->description();

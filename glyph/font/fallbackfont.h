@@ -20,6 +20,8 @@ public:
     int baseline() const override { return m_fonts.front()->baseline(); }
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     int lostDots(char16_t character) const override;
+    std::optional<GlyphMetrics> metrics(char16_t character) const override;
+    bool hasAdvances() const override;
     std::string description() const override;
 
     /// How many glyphs each font gave so far, in the fonts' order: each
