@@ -70,7 +70,11 @@ FontRequest fontRequest(const Request& request)
 Report run(const Request& asked, const FontOpener& openFont, const InputReader& readInput, OutputSink& sink)
 {
     Request request = asked;
-    if (formatInfo(request.format.format).bothWidths && !request.selection.halfWidth)
+    // A display library's font takes the ASCII characters too; when no ASCII
+    // font is to be had for them and none was asked for, it goes without.
+    const bool impliedAscii = formatInfo(request.format.format).bothWidths && !request.selection.halfWidth
+        && !request.selection.withAscii;
+    if (impliedAscii)
         request.selection.withAscii = true;
     Report r;
     r.font = openFont(fontRequest(request));
@@ -115,11 +119,15 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
     }
     if (request.selection.withAscii) {
         openAsciiFont(request, openFont, r);
-        if (!r.asciiFont.ok()) {
+        if (!r.asciiFont.ok() && impliedAscii) {
+            r.asciiFont = FontOpen();
+            request.selection.withAscii = false;
+        } else if (!r.asciiFont.ok()) {
             r.outcome = Outcome::AsciiFontFailed;
             return r;
+        } else {
+            r.asciiFontDescription = r.asciiFont.font->description();
         }
-        r.asciiFontDescription = r.asciiFont.font->description();
     }
 
     Selection selection;
