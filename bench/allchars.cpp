@@ -14,7 +14,7 @@ int main(int argc, char** argv)
 {
     using namespace quorvel;
     std::u16string chars;
-    for (int g = 0; g < kGlyphCount; ++g) {
+    for (int g = 0; g < kGbkGlyphs; ++g) {
         const char16_t c = cp936::character(gbkAtGlyph(g));
         // Positions GBK leaves unassigned stand for private-use characters.
         if (c != 0 && !(c >= 0xE000 && c <= 0xF8FF))

@@ -4,7 +4,7 @@
 #include "app/cli/cli.h"
 #include "app/window/generator.h"
 #include "glyph/font/glyphindex.h"
-#include "glyph/font/hzk16font.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
@@ -16,12 +16,12 @@ namespace {
 
 using namespace quorvel;
 
-std::shared_ptr<const FontData> syntheticFont()
+std::shared_ptr<const ImageFont> syntheticFont()
 {
-    std::vector<std::uint8_t> bytes(FontData::kFileSize);
+    std::vector<std::uint8_t> bytes(ImageShape {}.fileBytes());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
-    return std::make_shared<const FontData>(std::move(bytes));
+    return std::make_shared<const ImageFont>(kWindowFontShape, std::move(bytes), kFontFileName);
 }
 
 // count double-byte characters taken in turn from every assigned position,
@@ -29,7 +29,7 @@ std::shared_ptr<const FontData> syntheticFont()
 std::u16string input(std::size_t count)
 {
     std::u16string chars;
-    for (int g = 0; g < kGlyphCount; ++g)
+    for (int g = 0; g < kGbkGlyphs; ++g)
         if (const char16_t c = cp936::character(gbkAtGlyph(g)))
             chars.push_back(c);
     std::u16string s;
@@ -72,7 +72,7 @@ void cliStreamed(benchmark::State& state, TextEncoding encoding)
     options.format.encoding = encoding;
     std::size_t bytes = 0;
     cli::Environment env;
-    env.openFont = [&font](const FontRequest&) { return FontOpen { std::make_unique<Hzk16Font>(font) }; };
+    env.openFont = [&font](const FontRequest&) { return FontOpen { font }; };
     env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
     env.writeOutput = [&bytes](std::string_view piece, std::string&) {
         bytes += piece.size();

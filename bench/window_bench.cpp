@@ -64,11 +64,11 @@ fs::path fontFile()
 {
     const fs::path beside
         = fs::path(QCoreApplication::applicationDirPath().toStdU16String()) / quorvel::kFontFileName;
-    if (quorvel::loadFont(beside).ok())
+    if (quorvel::loadWindowFont(beside).ok())
         return beside;
     const fs::path made = fs::temp_directory_path() / "quorvel-window-bench-HZK16.GBK";
     std::ofstream out(made, std::ios::binary);
-    for (std::uint64_t i = 0; i < quorvel::FontData::kFileSize; ++i)
+    for (std::uint64_t i = 0; i < quorvel::ImageShape {}.fileBytes(); ++i)
         out.put(static_cast<char>((i * 37 + i / 32) & 0xFF));
     return made;
 }

@@ -10,16 +10,14 @@ constexpr std::uint16_t kByPosition[kPositions] = {
 #include "cp936_table.inc"
 };
 
-constexpr int kTrailsPerLead = 190;
-
 // Reverse of the position table: UTF-16 unit -> double-byte code, 0 where none.
 const std::array<std::uint16_t, 65536>& byUnit()
 {
     static const auto table = [] {
         std::array<std::uint16_t, 65536> t {};
         for (int i = 0; i < kPositions; ++i) {
-            const int lead = 0x81 + i / kTrailsPerLead;
-            int trail = 0x40 + i % kTrailsPerLead;
+            const int lead = static_cast<int>(kLeadFirst) + i / kTrailsPerLead;
+            int trail = static_cast<int>(kTrailFirst) + i % kTrailsPerLead;
             if (trail >= 0x7F)
                 ++trail;
             t[kByPosition[i]] = static_cast<std::uint16_t>(lead << 8 | trail);
@@ -47,7 +45,8 @@ int positionOrdinal(std::uint16_t gbk)
     const int trail = gbk & 0xFF;
     if (!isLeadByte(lead) || !isTrailByte(trail))
         return -1;
-    return (lead - 0x81) * kTrailsPerLead + (trail - 0x40) - (trail > 0x7F ? 1 : 0);
+    return (lead - static_cast<int>(kLeadFirst)) * kTrailsPerLead + (trail - static_cast<int>(kTrailFirst))
+        - (trail > 0x7F ? 1 : 0);
 }
 
 char16_t character(std::uint16_t gbk)

@@ -9,8 +9,14 @@
 // out of glibc's converter; no best-fit substitution.
 namespace quorvel::cp936 {
 
-/// Number of double-byte code positions (lead 0x81-0xFE, trail 0x40-0x7E, 0x80-0xFE).
-inline constexpr int kPositions = 23940;
+/// The lead bytes of the double-byte codes.
+inline constexpr unsigned kLeadFirst = 0x81, kLeadLast = 0xFE;
+/// Their trail bytes, 0x7F left out.
+inline constexpr unsigned kTrailFirst = 0x40, kTrailLast = 0xFE;
+/// Trail bytes of one lead byte.
+inline constexpr int kTrailsPerLead = static_cast<int>(kTrailLast - kTrailFirst);
+/// Number of double-byte code positions (lead 0x81-0xFE, trail 0x40-0x7E, 0x80-0xFE): 23,940.
+inline constexpr int kPositions = static_cast<int>(kLeadLast - kLeadFirst + 1) * kTrailsPerLead;
 /// The byte written for a unit that the code page cannot encode.
 inline constexpr std::int16_t kUnmapped = 63;
 
@@ -21,12 +27,12 @@ std::int16_t code(char16_t unit);
 /// True for a lead byte of a double-byte code (0x81-0xFE).
 constexpr bool isLeadByte(unsigned byte)
 {
-    return byte >= 0x81 && byte <= 0xFE;
+    return byte >= kLeadFirst && byte <= kLeadLast;
 }
 /// True for a trail byte of a double-byte code (0x40-0x7E, 0x80-0xFE).
 constexpr bool isTrailByte(unsigned byte)
 {
-    return byte >= 0x40 && byte <= 0xFE && byte != 0x7F;
+    return byte >= kTrailFirst && byte <= kTrailLast && byte != 0x7F;
 }
 
 /// True when the code is a double-byte one (lead byte 0x81 or above).

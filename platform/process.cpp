@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "process.h"
 
+#include "cp936.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
@@ -81,7 +83,7 @@ std::size_t wholeCharacters(std::string_view bytes, UINT codePage)
         std::size_t len = 1;
         if (codePage == CP_UTF8)
             len = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
-        else if (b >= 0x81 && b <= 0xFE)
+        else if (cp936::isLeadByte(b))
             len = 2;
         if (i + len > bytes.size())
             break;

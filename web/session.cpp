@@ -4,6 +4,7 @@
 #include "app/font/fontsource.h"
 #include "app/window/formlayout.h"
 #include "glyph/font/fontfile.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/text/textunits.h"
 #include "platform/atomicfile.h"
 
@@ -44,16 +45,17 @@ namespace {
 // Why a font file cannot be opened, in the page's words.
 std::string fontProblem(const FontOpen& open, int face)
 {
-    switch (open.status.error) {
-    case FontError::Missing:
-        return "没有这个文件, 或者文件是空的";
-    case FontError::WrongLength:
-        return "长度 " + text::grouped(open.status.length) + " 字节不是任何字库图像的长度, 也不是字体文件";
-    case FontError::NotAFile:
-    case FontError::Unreadable:
-        return "无法读取";
-    case FontError::None:
-        break;
+    if (open.fileError) {
+        switch (open.fileError->failure) {
+        case FontFileFailure::Missing:
+            return "没有这个文件, 或者文件是空的";
+        case FontFileFailure::WrongLength:
+            return "长度 " + text::grouped(open.fileError->length)
+                + " 字节不是任何字库图像的长度, 也不是字体文件";
+        case FontFileFailure::NotAFile:
+        case FontFileFailure::Unreadable:
+            return "无法读取";
+        }
     }
     if (face != 0)
         return "这个文件里没有第 " + std::to_string(face) + " 号字体 (字体序号从 0 起)";
@@ -70,31 +72,44 @@ std::string refusalOf(const std::string& name, const FontOpen& open)
 FontUse Session::switchFont(const std::string& fontPath)
 {
     m_refusal.clear();
-    // The window's own font (16 x 16 GBK) serves the panels and the export alike.
-    const FontLoad font = loadFont(fontPath);
-    if (font.ok()) {
-        useFont(font.font);
-        m_fontPath = fontPath;
-        m_exportFontPath.clear();
-        m_exportFontDrawn = false;
-        return FontUse::Everything;
-    }
-    // Any other font image, or a font this build draws, serves the export,
-    // as it does quorvel-cli.
+    // One open of the file tells what it is: its content, then its length.
+    // An ASCII image's length asks for its half-width glyphs.
+    FontFile file(fontPath);
     FontRequest request;
     request.path = fontPath;
-    const FontOpen image = openGlyphFont(request);
-    if (image.ok()) {
+    if (!file.error())
+        for (const ImageShape& shape : shapesOfLength(file.length()))
+            request.halfWidth = request.halfWidth || shape.kind == ImageKind::Ascii;
+    FontOpen font = openGlyphFontFrom(file, request);
+    // A font drawn on demand that happens to be as long as an ASCII image
+    // draws full-width glyphs, as the export asks of it.
+    if (font.rendered && request.halfWidth) {
+        request.halfWidth = false;
+        font = openGlyphFont(request);
+    }
+    if (font.ok()) {
+        if (!font.rendered) {
+            if (request.halfWidth) {
+                m_halfWidthFontPath = fontPath;
+                return FontUse::HalfWidthExport;
+            }
+            // The window's own kind serves the panels and the export alike.
+            const auto image = std::dynamic_pointer_cast<const ImageFont>(font.font);
+            if (image && image->shape() == kWindowFontShape) {
+                useFont(image);
+                m_fontPath = fontPath;
+                m_exportFontPath.clear();
+                m_exportFontDrawn = false;
+                return FontUse::Everything;
+            }
+        }
+        // Any other font image, or a font this build draws, serves the
+        // export, as it does quorvel-cli.
         m_exportFontPath = fontPath;
-        m_exportFontDrawn = image.rendered != nullptr;
+        m_exportFontDrawn = font.rendered != nullptr;
         return m_exportFontDrawn ? FontUse::Drawn : FontUse::ExportOnly;
     }
-    request.halfWidth = true;
-    if (const FontOpen ascii = openGlyphFont(request); ascii.ok() && !ascii.rendered) {
-        m_halfWidthFontPath = fontPath;
-        return FontUse::HalfWidthExport;
-    }
-    m_refusal = refusalOf(std::filesystem::path(fontPath).filename().string(), image);
+    m_refusal = refusalOf(std::filesystem::path(fontPath).filename().string(), font);
     return FontUse::None;
 }
 
@@ -208,7 +223,7 @@ void Session::showWarning(const std::string& title, const std::string& text)
     m_warning = std::array<std::string, 2> { title, text };
 }
 
-void Session::useFont(std::shared_ptr<const FontData> font)
+void Session::useFont(std::shared_ptr<const ImageFont> font)
 {
     m_font = font;
     m_generator = std::make_unique<Generator>(std::move(font));

@@ -99,7 +99,7 @@ public:
     void setPanelCaption(Panel, std::u16string_view) override { }
     std::u16string caption() const override;
     void showWarning(const std::string& title, const std::string& text) override;
-    void useFont(std::shared_ptr<const FontData> font) override;
+    void useFont(std::shared_ptr<const ImageFont> font) override;
     void generate() override;
     void trayShowInfo(std::u16string_view) override { }
     void drawShape(const Generator& generator) override;
@@ -112,7 +112,7 @@ private:
     std::filesystem::path halfWidthFont() const;
 
     std::unique_ptr<Generator> m_generator;
-    std::shared_ptr<const FontData> m_font; // the window's kind, as the generator has it
+    std::shared_ptr<const ImageFont> m_font; // the window's kind, as the generator has it
     std::string m_fontPath;
     std::string m_exportFontPath; // a font for the export alone, when not empty
     bool m_exportFontDrawn = false; // drawn at the choices' size and face, not an image

@@ -6,6 +6,7 @@
 #include "app/font/dataplaces.h"
 #include "app/job/job.h"
 #include "app/job/picturejob.h"
+#include "app/window/startup.h"
 #include "glyph/run/glyphrun.h"
 #include "glyph/text/cliterals.h"
 #include "glyph/text/textunits.h"
@@ -220,20 +221,20 @@ std::string fontError(const FontOpen& font, const std::filesystem::path& path,
     std::string_view option = "--font")
 {
     std::string err;
-    const FontLoad& status = font.status;
+    const std::optional<FontFileError>& error = font.fileError;
     const bool windowsFont = !named && !request.halfWidth && request.size.value_or(16) == 16;
-    const bool warned = windowsFont && status.error != FontError::None;
+    const bool warned = windowsFont && error;
     if (warned)
-        err = status.title() + terminalLines(status.text()) + "\n";
+        err = fontWarningTitle() + terminalLines(fontWarningText(*error)) + "\n";
     const std::string_view what = request.halfWidth ? "half-width font file" : "font file";
-    const bool placesSaid = status.error == FontError::Missing && !defaultPlaces.empty();
+    const bool placesSaid = error && error->failure == FontFileFailure::Missing && !defaultPlaces.empty();
     if (placesSaid)
         err += note(
             missingDataFileNote(what, defaultPlaces) + "; name one with " + std::string(option) + " FILE");
     else
         err += note(std::string(what) + ": " + process::utf8Path(path));
     // The warning or the places already say that the file is missing or unreadable.
-    if (placesSaid || (warned && status.error != FontError::WrongLength))
+    if (placesSaid || (warned && error->failure != FontFileFailure::WrongLength))
         return err;
     std::string_view rest = font.message;
     while (!rest.empty()) {

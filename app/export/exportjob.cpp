@@ -3,7 +3,6 @@
 
 #include "app/font/fontsource.h"
 #include "app/job/job.h"
-#include "glyph/font/hzk16font.h"
 #include "glyph/layout/layout.h"
 #include "glyph/run/glyphrun.h"
 #include "glyph/text/textunits.h"
@@ -113,7 +112,7 @@ ExportResult runExport(const ExportRequest& request)
         if (!windowFont || font.path != job.font.path)
             return openGlyphFont(font);
         FontOpen opened;
-        opened.font = std::make_unique<Hzk16Font>(request.windowFont);
+        opened.font = request.windowFont;
         return opened;
     };
     OutputSink sink;

@@ -3,8 +3,8 @@
 
 #include "app/export/exportchoices.h"
 #include "app/job/job.h"
-#include "glyph/font/fontfile.h"
 #include "glyph/font/glyphsize.h"
+#include "glyph/font/imagefont.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ namespace quorvel {
 struct ExportRequest {
     ExportChoices choices;
     std::u16string text;
-    std::shared_ptr<const FontData> windowFont; // HZK16.GBK as the window loaded it
+    std::shared_ptr<const ImageFont> windowFont; // HZK16.GBK as the window loaded it
     std::filesystem::path windowHalfFont; // ASC16, for half-width glyphs from the window's font
     std::size_t previewGlyphs = 12; // how many glyphs the dot picture shows
 };

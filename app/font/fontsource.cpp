@@ -5,10 +5,6 @@
 #include "glyph/text/textunits.h"
 #include "platform/process.h"
 
-#include <cerrno>
-#include <fstream>
-#include <system_error>
-
 #ifdef QUORVEL_RENDER
 #include "glyph/render/renderedfont.h"
 #endif
@@ -17,21 +13,26 @@ namespace quorvel {
 namespace {
 
 // Drawn fonts when the build has FreeType; else only images can be read, and
-// the message says so.
+// the message says so. What a file is comes from its first bytes, read once.
 #ifdef QUORVEL_RENDER
-bool isRenderable(const std::filesystem::path& path)
+std::string_view startOf(FontFile& file)
 {
-    return render::renderableKind(path) != render::RenderableKind::None;
+    return file.start(render::kFontStartBytes);
 }
 
-bool claimsToBeAFont(const std::filesystem::path& path)
+bool isRenderable(FontFile& file)
 {
-    return render::claimedFontKind(path) != nullptr;
+    return render::renderableKind(file.path(), startOf(file)) != render::RenderableKind::None;
 }
 
-bool startsLikeAFont(const std::filesystem::path& path)
+bool claimsToBeAFont(FontFile& file)
 {
-    return render::startsLikeAFont(path);
+    return render::claimedFontKindOf(startOf(file)) != nullptr;
+}
+
+bool startsLikeAFont(FontFile& file)
+{
+    return render::startsAsAFont(startOf(file));
 }
 
 void openRendered(const FontRequest& request, FontOpen& r)
@@ -42,17 +43,17 @@ void openRendered(const FontRequest& request, FontOpen& r)
     r.font = std::move(font);
 }
 #else
-bool isRenderable(const std::filesystem::path&)
+bool isRenderable(FontFile&)
 {
     return false;
 }
 
-bool claimsToBeAFont(const std::filesystem::path&)
+bool claimsToBeAFont(FontFile&)
 {
     return false;
 }
 
-bool startsLikeAFont(const std::filesystem::path&)
+bool startsLikeAFont(FontFile&)
 {
     return false;
 }
@@ -64,22 +65,17 @@ void openRendered(const FontRequest&, FontOpen&)
 #endif
 
 // Why a file could not be read at all, in words.
-std::string unreadableReason(const FontLoad& status, const std::filesystem::path& path)
+std::string unreadableReason(const FontFileError& error)
 {
-    switch (status.error) {
-    case FontError::Missing: {
+    switch (error.failure) {
+    case FontFileFailure::Missing:
         // The system's own words for a file that is not there.
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
-            return std::generic_category().message(ENOENT);
-        return "the file is empty";
-    }
-    case FontError::NotAFile:
+        return error.reason.empty() ? "the file is empty" : error.reason;
+    case FontFileFailure::NotAFile:
         return "not a regular file (a folder, a FIFO or a device)";
-    case FontError::Unreadable:
-        return "cannot be read: " + status.detail;
-    case FontError::WrongLength:
-    case FontError::None:
+    case FontFileFailure::Unreadable:
+        return "cannot be read: " + error.reason;
+    case FontFileFailure::WrongLength:
         break;
     }
     return "cannot be read";
@@ -110,16 +106,17 @@ std::string lengthsOfSize(int size, bool halfWidth)
     return lengths;
 }
 
-void openImage(const FontRequest& request, FontOpen& r)
+void openImage(FontFile& file, const FontRequest& request, FontOpen& r)
 {
-    ImageLoad load = loadImageFont(request.path, request.size);
+    ImageLoad load = loadImageFont(file, request.size);
     if (!load.ok()) {
-        r.status = load.status;
-        r.message = load.lengthNote();
+        r.fileError = load.error;
+        if (load.error->failure == FontFileFailure::WrongLength)
+            r.message = imageLengthNote(load.error->length, request.size);
         return;
     }
     const ImageShape shape = load.font->shape();
-    const std::string name = process::utf8Path(request.path.filename());
+    const std::string name = process::utf8Path(file.path().filename());
     if (request.halfWidth && shape.kind != ImageKind::Ascii) {
         r.message = name + " is a " + shapeName(shape) + ", which holds no half-width glyphs";
         return;
@@ -166,36 +163,41 @@ bool canRenderFonts()
 
 FontOpen openGlyphFont(const FontRequest& request)
 {
+    FontFile file(request.path);
+    return openGlyphFontFrom(file, request);
+}
+
+FontOpen openGlyphFontFrom(FontFile& file, const FontRequest& request)
+{
     FontOpen r;
-    {
-        std::ifstream in;
-        r.status = openFontFile(request.path, in);
-        if (!r.status.ok()) {
-            r.message = process::utf8Path(request.path) + ": " + unreadableReason(r.status, request.path);
-            return r;
-        }
+    if (const FontFileError* error = file.error()) {
+        r.fileError = *error;
+        r.message = process::utf8Path(file.path()) + ": " + unreadableReason(*error);
+        return r;
     }
+    FontRequest drawn = request;
+    drawn.path = file.path();
     try {
         // A file of an image's length whose first bytes are no font's is an
         // image: asking FreeType first would cost every run with the default
         // font its start-up and a dozen opens of the file.
-        const bool imageLength = !imageShapesFor(r.status.length, request.size).empty();
-        if (imageLength && !startsLikeAFont(request.path)) {
-            openImage(request, r);
+        const bool imageLength = !imageShapesFor(file.length(), request.size).empty();
+        if (imageLength && !startsLikeAFont(file)) {
+            openImage(file, request, r);
             return r;
         }
-        if (isRenderable(request.path)) {
-            openRendered(request, r);
+        if (isRenderable(file)) {
+            openRendered(drawn, r);
             return r;
         }
         // FreeType has refused the file. One that begins as a font is a
         // damaged font whatever its length (content, then length): never an
         // image of font bytes.
-        const bool claimed = claimsToBeAFont(request.path);
+        const bool claimed = claimsToBeAFont(file);
         // An image, but of another size than the one asked for.
-        if (const auto shapes = shapesOfLength(r.status.length); !shapes.empty() && !claimed) {
-            r.message = process::utf8Path(request.path.filename()) + " is a " + shapeName(shapes.front())
-                + " of " + text::grouped(r.status.length) + " bytes, not one of "
+        if (const auto shapes = shapesOfLength(file.length()); !shapes.empty() && !claimed) {
+            r.message = process::utf8Path(file.path().filename()) + " is a " + shapeName(shapes.front())
+                + " of " + text::grouped(file.length()) + " bytes, not one of "
                 + std::to_string(*request.size) + " dots: " + lengthsOfSize(*request.size, request.halfWidth);
             return r;
         }
@@ -204,11 +206,12 @@ FontOpen openGlyphFont(const FontRequest& request)
         // be right and what FreeType makes of it. A file that begins as a
         // font is a damaged font, whose length is beside the point.
         if (!claimed) {
-            r.status.error = FontError::WrongLength;
-            r.message = imageLengthNote(r.status.length, request.size, servingKinds(request.halfWidth));
+            file.refuseLength();
+            r.fileError = *file.error();
+            r.message = imageLengthNote(file.length(), request.size, servingKinds(request.halfWidth));
         }
-        openRendered(request, r);
-        r.status.error = FontError::None; // not reached: FreeType has just refused the file
+        openRendered(drawn, r);
+        r.fileError.reset(); // not reached: FreeType has just refused the file
         r.message.clear();
     } catch (const std::exception& e) {
         r.font.reset();

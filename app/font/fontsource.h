@@ -28,15 +28,15 @@ struct FontRequest {
 
 /// The opened font, or why there is none.
 struct FontOpen {
-    std::unique_ptr<GlyphFont> font;
+    std::shared_ptr<const GlyphFont> font;
     /// The font again when it is drawn on demand, for its counts of failed
     /// and blank glyphs; null for an image.
     const render::RenderedFont* rendered = nullptr;
-    /// The window's font-file error, when the file is no font at all: missing,
-    /// not a file, unreadable, or of no image's length and no font's format.
-    FontLoad status {};
+    /// Why the file is no font at all, when it is not: missing, not a file,
+    /// unreadable, or of no image's length and no font's format.
+    std::optional<FontFileError> fileError {};
     /// Why it failed, complete (UTF-8, lines joined by '\n'), whenever it did;
-    /// the details of status's error where it has one.
+    /// the details of fileError where there is one.
     std::string message {};
 
     bool ok() const { return font != nullptr; }
@@ -47,7 +47,11 @@ struct FontOpen {
 /// format FreeType reads is drawn on demand; any other file of exactly an
 /// image's length (of the size asked for, when there is one) is a font image.
 /// Content goes first so that a small font as long as an image stays a font.
+/// The file is opened once: measured, its first bytes read, and an image
+/// read on from there.
 FontOpen openGlyphFont(const FontRequest& request);
+/// The same for a file already open (request.path is not used).
+FontOpen openGlyphFontFrom(FontFile& file, const FontRequest& request);
 
 /// For a font drawn on demand: draws each of the characters (the font keeps
 /// them for the writers) and says why the font has failed, when any glyph it

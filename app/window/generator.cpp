@@ -5,12 +5,15 @@
 #include "glyph/write/outputsink.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace quorvel {
 
-Generator::Generator(std::shared_ptr<const FontData> font)
+Generator::Generator(std::shared_ptr<const ImageFont> font)
     : m_font(std::move(font))
 {
+    if (!m_font || m_font->shape() != kWindowFontShape)
+        throw std::invalid_argument("the window's generator needs a 16-dot GBK image");
 }
 
 void Generator::saveChinese(std::u16string_view input)
@@ -25,7 +28,7 @@ void Generator::saveChinese(std::u16string_view input)
 
 void Generator::chinese2HData()
 {
-    m_run = std::make_unique<const GlyphRun>(m_font, m_list);
+    m_run = std::make_unique<const GlyphRun>(*m_font, m_list);
     std::vector<Glyph> data(m_list.size());
     for (std::size_t i = 0; i < data.size(); ++i) {
         const auto glyph = m_run->glyph(i);

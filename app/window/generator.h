@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/font/fontfile.h"
 #include "glyph/font/glyph.h"
-#include "glyph/font/hzk16font.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/run/glyphrun.h"
 #include "glyph/write/format.h"
 
@@ -15,6 +14,9 @@
 
 namespace quorvel {
 
+// The window's font: a 16-dot GBK image, HZK16.GBK beside the program.
+inline constexpr ImageShape kWindowFontShape { ImageKind::Gbk, 16 };
+
 // The window's generate command in stages, on the one output pipeline:
 // the selection, then one glyph run over it, from which HData (the preview's
 // table) is copied and the panels writer makes the three texts. The window
@@ -25,7 +27,8 @@ public:
     // double-byte characters is dropped and counted in droppedCount().
     static constexpr int kMaxCount = 32767;
 
-    explicit Generator(std::shared_ptr<const FontData> font);
+    // Takes an image of kWindowFontShape.
+    explicit Generator(std::shared_ptr<const ImageFont> font);
     // The run refers to the generator's own font.
     Generator(const Generator&) = delete;
     Generator& operator=(const Generator&) = delete;
@@ -59,7 +62,7 @@ public:
 private:
     std::string panelText(Panel panel) const;
 
-    Hzk16Font m_font;
+    std::shared_ptr<const ImageFont> m_font;
     std::u16string m_list;
     std::size_t m_dropped = 0;
     std::vector<Glyph> m_hData;

@@ -6,6 +6,49 @@
 #include "glyph/text/textunits.h"
 
 namespace quorvel {
+namespace {
+
+// "HZK16.GBK (748 KB (766,080 字节))": the file and its length, in the
+// window's warning.
+std::string fontFileDescription()
+{
+    const std::uint64_t bytes = kWindowFontShape.fileBytes();
+    return std::string(kFontFileName) + " (" + std::to_string(bytes / 1024) + " KB (" + text::grouped(bytes)
+        + " 字节))";
+}
+
+} // namespace
+
+ImageLoad loadWindowFont(const std::filesystem::path& path)
+{
+    static constexpr ImageKind kKinds[] = { kWindowFontShape.kind };
+    return loadImageFont(path, kWindowFontShape.size, kKinds);
+}
+
+std::string fontWarningTitle()
+{
+    return fontFileDescription() + "未找到!!  - -!";
+}
+
+std::string fontWarningText(const FontFileError& error)
+{
+    std::string t = "\r\n请将汉字库文件" + fontFileDescription() + "放入当前目录中!";
+    switch (error.failure) {
+    case FontFileFailure::WrongLength:
+        t += "\r\n现有文件的长度是 " + text::grouped(error.length) + " 字节,不是 "
+            + text::grouped(kWindowFontShape.fileBytes()) + " 字节。";
+        break;
+    case FontFileFailure::NotAFile:
+        t += std::string("\r\n现有的 ") + kFontFileName + " 不是一个文件(例如是一个目录)。";
+        break;
+    case FontFileFailure::Unreadable:
+        t += "\r\n现有文件无法读取: " + error.reason;
+        break;
+    case FontFileFailure::Missing:
+        break;
+    }
+    return t;
+}
 
 std::u16string startupInfo(std::u16string_view caption)
 {
@@ -17,9 +60,9 @@ std::u16string startupInfo(std::u16string_view caption)
 
 bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16string_view arguments)
 {
-    FontLoad load = loadFont(fontPath);
+    ImageLoad load = loadWindowFont(fontPath);
     if (!load.ok()) {
-        view.showWarning(load.title(), load.text());
+        view.showWarning(fontWarningTitle(), fontWarningText(*load.error));
         return false;
     }
     view.useFont(std::move(load.font));

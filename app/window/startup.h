@@ -3,6 +3,7 @@
 
 #include "app/window/generator.h"
 #include "glyph/font/fontfile.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/write/format.h"
 
 #include <filesystem>
@@ -27,8 +28,9 @@ public:
 
     // A modal warning (exclamation icon, OK); texts in UTF-8.
     virtual void showWarning(const std::string& title, const std::string& text) = 0;
-    // The loaded font: the window keeps its generator from here on.
-    virtual void useFont(std::shared_ptr<const FontData> font) = 0;
+    // The loaded font, a windowFontShape image: the window keeps its
+    // generator from here on.
+    virtual void useFont(std::shared_ptr<const ImageFont> font) = 0;
     virtual void generate() = 0;
     virtual void trayShowInfo(std::u16string_view info) = 0;
 
@@ -40,6 +42,16 @@ public:
 protected:
     ~FormView() = default;
 };
+
+// Reads the window's font, through the one image loader: a file of the
+// window's shape's length, or why not.
+ImageLoad loadWindowFont(const std::filesystem::path& path);
+
+// The warning box of a window's font that cannot be read: its title, and its
+// text (UTF-8, lines joined by CR LF), which after the request to put the
+// file in place says what is wrong with the one there.
+std::string fontWarningTitle();
+std::string fontWarningText(const FontFileError& error);
 
 // The start-up text for the notification balloon: "软件[" caption "]已运行!".
 std::u16string startupInfo(std::u16string_view caption);

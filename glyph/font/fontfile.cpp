@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/font/fontfile.h"
 
-#include "glyph/text/textunits.h"
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <stdexcept>
+#include <limits>
 #include <system_error>
 
 #ifdef __linux__
@@ -15,11 +12,6 @@
 #endif
 
 namespace quorvel {
-namespace {
-
-constexpr const char* kFileDescription = "HZK16.GBK (748 KB (766,080 字节))";
-
-} // namespace
 
 void FontMemoryRelease::operator()(std::uint8_t* p) const
 {
@@ -43,125 +35,102 @@ FontMemory fontMemory(std::size_t bytes)
     return { new std::uint8_t[bytes], { bytes, false } };
 }
 
-FontData::FontData(std::vector<std::uint8_t> bytes)
+FontFile::FontFile(std::filesystem::path path)
+    : m_path(std::move(path))
 {
-    if (bytes.size() != kFileSize)
-        throw std::invalid_argument("font data must be 766,080 bytes");
-    m_bytes = fontMemory(kFileSize);
-    std::copy(bytes.begin(), bytes.end(), m_bytes.get());
-}
-
-FontData::FontData(Buffer bytes)
-    : m_bytes(std::move(bytes))
-{
-}
-
-Glyph FontData::glyph(int index) const
-{
-    Glyph g {};
-    if (index >= 0 && index < kGlyphCount)
-        std::copy_n(m_bytes.get() + static_cast<std::ptrdiff_t>(index) * kGlyphBytes, kGlyphBytes, g.begin());
-    return g;
-}
-
-std::string FontLoad::title() const
-{
-    return std::string(kFileDescription) + "未找到!!  - -!";
-}
-
-std::string FontLoad::text() const
-{
-    std::string t = std::string("\r\n请将汉字库文件") + kFileDescription + "放入当前目录中!";
-    switch (error) {
-    case FontError::WrongLength:
-        t += "\r\n现有文件的长度是 " + text::grouped(length) + " 字节,不是 766,080 字节。";
-        break;
-    case FontError::NotAFile:
-        t += "\r\n现有的 HZK16.GBK 不是一个文件(例如是一个目录)。";
-        break;
-    case FontError::Unreadable:
-        t += "\r\n现有文件无法读取: " + detail;
-        break;
-    case FontError::None:
-    case FontError::Missing:
-        break;
-    }
-    return t;
-}
-
-FontLoad openFontFile(const std::filesystem::path& path, std::ifstream& in)
-{
-    FontLoad r;
+    namespace fs = std::filesystem;
     std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) {
+    const fs::file_status status = fs::status(m_path, ec);
+    if (ec || !fs::exists(status)) {
         const bool missing
             = !ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory;
-        r.error = missing ? FontError::Missing : FontError::Unreadable;
-        r.detail = ec.message();
-        return r;
+        const std::error_code reason = ec ? ec : std::make_error_code(std::errc::no_such_file_or_directory);
+        fail(missing ? FontFileFailure::Missing : FontFileFailure::Unreadable, reason.message());
+        return;
     }
-    if (!std::filesystem::is_regular_file(status)) {
-        r.error = FontError::NotAFile;
-        return r;
+    if (!fs::is_regular_file(status)) {
+        fail(FontFileFailure::NotAFile,
+            fs::is_directory(status) ? std::make_error_code(std::errc::is_a_directory).message() : "");
+        return;
     }
-    in.open(path, std::ios::binary);
-    if (!in) {
-        r.error = FontError::Unreadable;
-        r.detail = std::strerror(errno);
-        return r;
+    m_in.open(m_path, std::ios::binary);
+    if (!m_in) {
+        fail(FontFileFailure::Unreadable, std::strerror(errno));
+        return;
     }
     // The length comes from the open file, so nothing is read from a file of the wrong size.
-    in.seekg(0, std::ios::end);
-    const std::streamoff length = in.tellg();
+    m_in.seekg(0, std::ios::end);
+    const std::streamoff length = m_in.tellg();
     if (length < 0) {
-        r.error = FontError::Unreadable;
-        r.detail = "cannot take the file's length";
-        return r;
+        fail(FontFileFailure::Unreadable, "cannot take the file's length");
+        return;
     }
-    r.length = static_cast<std::uint64_t>(length);
-    if (r.length == 0)
-        r.error = FontError::Missing;
-    in.seekg(0);
-    return r;
+    m_length = static_cast<std::uint64_t>(length);
+    if (m_length == 0) {
+        fail(FontFileFailure::Missing, "");
+        return;
+    }
+    m_in.seekg(0);
 }
 
-bool readFontBytes(std::ifstream& in, std::span<std::uint8_t> out, FontLoad& r)
+void FontFile::fail(FontFileFailure failure, std::string reason)
 {
-    const auto size = static_cast<std::streamsize>(out.size());
-    in.read(reinterpret_cast<char*>(out.data()), size);
-    if (in.gcount() != size) {
-        r.error = FontError::Unreadable;
-        r.detail = "the file ended early while it was read";
-        return false;
+    m_error = FontFileError { failure, std::move(reason), m_path, m_length };
+    m_start.clear();
+    m_in.close();
+}
+
+std::string_view FontFile::start(std::size_t n)
+{
+    if (m_error)
+        return {};
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_length));
+    if (n > m_start.size()) {
+        // The stream stands where the kept bytes end.
+        const std::size_t kept = m_start.size();
+        m_start.resize(n);
+        m_in.read(m_start.data() + kept, static_cast<std::streamsize>(n - kept));
+        m_start.resize(kept + static_cast<std::size_t>(m_in.gcount()));
+    }
+    return m_start;
+}
+
+FontMemory FontFile::readWhole()
+{
+    if (m_error)
+        return nullptr;
+    if (m_length > std::numeric_limits<std::size_t>::max() / 2) {
+        fail(FontFileFailure::Unreadable, std::make_error_code(std::errc::not_enough_memory).message());
+        return nullptr;
+    }
+    const auto length = static_cast<std::size_t>(m_length);
+    // Not zero-filled first: every byte is read from the file or the read fails.
+    FontMemory bytes = fontMemory(length);
+    std::copy(m_start.begin(), m_start.end(), bytes.get());
+    if (const auto rest = static_cast<std::streamsize>(length - m_start.size()); rest > 0) {
+        m_in.read(reinterpret_cast<char*>(bytes.get() + m_start.size()), rest);
+        if (m_in.gcount() != rest) {
+            fail(FontFileFailure::Unreadable, "the file ended early while it was read");
+            return nullptr;
+        }
     }
     // A file that grew while it was read is not the font that was measured.
-    if (in.peek() != std::char_traits<char>::eof()) {
-        r.error = FontError::WrongLength;
-        in.clear();
-        in.seekg(0, std::ios::end);
-        r.length = static_cast<std::uint64_t>(in.tellg());
-        return false;
+    if (m_in.peek() != std::char_traits<char>::eof()) {
+        m_in.clear();
+        m_in.seekg(0, std::ios::end);
+        m_length = static_cast<std::uint64_t>(m_in.tellg());
+        fail(FontFileFailure::WrongLength, "");
+        return nullptr;
     }
-    return true;
+    m_start.clear();
+    m_in.close();
+    return bytes;
 }
 
-FontLoad loadFont(const std::filesystem::path& path)
+void FontFile::refuseLength()
 {
-    std::ifstream in;
-    FontLoad r = openFontFile(path, in);
-    if (!r.ok())
-        return r;
-    if (r.length != FontData::kFileSize) {
-        r.error = FontError::WrongLength;
-        return r;
-    }
-    // Not zero-filled first: every byte is read from the file or the load fails.
-    FontData::Buffer bytes = fontMemory(FontData::kFileSize);
-    if (!readFontBytes(in, { bytes.get(), FontData::kFileSize }, r))
-        return r;
-    r.font = std::shared_ptr<const FontData>(new FontData(std::move(bytes)));
-    return r;
+    if (!m_error)
+        fail(FontFileFailure::WrongLength, "");
 }
 
 } // namespace quorvel

@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/font/glyph.h"
-
 #include <cstdint>
 #include <filesystem>
-#include <iosfwd>
+#include <fstream>
 #include <memory>
-#include <span>
+#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 namespace quorvel {
-
-struct FontLoad;
 
 /// Gives back the memory of fontMemory().
 struct FontMemoryRelease {
@@ -30,69 +26,63 @@ using FontMemory = std::unique_ptr<std::uint8_t[], FontMemoryRelease>;
 /// cost of loading a font.
 FontMemory fontMemory(std::size_t bytes);
 
-/// The whole font file HZK16.GBK in memory: 23,940 glyphs of 32 bytes, never changed.
-class FontData {
-public:
-    static constexpr std::uint64_t kFileSize = 766080;
-
-    /// Takes exactly kFileSize bytes.
-    explicit FontData(std::vector<std::uint8_t> bytes);
-
-    /// The glyph at an index 0..23,939 (bytes copied out of the file image).
-    Glyph glyph(int index) const;
-    /// The file's bytes, offset 0 first.
-    std::span<const std::uint8_t> bytes() const { return { m_bytes.get(), kFileSize }; }
-
-    // What loadFont reads the file into.
-    using Buffer = FontMemory;
-
-private:
-    // loadFont reads the file straight into a buffer of its own (see fontfile.cpp).
-    friend FontLoad loadFont(const std::filesystem::path& path);
-    explicit FontData(Buffer bytes);
-
-    Buffer m_bytes;
-};
-
-/// Why a font file could not be loaded.
-enum class FontError {
-    None,
-    Missing, ///< no such file, or an empty one
-    WrongLength, ///< a file whose length is not 766,080 bytes
-    NotAFile, ///< a directory or another kind of entry
-    Unreadable, ///< a file that exists but cannot be opened or read
-};
-
-/// Outcome of loading a font file: the data, or the reason it is missing.
-struct FontLoad {
-    std::shared_ptr<const FontData> font;
-    FontError error = FontError::None;
-    std::uint64_t length = 0; ///< the file's length, for WrongLength
-    std::string detail {}; ///< the system's reason, for Unreadable
-
-    /// True when the font was loaded.
-    bool ok() const { return error == FontError::None; }
-    /// The warning box's title (UTF-8).
-    std::string title() const;
-    /// The warning box's text (UTF-8, lines joined by CR LF).
-    std::string text() const;
-};
-
-/// The fixed file name of the font, "HZK16.GBK".
+/// The file name of the window's font, the 16-dot GBK image: "HZK16.GBK".
 inline constexpr const char* kFontFileName = "HZK16.GBK";
 /// The file name of the default half-width font, a 16-dot ASCII image: "ASC16".
 inline constexpr const char* kHalfWidthFontFileName = "ASC16";
 
-/// Loads a font file whole after checking its length; never reads a file of another length.
-FontLoad loadFont(const std::filesystem::path& path);
+/// How reading a font file failed.
+enum class FontFileFailure {
+    Missing, ///< no such file, or an empty one
+    NotAFile, ///< a directory, a FIFO, a device
+    Unreadable, ///< a file that exists but cannot be opened or read
+    WrongLength, ///< a file of no length that the reader takes
+};
 
-/// Opens a font file for reading and takes its length from the open file: the
-/// first step of every font image's load. An error (Missing for an empty file)
-/// when it cannot be read; the stream stands at the start otherwise.
-FontLoad openFontFile(const std::filesystem::path& path, std::ifstream& in);
+/// Why a font file could not be read: what failed, the system's reason
+/// (where it gave one) and the file.
+struct FontFileError {
+    FontFileFailure failure = FontFileFailure::Missing;
+    std::string reason {};
+    std::filesystem::path file {};
+    std::uint64_t length = 0; ///< the file's length, once it was measured
+};
 
-/// Reads exactly out.size() bytes, the file's whole measured length; false,
-/// with the error in r, when the file ended early or has grown meanwhile.
-bool readFontBytes(std::ifstream& in, std::span<std::uint8_t> out, FontLoad& r);
+/// A font file opened for reading and measured at once, then read front to
+/// back a single time: its first bytes to tell what it is, then, for an
+/// image, the rest. Special files are refused before they are opened (opening
+/// a FIFO would wait for a writer), and nothing is read from a file whose
+/// length no reader takes.
+class FontFile {
+public:
+    /// Opens and measures the file; error() says why when it cannot be read.
+    explicit FontFile(std::filesystem::path path);
+
+    /// The path it was opened by.
+    const std::filesystem::path& path() const { return m_path; }
+    /// Why the file cannot be read, or null while it can.
+    const FontFileError* error() const { return m_error ? &*m_error : nullptr; }
+    /// The length measured on the open file.
+    std::uint64_t length() const { return m_length; }
+
+    /// Its first bytes, up to n (fewer in a shorter file), read once and kept:
+    /// what its content says it is. Empty once error() is set.
+    std::string_view start(std::size_t n);
+    /// The whole file in memory of its measured length, going on from the
+    /// bytes start() has read; null, with error() set, when the file ended
+    /// early or grew meanwhile.
+    FontMemory readWhole();
+    /// Ends the reading as of a length the reader does not take.
+    void refuseLength();
+
+private:
+    void fail(FontFileFailure failure, std::string reason);
+
+    std::filesystem::path m_path;
+    std::ifstream m_in;
+    std::uint64_t m_length = 0;
+    std::string m_start;
+    std::optional<FontFileError> m_error;
+};
 
 } // namespace quorvel

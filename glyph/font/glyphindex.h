@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/cp936.h"
+
 #include <cstdint>
 #include <span>
 
 namespace quorvel {
 
-/// One of the four GBK regions of HZK16.GBK: lead bytes leadFirst..leadLast by
-/// trail bytes trailFirst..trailLast (never 0x7F), stored lead by lead.
+/// One of the four GBK regions of a GBK font image: lead bytes
+/// leadFirst..leadLast by trail bytes trailFirst..trailLast (never 0x7F),
+/// stored lead by lead.
 struct GbkRegion {
     int first; ///< glyph index of the region's first code
     int leadFirst, leadLast;
@@ -21,12 +24,32 @@ struct GbkRegion {
     constexpr int count() const { return (leadLast - leadFirst + 1) * width(); }
 };
 
-/// The regions in the order of the file; the first is the GB2312 block
+/// The regions in the order of the image; the first is the GB2312 block
 /// A1-FE x A1-FE that a GB2312 image holds alone.
-std::span<const GbkRegion> gbkRegions();
+inline constexpr GbkRegion kGbkRegions[] = {
+    { 0, 0xA1, 0xFE, 0xA1, 0xFE },
+    { 8836, 0x81, 0xA0, 0xA1, 0xFE },
+    { 11844, 0x81, 0xA0, 0x40, 0xA0 },
+    { 14916, 0xA1, 0xFE, 0x40, 0xA0 },
+};
+/// Glyphs of a GBK image: one for each double-byte code position, 23,940.
+inline constexpr int kGbkGlyphs = kGbkRegions[3].first + kGbkRegions[3].count();
+/// Glyphs of a GB2312 image, 8,836.
+inline constexpr int kGb2312Glyphs = kGbkRegions[0].count();
 
-/// The glyph index (0..23,939) of a GBK code (lead << 8 | trail) in HZK16.GBK,
-/// or -1 when the code lies outside the four double-byte regions.
+static_assert(kGbkRegions[1].first == kGbkRegions[0].first + kGbkRegions[0].count());
+static_assert(kGbkRegions[2].first == kGbkRegions[1].first + kGbkRegions[1].count());
+static_assert(kGbkRegions[3].first == kGbkRegions[2].first + kGbkRegions[2].count());
+static_assert(kGbkGlyphs == cp936::kPositions, "the regions hold every double-byte position once");
+
+/// The regions, in the order of the image.
+inline std::span<const GbkRegion> gbkRegions()
+{
+    return kGbkRegions;
+}
+
+/// The glyph index (0..23,939) of a GBK code (lead << 8 | trail) in a GBK
+/// image, or -1 when the code lies outside the four double-byte regions.
 int glyphIndex(std::uint16_t gbk);
 
 /// The GBK code stored at a glyph index; inverse of glyphIndex. 0 when out of range.

@@ -2,12 +2,11 @@
 #include "glyph/font/imagefont.h"
 
 #include "glyph/font/glyphindex.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 #include "platform/process.h"
-#include "glyph/text/textunits.h"
 
 #include <algorithm>
-#include <fstream>
 #include <stdexcept>
 
 namespace quorvel {
@@ -72,17 +71,14 @@ std::string ImageFont::description() const
     return m_description;
 }
 
-std::vector<ImageShape> imageShapesFor(std::uint64_t length, std::optional<int> size)
+std::vector<ImageShape> imageShapesFor(
+    std::uint64_t length, std::optional<int> size, std::span<const ImageKind> kinds)
 {
     std::vector<ImageShape> shapes = shapesOfLength(length);
-    if (size)
-        std::erase_if(shapes, [&](const ImageShape& s) { return s.size != *size; });
+    std::erase_if(shapes, [&](const ImageShape& s) {
+        return (size && s.size != *size) || std::find(kinds.begin(), kinds.end(), s.kind) == kinds.end();
+    });
     return shapes;
-}
-
-std::string ImageLoad::lengthNote() const
-{
-    return status.error == FontError::WrongLength ? imageLengthNote(status.length, size) : std::string();
 }
 
 std::string imageLengthNote(
@@ -120,26 +116,26 @@ std::string imageLengthNote(
     return note;
 }
 
-ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size)
+ImageLoad loadImageFont(FontFile& file, std::optional<int> size, std::span<const ImageKind> kinds)
 {
     ImageLoad r;
-    r.size = size;
-    std::ifstream in;
-    r.status = openFontFile(path, in);
-    if (!r.status.ok())
-        return r;
-    const std::vector<ImageShape> shapes = imageShapesFor(r.status.length, size);
-    if (shapes.empty()) {
-        r.status.error = FontError::WrongLength;
-        return r;
-    }
-    const std::size_t length = shapes.front().fileBytes();
-    FontMemory bytes = fontMemory(length);
-    if (!readFontBytes(in, { bytes.get(), length }, r.status))
-        return r;
-    r.font
-        = std::make_unique<ImageFont>(shapes.front(), std::move(bytes), process::utf8Path(path.filename()));
+    const std::vector<ImageShape> shapes
+        = file.error() ? std::vector<ImageShape> {} : imageShapesFor(file.length(), size, kinds);
+    if (shapes.empty())
+        file.refuseLength();
+    else if (FontMemory bytes = file.readWhole())
+        r.font = std::make_shared<const ImageFont>(
+            shapes.front(), std::move(bytes), process::utf8Path(file.path().filename()));
+    if (!r.font)
+        r.error = *file.error();
     return r;
+}
+
+ImageLoad loadImageFont(
+    const std::filesystem::path& path, std::optional<int> size, std::span<const ImageKind> kinds)
+{
+    FontFile file(path);
+    return loadImageFont(file, size, kinds);
 }
 
 } // namespace quorvel

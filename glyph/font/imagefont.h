@@ -46,25 +46,22 @@ private:
 
 /// Outcome of loading a font image: the font, or why there is none.
 struct ImageLoad {
-    std::unique_ptr<ImageFont> font;
-    /// The error, the file's length and the system's reason as the window's
-    /// font file reports them (status.font is never set).
-    FontLoad status;
-    /// The size that was asked for, if any.
-    std::optional<int> size;
+    std::shared_ptr<const ImageFont> font;
+    std::optional<FontFileError> error;
 
     /// True when the image was loaded.
     bool ok() const { return font != nullptr; }
-    /// For a length that fits no image (of the size asked for): which shapes
-    /// it would fit, or the nearest lengths that would be right (UTF-8, one line).
-    /// Empty for every other outcome.
-    std::string lengthNote() const;
 };
 
-/// Loads a font image whole when its length is exactly that of an image of
-/// some kind (of the given size, when there is one); never reads a file of
-/// another length. The font's description is the file's name.
-ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size = std::nullopt);
+/// Reads an open font file whole as an image when its length is exactly
+/// that of an image of one of the kinds (of the given size, when there is
+/// one); reads nothing more from a file of another length. The font's
+/// description is the file's name.
+ImageLoad loadImageFont(
+    FontFile& file, std::optional<int> size = std::nullopt, std::span<const ImageKind> kinds = kImageKinds);
+/// The same for the file at path, opened here.
+ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> size = std::nullopt,
+    std::span<const ImageKind> kinds = kImageKinds);
 
 /// For a length that fits no image (of the given size, when there is one):
 /// the shapes it would fit, or the nearest right lengths among images of the
@@ -72,8 +69,9 @@ ImageLoad loadImageFont(const std::filesystem::path& path, std::optional<int> si
 std::string imageLengthNote(
     std::uint64_t length, std::optional<int> size, std::span<const ImageKind> kinds = kImageKinds);
 
-/// The image shapes whose length is exactly length, of the given size only
-/// when there is one.
-std::vector<ImageShape> imageShapesFor(std::uint64_t length, std::optional<int> size);
+/// The image shapes of the kinds whose length is exactly length, of the
+/// given size only when there is one.
+std::vector<ImageShape> imageShapesFor(
+    std::uint64_t length, std::optional<int> size, std::span<const ImageKind> kinds = kImageKinds);
 
 } // namespace quorvel

@@ -1,22 +1,42 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/font/imagekind.h"
 
-#include "glyph/font/glyph.h"
 #include "glyph/font/glyphindex.h"
 #include "glyph/text/textunits.h"
 
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 
 namespace quorvel {
 namespace {
 
-constexpr std::uint32_t kAsciiGlyphs = 256;
+// What each kind is: its name, its glyphs and their width.
+struct KindRow {
+    ImageKind kind;
+    std::string_view name;
+    std::uint32_t glyphs;
+    bool halfWidth;
+};
+constexpr KindRow kKindRows[] = {
+    { ImageKind::Gbk, "GBK", kGbkGlyphs, false },
+    { ImageKind::Gb2312, "GB2312", kGb2312Glyphs, false },
+    { ImageKind::Ascii, "ASCII", 256, true },
+};
+static_assert(std::size(kKindRows) == std::size(kImageKinds));
+
+constexpr const KindRow& rowOf(ImageKind kind)
+{
+    return kKindRows[static_cast<std::size_t>(kind)];
+}
+static_assert(rowOf(ImageKind::Gbk).kind == ImageKind::Gbk
+    && rowOf(ImageKind::Gb2312).kind == ImageKind::Gb2312
+    && rowOf(ImageKind::Ascii).kind == ImageKind::Ascii);
 
 // A GB2312 image is the first GBK region alone.
-const GbkRegion& gb2312Region()
+constexpr const GbkRegion& gb2312Region()
 {
-    return gbkRegions().front();
+    return kGbkRegions[0];
 }
 
 std::string hex(int byte)
@@ -53,15 +73,7 @@ std::string regionReturn(const GbkRegion& r, const std::string& bytesMacro)
 
 std::string_view imageKindName(ImageKind kind)
 {
-    switch (kind) {
-    case ImageKind::Gbk:
-        return "GBK";
-    case ImageKind::Gb2312:
-        return "GB2312";
-    case ImageKind::Ascii:
-        return "ASCII";
-    }
-    return {};
+    return rowOf(kind).name;
 }
 
 std::string shapeName(const ImageShape& shape)
@@ -71,20 +83,12 @@ std::string shapeName(const ImageShape& shape)
 
 GlyphSize ImageShape::glyphSize() const
 {
-    return kind == ImageKind::Ascii ? halfWidth(size) : fullWidth(size);
+    return rowOf(kind).halfWidth ? halfWidth(size) : fullWidth(size);
 }
 
 std::uint32_t ImageShape::glyphCount() const
 {
-    switch (kind) {
-    case ImageKind::Gbk:
-        return kGlyphCount;
-    case ImageKind::Gb2312:
-        return static_cast<std::uint32_t>(gb2312Region().count());
-    case ImageKind::Ascii:
-        return kAsciiGlyphs;
-    }
-    return 0;
+    return rowOf(kind).glyphs;
 }
 
 std::uint64_t ImageShape::fileBytes() const
@@ -95,7 +99,7 @@ std::uint64_t ImageShape::fileBytes() const
 std::optional<std::uint32_t> ImageShape::indexOf(std::uint16_t code) const
 {
     if (kind == ImageKind::Ascii) {
-        if (code >= kAsciiGlyphs)
+        if (code >= glyphCount())
             return std::nullopt;
         return code;
     }

@@ -18,9 +18,6 @@
 namespace quorvel::render {
 namespace {
 
-// Enough for the longest .hex line (6 digits, colon, 64 digits, CR LF) after a few blank lines.
-constexpr std::size_t kSniffBytes = 512;
-
 std::string codePointName(char32_t c)
 {
     char buf[16];
@@ -193,18 +190,31 @@ GlyphSize cellOf(const RenderRequest& request)
 
 const char* claimedFontKind(const std::filesystem::path& path)
 {
-    return fontSignature(readFileStart(path, 16));
+    return claimedFontKindOf(readFileStart(path, kFontStartBytes));
+}
+
+const char* claimedFontKindOf(std::string_view start)
+{
+    return fontSignature(start);
 }
 
 bool startsLikeAFont(const std::filesystem::path& path)
 {
-    const std::string start = readFileStart(path, kSniffBytes);
+    return startsAsAFont(readFileStart(path, kFontStartBytes));
+}
+
+bool startsAsAFont(std::string_view start)
+{
     return looksLikeHex(start) || fontSignature(start) != nullptr;
 }
 
 RenderableKind renderableKind(const std::filesystem::path& path)
 {
-    const std::string start = readFileStart(path, kSniffBytes);
+    return renderableKind(path, readFileStart(path, kFontStartBytes));
+}
+
+RenderableKind renderableKind(const std::filesystem::path& path, std::string_view start)
+{
     if (start.empty())
         return RenderableKind::None;
     if (looksLikeHex(start))
@@ -221,7 +231,7 @@ std::unique_ptr<GlyphSource> openGlyphSource(const RenderRequest& request)
         throw RenderError("the face number must be 0 or more, not " + std::to_string(request.face));
     checkSourceFile(request.path);
     const GlyphSize cell = cellOf(request);
-    if (looksLikeHex(readFileStart(request.path, kSniffBytes)))
+    if (looksLikeHex(readFileStart(request.path, kFontStartBytes)))
         return std::make_unique<HexFont>(HexFont::load(request.path, cell));
     return std::make_unique<FreeTypeFont>(request.path, cell, request.face);
 }

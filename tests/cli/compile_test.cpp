@@ -21,7 +21,7 @@ namespace {
 std::u16string sampleCharacters()
 {
     std::u16string chars = u"汉字　仭丂狜乗昞";
-    for (int g = 0; g < kGlyphCount; g += 89) {
+    for (int g = 0; g < kGbkGlyphs; g += 89) {
         const char16_t c = cp936::character(gbkAtGlyph(g));
         if (c != 0)
             chars.push_back(c);

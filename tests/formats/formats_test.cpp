@@ -23,7 +23,7 @@ namespace {
 std::u16string sampleCharacters()
 {
     std::u16string chars = u"汉字　仭丂狜";
-    for (int g = 0; g < kGlyphCount; g += 89)
+    for (int g = 0; g < kGbkGlyphs; g += 89)
         if (const char16_t c = cp936::character(gbkAtGlyph(g)))
             chars.push_back(c);
     return chars;

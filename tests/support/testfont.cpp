@@ -3,6 +3,8 @@
 
 #include "tempfiles.h"
 
+#include "glyph/font/glyphindex.h"
+
 #include <algorithm>
 
 namespace quorvel::test {
@@ -26,8 +28,8 @@ Glyph cornerGlyph()
 
 std::vector<std::uint8_t> testFontBytes()
 {
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kGlyphCount) * kGlyphBytes);
-    for (int g = 0; g < kGlyphCount; ++g) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kGbkGlyphs) * kGlyphBytes);
+    for (int g = 0; g < kGbkGlyphs; ++g) {
         std::uint8_t* p = bytes.data() + static_cast<std::size_t>(g) * kGlyphBytes;
         // The index itself in the first two bytes, then a mix of index and position.
         p[0] = static_cast<std::uint8_t>(g >> 8);
@@ -40,6 +42,12 @@ std::vector<std::uint8_t> testFontBytes()
     std::copy(diagonal.begin(), diagonal.end(), bytes.begin() + 2375 * kGlyphBytes);
     std::copy(corner.begin(), corner.end(), bytes.begin() + 5129 * kGlyphBytes);
     return bytes;
+}
+
+std::shared_ptr<const ImageFont> windowFont(std::vector<std::uint8_t> bytes)
+{
+    return std::make_shared<const ImageFont>(
+        ImageShape { ImageKind::Gbk, 16 }, std::move(bytes), kFontFileName);
 }
 
 const std::string& testFontFile()

@@ -51,7 +51,7 @@ QPushButton* button(const char* name, const QString& text, const QString& tip = 
 
 } // namespace
 
-ExportDialog::ExportDialog(std::shared_ptr<const FontData> windowFont, std::filesystem::path windowHalfFont,
+ExportDialog::ExportDialog(std::shared_ptr<const ImageFont> windowFont, std::filesystem::path windowHalfFont,
     ExportServices services, QWidget* parent)
     : QDialog(parent)
     , m_windowFont(std::move(windowFont))

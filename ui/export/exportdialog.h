@@ -58,7 +58,7 @@ class ExportDialog : public QDialog {
 
 public:
     // The window's font, and the path of the half-width font image beside it.
-    ExportDialog(std::shared_ptr<const FontData> windowFont, std::filesystem::path windowHalfFont,
+    ExportDialog(std::shared_ptr<const ImageFont> windowFont, std::filesystem::path windowHalfFont,
         ExportServices services, QWidget* parent = nullptr);
     ~ExportDialog() override;
 
@@ -102,7 +102,7 @@ private:
     ExportRequest request() const;
     QString fileDialog(bool save, const QString& caption, const QString& start, const QString& filter);
 
-    std::shared_ptr<const FontData> m_windowFont;
+    std::shared_ptr<const ImageFont> m_windowFont;
     std::filesystem::path m_windowHalfFont;
     ExportServices m_services;
     ExportSettings m_settings;

@@ -572,7 +572,7 @@ void Form1::showWarning(const std::string& title, const std::string& text)
         nullptr, QString::fromStdString(text), platform::MessageIcon::Warning, QString::fromStdString(title));
 }
 
-void Form1::useFont(std::shared_ptr<const FontData> font)
+void Form1::useFont(std::shared_ptr<const ImageFont> font)
 {
     m_font = font;
     m_generator = std::make_unique<Generator>(std::move(font));

@@ -105,7 +105,7 @@ private:
     void setPanelCaption(Panel panel, std::u16string_view caption) override;
     std::u16string caption() const override;
     void showWarning(const std::string& title, const std::string& text) override;
-    void useFont(std::shared_ptr<const FontData> font) override;
+    void useFont(std::shared_ptr<const ImageFont> font) override;
     void trayShowInfo(std::u16string_view info) override;
     void drawShape(const Generator& generator) override;
     void colourPreview(const Generator& generator) override;
@@ -148,7 +148,7 @@ private:
     std::array<QAction*, 4> m_mnuTrayToggle {}; // PreView, NeiMa, 240128, 12864
     QAction* m_mnuTrayRestore = nullptr;
     QAction* m_mnuTrayExport = nullptr;
-    std::shared_ptr<const FontData> m_font;
+    std::shared_ptr<const ImageFont> m_font;
     ExportDialog* m_export = nullptr;
     PictureDialog* m_picture = nullptr;
     // The notification-area icon and the window's shown and hidden states.

@@ -2,10 +2,11 @@
 #include "app/cli/cli.h"
 #include "app/window/generator.h"
 #include "glyph/font/glyphindex.h"
-#include "glyph/font/hzk16font.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/text/textunits.h"
 #include "paneltext.h"
 #include "platform/cp936.h"
+#include "testfont.h"
 
 #include <gtest/gtest.h>
 
@@ -183,9 +184,9 @@ TEST(CliOptions, FormatsAndLayouts)
 
 // A font whose glyph g holds bytes that name g, so a wrong lookup shows;
 // the glyph of blank, if any, has no lit dot.
-std::shared_ptr<const FontData> patternFont(char16_t blank = 0)
+std::shared_ptr<const ImageFont> patternFont(char16_t blank = 0)
 {
-    std::vector<std::uint8_t> bytes(FontData::kFileSize);
+    std::vector<std::uint8_t> bytes(ImageShape {}.fileBytes());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>((i / 32) * 7 + i % 32 + 1);
     if (blank) {
@@ -193,7 +194,7 @@ std::shared_ptr<const FontData> patternFont(char16_t blank = 0)
             = static_cast<std::size_t>(glyphIndex(static_cast<std::uint16_t>(cp936::code(blank)))) * 32;
         std::fill_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), 32, std::uint8_t(0));
     }
-    return std::make_shared<const FontData>(std::move(bytes));
+    return test::windowFont(std::move(bytes));
 }
 
 struct CliRun : ::testing::Test {
@@ -204,7 +205,7 @@ struct CliRun : ::testing::Test {
     bool inputRead = false;
     std::string stdinBytes;
     std::string stdinError;
-    FontLoad fontResult { patternFont() };
+    FontOpen fontResult { patternFont() };
 
     Environment env()
     {
@@ -212,11 +213,7 @@ struct CliRun : ::testing::Test {
         e.defaultFont = "/opt/quorvel/HZK16.GBK";
         e.openFont = [this](const FontRequest& request) {
             loadedPath = request.path;
-            FontOpen open;
-            open.status = fontResult;
-            if (fontResult.ok())
-                open.font = std::make_unique<Hzk16Font>(fontResult.font);
-            return open;
+            return fontResult;
         };
         e.readInput = [this](std::string& error) {
             inputRead = true;
@@ -266,8 +263,8 @@ TEST_F(CliRun, HelpVersionAndBadUsage)
 
 TEST_F(CliRun, FontMissingIsReportedBeforeInputIsRead)
 {
-    fontResult = FontLoad {};
-    fontResult.error = FontError::Missing;
+    fontResult = FontOpen {};
+    fontResult.fileError = FontFileError { FontFileFailure::Missing };
     const Outcome r = run({ "--font", "/nowhere/x.gbk" });
     EXPECT_EQ(loadedPath, "/nowhere/x.gbk");
     EXPECT_FALSE(inputRead);
@@ -466,7 +463,7 @@ TEST_F(CliRun, OutputFileTakesPiecesAndIsCommittedWhole)
 
 TEST_F(CliRun, CharactersThatCannotBeHad)
 {
-    fontResult = FontLoad { patternFont(u'字') };
+    fontResult = FontOpen { patternFont(u'字') };
     struct Case {
         std::string input;
         std::string err;
@@ -542,7 +539,7 @@ TEST_F(CliRun, NothingSelectedWritesNothing)
 
 TEST_F(CliRun, AllPanelsUnderTheirCaptions)
 {
-    Generator gen(fontResult.font);
+    Generator gen(patternFont());
     ASSERT_TRUE(gen.run(u"a汉b字"));
     const std::string expected = "汉字内码列表\r\n" + gen.getNeiMa() + "\r\n\r\n"
         + "240*128    JD240128-7 \r\n" + gen.printHData() + "\r\n" + "128* 64    JD12864C-1 \r\n"

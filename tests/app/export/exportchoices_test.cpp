@@ -8,6 +8,7 @@
 #include "app/export/scanmap.h"
 #include "app/font/fontsource.h"
 #include "app/options/optiontable.h"
+#include "app/window/startup.h"
 #include "tempfiles.h"
 #include "testttf.h"
 
@@ -202,7 +203,7 @@ TEST(ExportJob, DamagedFontMakesNothing)
 TEST(ExportJob, AvrTableBeyondItsLargestArrayIsSaid)
 {
     ExportRequest request;
-    request.windowFont = loadFont(std::filesystem::path(QUORVEL_BINARY_DIR) / "HZK16.GBK").font;
+    request.windowFont = loadWindowFont(std::filesystem::path(QUORVEL_BINARY_DIR) / "HZK16.GBK").font;
     ASSERT_TRUE(request.windowFont);
     request.choices.format.target = Target::Avr;
     request.text = std::u16string(1023, u'汉');

@@ -42,34 +42,32 @@ TEST(FontSource, KindFromContentAndLength)
         bool halfWidth;
         GlyphSize glyphs; ///< kNoFont: none
         bool rendered;
-        FontError error;
+        std::optional<FontFileFailure> failure;
         std::string message; ///< its start
     };
     const Case cases[] = {
-        { dir.write("hz24.bin", std::string(1723680, '\0')), {}, false, { 24, 24 }, false, FontError::None,
-            "" },
-        { dir / "hz24.bin", 24, false, { 24, 24 }, false, FontError::None, "" },
-        { dir.write("font.ttf", std::string(282752, '\0')), 16, false, { 16, 16 }, false, FontError::None,
-            "" },
-        { dir.write("asc", std::string(4096, '\0')), {}, true, { 8, 16 }, false, FontError::None, "" },
+        { dir.write("hz24.bin", std::string(1723680, '\0')), {}, false, { 24, 24 }, false, std::nullopt, "" },
+        { dir / "hz24.bin", 24, false, { 24, 24 }, false, std::nullopt, "" },
+        { dir.write("font.ttf", std::string(282752, '\0')), 16, false, { 16, 16 }, false, std::nullopt, "" },
+        { dir.write("asc", std::string(4096, '\0')), {}, true, { 8, 16 }, false, std::nullopt, "" },
         // A font as long as an ASCII image, and a .hex file as long as another.
-        { dir.write("bdf.img", paddedBdf(bdf, 4096)), {}, false, { 16, 16 }, true, FontError::None, "" },
-        { dir / "bdf.img", 24, true, { 12, 24 }, true, FontError::None, "" },
-        { dir.write("hex.img", hex), {}, true, { 8, 16 }, true, FontError::None, "" },
-        { dir / "hz24.bin", {}, true, kNoFont, false, FontError::None,
+        { dir.write("bdf.img", paddedBdf(bdf, 4096)), {}, false, { 16, 16 }, true, std::nullopt, "" },
+        { dir / "bdf.img", 24, true, { 12, 24 }, true, std::nullopt, "" },
+        { dir.write("hex.img", hex), {}, true, { 8, 16 }, true, std::nullopt, "" },
+        { dir / "hz24.bin", {}, true, kNoFont, false, std::nullopt,
             "hz24.bin is a 24-dot GBK image, which holds no half-width glyphs" },
-        { dir / "asc", {}, false, kNoFont, false, FontError::None,
+        { dir / "asc", {}, false, kNoFont, false, std::nullopt,
             "asc is a 16-dot ASCII image, which holds half-width glyphs only" },
-        { dir / "hz24.bin", 16, false, kNoFont, false, FontError::None,
+        { dir / "hz24.bin", 16, false, kNoFont, false, std::nullopt,
             "hz24.bin is a 24-dot GBK image of 1,723,680 bytes, not one of 16 dots" },
-        { dir.write("odd", std::string(766079, '\0')), {}, false, kNoFont, false, FontError::WrongLength,
-            "its 766,079 bytes fit no font image" },
-        { dir / "none", {}, false, kNoFont, false, FontError::Missing,
+        { dir.write("odd", std::string(766079, '\0')), {}, false, kNoFont, false,
+            FontFileFailure::WrongLength, "its 766,079 bytes fit no font image" },
+        { dir / "none", {}, false, kNoFont, false, FontFileFailure::Missing,
             (dir / "none").string() + ": No such file or directory" },
-        { dir.write("empty", ""), {}, false, kNoFont, false, FontError::Missing,
+        { dir.write("empty", ""), {}, false, kNoFont, false, FontFileFailure::Missing,
             (dir / "empty").string() + ": the file is empty" },
-        { dir.path(), {}, false, kNoFont, false, FontError::NotAFile, "" },
-        { dir / "fifo", {}, false, kNoFont, false, FontError::NotAFile,
+        { dir.path(), {}, false, kNoFont, false, FontFileFailure::NotAFile, "" },
+        { dir / "fifo", {}, false, kNoFont, false, FontFileFailure::NotAFile,
             (dir / "fifo").string() + ": not a regular file" },
     };
     for (const Case& c : cases) {
@@ -81,7 +79,7 @@ TEST(FontSource, KindFromContentAndLength)
             EXPECT_EQ(open.font->glyphSize(), c.glyphs);
         }
         EXPECT_EQ(open.rendered != nullptr, c.rendered);
-        EXPECT_EQ(open.status.error, c.error);
+        EXPECT_EQ(open.fileError ? std::optional(open.fileError->failure) : std::nullopt, c.failure);
         EXPECT_EQ(open.message.substr(0, c.message.size()), c.message) << open.message;
     }
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/window/generator.h"
 
+#include "glyph/font/glyphindex.h"
 #include "paneltext.h"
+#include "testfont.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +16,17 @@ namespace {
 using namespace quorvel;
 
 // A font whose glyphs all differ: each glyph starts with its own index.
-std::shared_ptr<const FontData> syntheticFont()
+std::shared_ptr<const ImageFont> syntheticFont()
 {
-    std::vector<std::uint8_t> bytes(FontData::kFileSize);
-    for (int g = 0; g < kGlyphCount; ++g) {
+    std::vector<std::uint8_t> bytes(ImageShape {}.fileBytes());
+    for (int g = 0; g < kGbkGlyphs; ++g) {
         std::uint8_t* p = bytes.data() + static_cast<std::size_t>(g) * kGlyphBytes;
         p[0] = static_cast<std::uint8_t>(g >> 8);
         p[1] = static_cast<std::uint8_t>(g);
         for (int k = 2; k < kGlyphBytes; ++k)
             p[k] = static_cast<std::uint8_t>(g * 13 + k * 7);
     }
-    return std::make_shared<const FontData>(std::move(bytes));
+    return test::windowFont(std::move(bytes));
 }
 
 class GeneratorTest : public ::testing::Test {
@@ -40,11 +42,11 @@ protected:
         return g;
     }
 
-    static std::shared_ptr<const FontData> s_font;
+    static std::shared_ptr<const ImageFont> s_font;
     Generator m_gen { s_font };
 };
 
-std::shared_ptr<const FontData> GeneratorTest::s_font;
+std::shared_ptr<const ImageFont> GeneratorTest::s_font;
 
 TEST_F(GeneratorTest, Selection)
 {

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,7 @@ public:
     std::u16string generateCaption;
     std::string warningTitle, warningText;
     std::u16string trayInfo;
-    std::shared_ptr<const FontData> font;
+    std::shared_ptr<const ImageFont> font;
     std::unique_ptr<Generator> generator;
     int previewCount = -1;
 
@@ -61,7 +63,7 @@ public:
         warningTitle = title;
         warningText = text;
     }
-    void useFont(std::shared_ptr<const FontData> f) override
+    void useFont(std::shared_ptr<const ImageFont> f) override
     {
         calls.push_back("font");
         font = f;
@@ -115,28 +117,79 @@ std::vector<std::string> concat(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
+constexpr const char* kTitle = "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!";
+constexpr const char* kText = "\r\n请将汉字库文件HZK16.GBK (748 KB (766,080 字节))放入当前目录中!";
+
 TEST_F(StartUp, MissingOrWrongFontWarnsAndStopsThere)
 {
-    for (std::size_t length :
-        { std::size_t { 0 }, std::size_t { 766079 }, std::size_t { 766081 }, std::size_t { 1 } }) {
+    struct Case {
+        const char* what;
+        std::optional<std::size_t> length; // none: no file at all
+        const char* line; // the warning's line after kText
+    };
+    const Case cases[] = {
+        // clang-format off
+        {"missing",      std::nullopt, ""},
+        {"empty",        0,            ""},
+        {"one byte",     1,            "\r\n现有文件的长度是 1 字节,不是 766,080 字节。"},
+        {"1 byte short", 766079,       "\r\n现有文件的长度是 766,079 字节,不是 766,080 字节。"},
+        {"1 byte long",  766081,       "\r\n现有文件的长度是 766,081 字节,不是 766,080 字节。"},
+        {"GB2312",       282752,       "\r\n现有文件的长度是 282,752 字节,不是 766,080 字节。"},
+        {"24-dot GBK",   1723680,      "\r\n现有文件的长度是 1,723,680 字节,不是 766,080 字节。"},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
         fs::remove(m_dir / kFontFileName);
-        const fs::path path = length ? writeFont(length) : m_dir / kFontFileName;
+        const fs::path path = c.length ? writeFont(*c.length) : m_dir / kFontFileName;
         RecordingView view;
-        EXPECT_FALSE(startUp(view, path, u"汉字")) << length;
-        EXPECT_EQ(view.calls, std::vector<std::string> { "warning" }) << length;
-        EXPECT_EQ(view.warningTitle, "HZK16.GBK (748 KB (766,080 字节))未找到!!  - -!");
-        EXPECT_EQ(
-            view.warningText.rfind("\r\n请将汉字库文件HZK16.GBK (748 KB (766,080 字节))放入当前目录中!", 0),
-            0u)
-            << view.warningText;
+        EXPECT_FALSE(startUp(view, path, u"汉字")) << c.what;
+        EXPECT_EQ(view.calls, std::vector<std::string> { "warning" }) << c.what;
+        EXPECT_EQ(view.warningTitle, kTitle) << c.what;
+        EXPECT_EQ(view.warningText, std::string(kText) + c.line) << c.what;
         EXPECT_EQ(view.boxes[0], "placeholder 0") << "nothing after the warning runs";
     }
+}
+
+// The warning says what is wrong with the file there, in the system's words where it has them.
+TEST(FontWarning, TextOfEachFailure)
+{
+    const fs::path file = "HZK16.GBK";
+    struct Case {
+        FontFileError error;
+        std::string line;
+    };
+    const Case cases[] = {
+        { { FontFileFailure::Missing, "No such file or directory", file }, "" },
+        { { FontFileFailure::NotAFile, "Is a directory", file },
+            "\r\n现有的 HZK16.GBK 不是一个文件(例如是一个目录)。" },
+        { { FontFileFailure::Unreadable, "Permission denied", file },
+            "\r\n现有文件无法读取: Permission denied" },
+        { { FontFileFailure::WrongLength, "", file, 1073741824 },
+            "\r\n现有文件的长度是 1,073,741,824 字节,不是 766,080 字节。" },
+    };
+    EXPECT_EQ(fontWarningTitle(), kTitle);
+    for (const Case& c : cases)
+        EXPECT_EQ(fontWarningText(c.error), kText + c.line);
+}
+
+TEST(WindowFont, OnlyTheSixteenDotGbkImage)
+{
+    test::TempDir dir;
+    const ImageLoad load = loadWindowFont(dir.write(kFontFileName, std::string(766080, '\x01')));
+    ASSERT_TRUE(load.ok());
+    EXPECT_EQ(load.font->shape(), kWindowFontShape);
+    EXPECT_EQ(load.font->description(), kFontFileName);
+    EXPECT_NO_THROW(Generator { load.font });
+    // Its generator stores 32-byte glyphs: it takes no other image.
+    const auto other = std::make_shared<const ImageFont>(
+        ImageShape { ImageKind::Gb2312, 16 }, std::vector<std::uint8_t>(282752), "HZK16.GB2312");
+    EXPECT_THROW(Generator { other }, std::invalid_argument);
 }
 
 TEST_F(StartUp, WithoutArgumentsEmptiesTheBoxesSetsCaptionsAndShowsTheBalloon)
 {
     RecordingView view;
-    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u""));
+    ASSERT_TRUE(startUp(view, writeFont(ImageShape {}.fileBytes()), u""));
     EXPECT_EQ(view.calls, concat(kPrelude, { "tray" }));
     for (const auto& box : view.boxes)
         EXPECT_TRUE(box.empty());
@@ -151,7 +204,7 @@ TEST_F(StartUp, WithoutArgumentsEmptiesTheBoxesSetsCaptionsAndShowsTheBalloon)
 TEST_F(StartUp, ArgumentTextIsTheInputAndIsConvertedBeforeTheBalloon)
 {
     RecordingView view;
-    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u" a汉 字 "));
+    ASSERT_TRUE(startUp(view, writeFont(ImageShape {}.fileBytes()), u" a汉 字 "));
     EXPECT_EQ(view.input, u" a汉 字 ") << "used unchanged";
     EXPECT_EQ(view.calls,
         concat(kPrelude,
@@ -171,7 +224,7 @@ TEST_F(StartUp, ArgumentTextIsTheInputAndIsConvertedBeforeTheBalloon)
 TEST_F(StartUp, ArgumentWithoutChineseEmptiesTheInputAndStillShowsTheBalloon)
 {
     RecordingView view;
-    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u"abc"));
+    ASSERT_TRUE(startUp(view, writeFont(ImageShape {}.fileBytes()), u"abc"));
     EXPECT_EQ(view.calls,
         concat(kPrelude, { "input=text", "generate", "box1=empty", "box2=empty", "input=empty", "tray" }));
     EXPECT_TRUE(view.input.empty());
@@ -180,7 +233,7 @@ TEST_F(StartUp, ArgumentWithoutChineseEmptiesTheInputAndStillShowsTheBalloon)
 TEST_F(StartUp, EmptySelectionKeepsTheCodeListAndFocusesAnEmptyInput)
 {
     RecordingView view;
-    ASSERT_TRUE(startUp(view, writeFont(FontData::kFileSize), u"汉字"));
+    ASSERT_TRUE(startUp(view, writeFont(ImageShape {}.fileBytes()), u"汉字"));
     const std::string codeList = view.boxes[0];
     ASSERT_FALSE(codeList.empty());
 
@@ -197,7 +250,7 @@ TEST_F(StartUp, EmptySelectionKeepsTheCodeListAndFocusesAnEmptyInput)
 
 TEST_F(StartUp, InputBeyondTheLargestCountIsCutWithAWarning)
 {
-    const fs::path font = writeFont(FontData::kFileSize);
+    const fs::path font = writeFont(ImageShape {}.fileBytes());
     for (const std::size_t count : { std::size_t { 32767 }, std::size_t { 32768 }, std::size_t { 40000 } }) {
         RecordingView view;
         ASSERT_TRUE(startUp(view, font, u""));

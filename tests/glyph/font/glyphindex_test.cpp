@@ -42,13 +42,13 @@ TEST(GlyphIndex, CodesOutsideTheRegions)
     for (std::uint16_t gbk : { 0x0000, 0x0020, 0x0041, 0x007F, 0x0080, 0x00FF, 0x4081, 0x8000, 0x8040, 0x80FE,
              0x813F, 0x817F, 0x81FF, 0xA17F, 0xFE3F, 0xFE7F, 0xFEFF, 0xFF40, 0xFFA1, 0xFFFF })
         EXPECT_EQ(glyphIndex(gbk), -1) << std::hex << gbk;
-    for (int index : { -1, kGlyphCount, kGlyphCount + 1, -100000 })
+    for (int index : { -1, kGbkGlyphs, kGbkGlyphs + 1, -100000 })
         EXPECT_EQ(gbkAtGlyph(index), 0) << index;
 
     int inside = 0;
     for (unsigned gbk = 0; gbk <= 0xFFFF; ++gbk)
         inside += glyphIndex(static_cast<std::uint16_t>(gbk)) >= 0;
-    EXPECT_EQ(inside, kGlyphCount);
+    EXPECT_EQ(inside, kGbkGlyphs);
 }
 
 // Within a region glyphs run by lead byte, then trail byte, with no gaps, and
@@ -82,12 +82,12 @@ TEST(GlyphIndex, RegionsAreContiguousInLeadThenTrailOrder)
                     << std::hex << lead << trail;
         EXPECT_EQ(expected - r.first, r.count);
     }
-    EXPECT_EQ(expected, kGlyphCount);
+    EXPECT_EQ(expected, kGbkGlyphs);
 }
 
 TEST(GlyphIndex, OneGlyphPerPositionAndBack)
 {
-    std::vector<int> owner(kGlyphCount, -1);
+    std::vector<int> owner(kGbkGlyphs, -1);
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
             if (trail == 0x7F)
@@ -95,13 +95,13 @@ TEST(GlyphIndex, OneGlyphPerPositionAndBack)
             const auto gbk = static_cast<std::uint16_t>(lead << 8 | trail);
             const int g = glyphIndex(gbk);
             ASSERT_GE(g, 0) << std::hex << gbk;
-            ASSERT_LT(g, kGlyphCount) << std::hex << gbk;
+            ASSERT_LT(g, kGbkGlyphs) << std::hex << gbk;
             ASSERT_EQ(owner[g], -1) << "glyph " << g << " taken twice";
             owner[g] = gbk;
             ASSERT_EQ(gbkAtGlyph(g), gbk) << g;
         }
     }
-    for (int g = 0; g < kGlyphCount; ++g)
+    for (int g = 0; g < kGbkGlyphs; ++g)
         ASSERT_NE(owner[g], -1) << "glyph " << g << " has no position";
 }
 

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,9 +109,11 @@ TEST(ImageFont, LengthsThatFitNoImage)
         writeFile(dir / "font.img", std::string(c.length, '\0'));
         const ImageLoad load = loadImageFont(dir / "font.img", c.size);
         EXPECT_FALSE(load.ok()) << c.length;
-        EXPECT_EQ(load.status.error, FontError::WrongLength) << c.length;
-        EXPECT_EQ(load.status.length, c.length);
-        EXPECT_EQ(load.lengthNote(), c.note);
+        ASSERT_TRUE(load.error) << c.length;
+        EXPECT_EQ(load.error->failure, FontFileFailure::WrongLength) << c.length;
+        EXPECT_EQ(load.error->length, c.length);
+        EXPECT_EQ(load.error->file, dir / "font.img");
+        EXPECT_EQ(imageLengthNote(load.error->length, c.size), c.note);
     }
 }
 
@@ -119,18 +123,57 @@ TEST(ImageFont, FilesThatCannotBeRead)
     writeFile(dir / "empty", std::string());
     struct Case {
         std::filesystem::path path;
-        FontError error;
+        FontFileFailure failure;
     };
     const Case cases[] = {
-        { dir / "none", FontError::Missing },
-        { dir / "empty", FontError::Missing },
-        { dir.path(), FontError::NotAFile },
+        { dir / "none", FontFileFailure::Missing },
+        { dir / "empty", FontFileFailure::Missing },
+        { dir.path(), FontFileFailure::NotAFile },
     };
     for (const Case& c : cases) {
         const ImageLoad load = loadImageFont(c.path);
         EXPECT_FALSE(load.ok()) << c.path;
-        EXPECT_EQ(load.status.error, c.error) << c.path;
-        EXPECT_EQ(load.lengthNote(), "") << c.path;
+        ASSERT_TRUE(load.error) << c.path;
+        EXPECT_EQ(load.error->failure, c.failure) << c.path;
+        EXPECT_EQ(load.error->file, c.path);
+    }
+}
+
+// A reader that takes some kinds only (the window its 16-dot GBK image)
+// refuses the others' lengths as it refuses any wrong length.
+TEST(ImageFont, OnlyTheKindsAskedFor)
+{
+    static constexpr ImageKind kGbk[] = { ImageKind::Gbk };
+    static constexpr ImageKind kHalf[] = { ImageKind::Ascii };
+    struct Case {
+        ImageShape shape;
+        std::optional<int> size;
+        std::span<const ImageKind> kinds;
+        bool read;
+    };
+    const Case cases[] = {
+        { { ImageKind::Gbk, 16 }, 16, kGbk, true },
+        { { ImageKind::Gbk, 24 }, 16, kGbk, false },
+        { { ImageKind::Gbk, 24 }, {}, kGbk, true },
+        { { ImageKind::Gb2312, 16 }, 16, kGbk, false },
+        { { ImageKind::Ascii, 16 }, 16, kGbk, false },
+        { { ImageKind::Ascii, 16 }, 16, kHalf, true },
+        { { ImageKind::Gbk, 16 }, {}, kHalf, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shapeName(c.shape));
+        TempDir dir;
+        writeFile(dir / "font.img", std::string(c.shape.fileBytes(), '\x11'));
+        const ImageLoad load = loadImageFont(dir / "font.img", c.size, c.kinds);
+        EXPECT_EQ(load.ok(), c.read);
+        if (c.read) {
+            EXPECT_EQ(load.font->shape(), c.shape);
+            EXPECT_EQ(load.font->bytes().size(), c.shape.fileBytes());
+        } else {
+            ASSERT_TRUE(load.error);
+            EXPECT_EQ(load.error->failure, FontFileFailure::WrongLength);
+            EXPECT_EQ(load.error->length, c.shape.fileBytes());
+        }
     }
 }
 

@@ -4,13 +4,14 @@
 // write must stop the output with an error.
 #include "app/cli/cli.h"
 #include "app/window/generator.h"
-#include "glyph/write/codelist.h"
 #include "glyph/font/glyphindex.h"
-#include "glyph/write/glyphtext.h"
-#include "glyph/font/hzk16font.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/text/textunits.h"
+#include "glyph/write/codelist.h"
+#include "glyph/write/glyphtext.h"
 #include "paneltext.h"
 #include "platform/cp936.h"
+#include "testfont.h"
 
 #include <gtest/gtest.h>
 
@@ -20,12 +21,12 @@ namespace {
 
 using namespace quorvel;
 
-std::shared_ptr<const FontData> numberedFont()
+std::shared_ptr<const ImageFont> numberedFont()
 {
-    std::vector<std::uint8_t> bytes(FontData::kFileSize);
+    std::vector<std::uint8_t> bytes(ImageShape {}.fileBytes());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<std::uint8_t>(i * 131 + (i >> 8));
-    return std::make_shared<const FontData>(std::move(bytes));
+    return test::windowFont(std::move(bytes));
 }
 
 // Double-byte characters from across the code page, one of them with a
@@ -33,7 +34,7 @@ std::shared_ptr<const FontData> numberedFont()
 std::u16string sampleChars(std::size_t count)
 {
     std::u16string chars;
-    for (int g = 0; chars.size() < count; g = (g + 977) % kGlyphCount)
+    for (int g = 0; chars.size() < count; g = (g + 977) % kGbkGlyphs)
         if (const char16_t c = cp936::character(gbkAtGlyph(g)))
             chars.push_back(c);
     if (count > 0)
@@ -41,11 +42,16 @@ std::u16string sampleChars(std::size_t count)
     return chars;
 }
 
-std::vector<Glyph> glyphsOf(const FontData& font, std::u16string_view chars)
+// The glyphs straight from the image's bytes, at their codes' places.
+std::vector<Glyph> glyphsOf(const ImageFont& font, std::u16string_view chars)
 {
     std::vector<Glyph> g;
-    for (char16_t c : chars)
-        g.push_back(font.glyph(glyphIndex(static_cast<std::uint16_t>(cp936::code(c)))));
+    for (char16_t c : chars) {
+        const auto at
+            = font.bytes().begin() + glyphIndex(static_cast<std::uint16_t>(cp936::code(c))) * kGlyphBytes;
+        g.emplace_back();
+        std::copy_n(at, kGlyphBytes, g.back().begin());
+    }
     return g;
 }
 
@@ -108,8 +114,7 @@ cli::Environment environment(const std::string& in)
 {
     cli::Environment env;
     env.defaultFont = "HZK16.GBK";
-    env.openFont
-        = [](const FontRequest&) { return FontOpen { std::make_unique<Hzk16Font>(numberedFont()) }; };
+    env.openFont = [](const FontRequest&) { return FontOpen { numberedFont() }; };
     env.readInput = [&in](std::string&) { return in; };
     env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
     return env;

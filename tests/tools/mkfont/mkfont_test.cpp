@@ -115,7 +115,7 @@ TEST(MkfontImage, CharactersTheFontLacksGetEmptyGlyphs)
     EXPECT_EQ(source.asked, 21791 + 2149);
     EXPECT_EQ(image.assignedFound, 1);
     EXPECT_EQ(image.privateUseFound, 0);
-    for (int i = 0; i < kGlyphCount; ++i) {
+    for (int i = 0; i < kGbkGlyphs; ++i) {
         if (i == kHan)
             EXPECT_EQ(glyphAt(image.bytes, i)[0], 0xA5);
         else if (!isBlank(glyphAt(image.bytes, i)))
@@ -289,7 +289,7 @@ TEST(MkfontCli, OtherLayoutsHoldTheSameDots)
         EXPECT_THAT(r.out, HasSubstr(c.report));
         const Bytes bytes = readBytes(out);
         const std::size_t each = encodedBytes(size, c.layout.scan);
-        ASSERT_EQ(bytes.size(), kGlyphCount * each) << c.report;
+        ASSERT_EQ(bytes.size(), kGbkGlyphs * each) << c.report;
         for (const std::size_t index :
             { std::size_t { 0 }, std::size_t { kHan }, static_cast<std::size_t>(glyphIndex(0xD7D6)) }) {
             const Bytes image = glyphAt(rows, index, size.imageBytes());
@@ -628,7 +628,7 @@ TEST(MkfontDefaultFont, UnifontOutlinesMatchItsBitmaps)
     const FontImage b = buildFontImage(bitmaps, ImageShape {});
     EXPECT_EQ(a.assignedFound, b.assignedFound);
     int differing = 0;
-    for (int i = 0; i < kGlyphCount; ++i)
+    for (int i = 0; i < kGbkGlyphs; ++i)
         differing += glyphAt(a.bytes, i) != glyphAt(b.bytes, i);
     EXPECT_EQ(differing, 0);
 }

@@ -89,7 +89,7 @@ private:
     std::unique_ptr<test::TempDir> m_dir;
     std::filesystem::path m_font;
     const std::filesystem::path m_halfFont = QUORVEL_HALF_FONT;
-    std::shared_ptr<const FontData> m_fontData;
+    std::shared_ptr<const ImageFont> m_fontData;
     std::vector<Message> m_messages;
     std::vector<QString> m_copied;
     QString m_saveAnswer;
@@ -152,7 +152,7 @@ private slots:
         std::copy(han.begin(), han.end(), bytes.begin() + 2375 * 32);
         std::copy(zi.begin(), zi.end(), bytes.begin() + 5129 * 32);
         test::writeFile(m_font, bytes);
-        const FontLoad load = loadFont(m_font);
+        const ImageLoad load = loadWindowFont(m_font);
         QVERIFY(load.ok());
         m_fontData = load.font;
     }

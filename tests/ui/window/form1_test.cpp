@@ -55,7 +55,7 @@ class Form1Test : public QObject {
 private:
     std::unique_ptr<test::TempDir> m_dir;
     std::filesystem::path m_font;
-    std::shared_ptr<const FontData> m_fontData;
+    std::shared_ptr<const ImageFont> m_fontData;
     std::vector<Box> m_boxes;
 
     std::unique_ptr<Form1> makeForm()
@@ -98,7 +98,7 @@ private slots:
         m_dir = std::make_unique<test::TempDir>();
         m_font = m_dir->path() / kFontFileName;
         test::writeFile(m_font, test::testFontBytes());
-        const FontLoad load = loadFont(m_font);
+        const ImageLoad load = loadWindowFont(m_font);
         QVERIFY(load.ok());
         m_fontData = load.font;
     }
