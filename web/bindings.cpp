@@ -11,6 +11,7 @@
 #include "glyph/layout/controller.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
+#include "quorvel/version.h"
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -213,10 +214,17 @@ val formats()
     return list;
 }
 
+// The version every program says, for the page's footer.
+std::string version()
+{
+    return QUORVEL_VERSION;
+}
+
 } // namespace
 
 EMSCRIPTEN_BINDINGS(quorvel)
 {
+    emscripten::function("version", &version);
     emscripten::function("formats", &formats);
     emscripten::function("options", &pageOptions);
     emscripten::function("canDraw", &canRenderFonts);

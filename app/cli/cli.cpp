@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#ifndef QUORVEL_VERSION
-#define QUORVEL_VERSION "unknown"
-#endif
+#include "quorvel/version.h"
 
 namespace quorvel::cli {
 namespace {

@@ -16,7 +16,6 @@
 #include "platform/process.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <vector>
 
 namespace quorvel::cli {

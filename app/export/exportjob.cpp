@@ -191,14 +191,13 @@ std::u16string statusText(const ExportResult& r)
 
 std::string bytesAsCText(std::string_view bytes)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string s;
     s.reserve(bytes.size() * 5 + bytes.size() / 8);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         s += "0x";
-        s += kHex[b >> 4];
-        s += kHex[b & 15];
+        s += text::kHexDigits[b >> 4];
+        s += text::kHexDigits[b & 15];
         s += ',';
         if (i % 16 == 15 || i + 1 == bytes.size())
             s += "\r\n";

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/tray/traydata.h"
+#include "quorvel/version.h"
 
 #include <cstdint>
 #include <string>
@@ -44,7 +45,7 @@ public:
     static constexpr std::u16string_view kRestoreCaption = u"\u3000恢\u3000复";
     static constexpr std::u16string_view kMinimizedInfo = u"软件已经最小化到托盘区!";
     static constexpr std::u16string_view kAboutTitle = u"Quorvel";
-    static constexpr std::u16string_view kVersionLine = u"     版本:2.0";
+    static constexpr std::u16string_view kVersionLine = u"     版本:" QUORVEL_VERSION;
 
     TrayState(TrayWindow& window, NotifyArea& area);
 

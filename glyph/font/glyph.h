@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 namespace quorvel {
 
@@ -13,5 +15,21 @@ inline constexpr int kGlyphBytes = static_cast<int>(fullWidth(16).imageBytes());
 
 /// One 16x16 bitmap: 32 bytes, as the font file stores it or in vertical bytes.
 using Glyph = std::array<std::uint8_t, kGlyphBytes>;
+
+/// True when not one dot of the glyph's bytes is lit: the one test of a
+/// blank glyph, eight bytes a step since every glyph of a run goes through it.
+inline bool isBlankGlyph(std::span<const std::uint8_t> glyph)
+{
+    std::uint64_t any = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= glyph.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, glyph.data() + i, 8);
+        any |= word;
+    }
+    for (; i < glyph.size(); ++i)
+        any |= glyph[i];
+    return any == 0;
+}
 
 } // namespace quorvel

@@ -5,7 +5,6 @@
 #include "glyph/text/textunits.h"
 
 #include <cctype>
-#include <cstdio>
 #include <iterator>
 
 namespace quorvel {
@@ -41,9 +40,7 @@ constexpr const GbkRegion& gb2312Region()
 
 std::string hex(int byte)
 {
-    char s[8];
-    std::snprintf(s, sizeof s, "0x%02X", static_cast<unsigned>(byte));
-    return s;
+    return { '0', 'x', text::kHexDigits[byte >> 4 & 0xF], text::kHexDigits[byte & 0xF] };
 }
 
 std::string upper(std::string_view s)

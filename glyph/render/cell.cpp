@@ -47,9 +47,4 @@ int placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::sp
     return drawInCell(bitmap, fitSpan(left, bitmap.width, cell.width), top, cell, out);
 }
 
-bool isBlank(std::span<const std::uint8_t> glyph)
-{
-    return std::all_of(glyph.begin(), glyph.end(), [](std::uint8_t b) { return b == 0; });
-}
-
 } // namespace quorvel::render

@@ -51,7 +51,4 @@ int drawInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::spa
 /// corner. Returns how many lit dots fell outside the cell.
 int placeInCell(const Bitmap& bitmap, int left, int top, GlyphSize cell, std::span<std::uint8_t> out);
 
-/// True when no dot of the glyph is set.
-bool isBlank(std::span<const std::uint8_t> glyph);
-
 } // namespace quorvel::render

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "hexfont.h"
 
+#include "glyph/text/textunits.h"
+
 #include "cell.h"
 #include "sourcefile.h"
 
@@ -17,21 +19,10 @@ constexpr int kHexHeight = 16;
 // Unifont's glyphs stand on a baseline two rows above their bottom.
 constexpr int kHexBaseline = 14;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 bool allHex(std::string_view s)
 {
     for (char c : s)
-        if (hexValue(c) < 0)
+        if (text::hexDigitValue(c) < 0)
             return false;
     return true;
 }
@@ -98,7 +89,7 @@ HexFont HexFont::parse(std::istream& in, const std::string& name, GlyphSize cell
             fail("the code point \"" + std::string(code) + "\" is not 4 to 6 hex digits");
         char32_t cp = 0;
         for (char c : code) {
-            const int v = hexValue(c);
+            const int v = text::hexDigitValue(c);
             if (v < 0)
                 fail("the code point \"" + std::string(code) + "\" is not hexadecimal");
             cp = cp * 16 + static_cast<char32_t>(v);
@@ -118,8 +109,8 @@ HexFont HexFont::parse(std::istream& in, const std::string& name, GlyphSize cell
         rows.narrow = digits.size() == 32;
         const std::size_t bytesPerRow = rows.narrow ? 1 : 2;
         for (std::size_t i = 0; i < digits.size() / 2; ++i) {
-            const auto value
-                = static_cast<std::uint8_t>(hexValue(digits[2 * i]) * 16 + hexValue(digits[2 * i + 1]));
+            const auto value = static_cast<std::uint8_t>(
+                text::hexDigitValue(digits[2 * i]) * 16 + text::hexDigitValue(digits[2 * i + 1]));
             rows.bytes[(i / bytesPerRow) * 2 + i % bytesPerRow] = value;
         }
         font.m_glyphs.emplace(cp, rows);

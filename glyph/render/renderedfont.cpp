@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "renderedfont.h"
 
+#include "glyph/font/glyph.h"
+#include "glyph/text/textunits.h"
+
 #include "cell.h"
 #include "freetypefont.h"
 #include "glyphsource.h"
@@ -17,13 +20,6 @@
 
 namespace quorvel::render {
 namespace {
-
-std::string codePointName(char32_t c)
-{
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
-    return buf;
-}
 
 // Drawing on several threads pays off from this many characters, each thread
 // with a share of at least kShare; at most kThreads, since each thread opens
@@ -96,14 +92,14 @@ const DrawnFont::Entry& DrawnFont::keep(char16_t character, Entry e) const
     switch (e.drawn) {
     case Drawn::Glyph:
         ++m_counts.drawn;
-        m_counts.lit += isBlank(e.bytes) ? 0 : 1;
+        m_counts.lit += isBlankGlyph(e.bytes) ? 0 : 1;
         break;
     case Drawn::Missing:
         ++m_counts.missing;
         break;
     case Drawn::Failed:
         if (m_counts.failed++ == 0)
-            m_counts.firstFailure = codePointName(character) + ": " + e.failure;
+            m_counts.firstFailure = text::codePoint(character) + ": " + e.failure;
         break;
     }
     return m_cache.emplace(character, std::move(e)).first->second;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/glyphrun.h"
 
+#include "glyph/font/glyph.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cstring>
@@ -9,21 +11,6 @@
 
 namespace quorvel {
 namespace {
-
-bool isClear(const std::uint8_t* glyph, std::size_t bytes)
-{
-    // Eight bytes at a time: every glyph of a run goes through here.
-    std::uint64_t any = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, glyph + i, 8);
-        any |= word;
-    }
-    for (; i < bytes; ++i)
-        any |= glyph[i];
-    return any == 0;
-}
 
 // True when the font keeps its glyphs (a font keeps all of them or none),
 // asked of a character of the run's own: a drawn font draws what it is asked.
@@ -96,7 +83,7 @@ void GlyphRun::lookUp()
         m_bitmaps[i] = glyph;
         if (!judged->test(c)) {
             judged->set(c);
-            if (isClear(glyph, bytes))
+            if (isBlankGlyph({ glyph, bytes }))
                 m_blank.push_back(c);
             if (const int lost = font.lostDots(c))
                 m_clipped.push_back({ c, lost });

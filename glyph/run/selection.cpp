@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/selection.h"
 
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <algorithm>
@@ -9,15 +10,6 @@
 
 namespace quorvel {
 namespace {
-
-bool isHighSurrogate(char32_t u)
-{
-    return u >= 0xD800 && u <= 0xDBFF;
-}
-bool isLowSurrogate(char32_t u)
-{
-    return u >= 0xDC00 && u <= 0xDFFF;
-}
 
 // The key characters are ordered by: the GBK code, or the byte of ASCII.
 std::uint16_t codeKey(char16_t c)
@@ -44,8 +36,8 @@ Selection selectCharacters(std::u16string_view input, const SelectionRules& rule
         const bool doubleByte = cp936::isDoubleByte(code);
         if (!doubleByte && unit >= 0x80) {
             char32_t cp = unit;
-            if (isHighSurrogate(unit) && i + 1 < input.size() && isLowSurrogate(input[i + 1])) {
-                cp = 0x10000 + ((cp - 0xD800) << 10) + (input[i + 1] - 0xDC00);
+            if (text::isHighSurrogate(unit) && i + 1 < input.size() && text::isLowSurrogate(input[i + 1])) {
+                cp = text::joinSurrogates(unit, input[i + 1]);
                 ++i;
             }
             if (!reported)

@@ -30,7 +30,7 @@ void appendUnit(std::string& out, char16_t unit)
 char* writeUnit(char* p, char16_t unit)
 {
     // A surrogate half on its own has no UTF-8 form; writing its bits would give invalid UTF-8.
-    const unsigned u = unit >= 0xD800 && unit <= 0xDFFF ? 0xFFFD : unit;
+    const unsigned u = isSurrogate(unit) ? 0xFFFD : unit;
     if (u < 0x80) {
         *p++ = static_cast<char>(u);
     } else if (u < 0x800) {
@@ -77,7 +77,7 @@ std::string codePoint(char32_t c)
 
 bool unshowable(char32_t c)
 {
-    return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF);
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || isSurrogate(c);
 }
 
 std::string toUtf8(std::u16string_view s)
@@ -86,14 +86,14 @@ std::string toUtf8(std::u16string_view s)
     out.reserve(s.size() * 3);
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char32_t u = s[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
-            const char32_t cp = 0x10000 + ((u - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+        if (isHighSurrogate(u) && i + 1 < s.size() && isLowSurrogate(s[i + 1])) {
+            const char32_t cp = joinSurrogates(u, s[i + 1]);
             out.push_back(static_cast<char>(0xF0 | cp >> 18));
             out.push_back(static_cast<char>(0x80 | (cp >> 12 & 0x3F)));
             out.push_back(static_cast<char>(0x80 | (cp >> 6 & 0x3F)));
             out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
             ++i;
-        } else if (u >= 0xD800 && u <= 0xDFFF) {
+        } else if (isSurrogate(u)) {
             appendUnit(out, u'\uFFFD');
         } else {
             appendUnit(out, static_cast<char16_t>(u));
@@ -143,7 +143,7 @@ Utf16Result fromUtf8(std::string_view bytes)
                 return stop(i);
             cp = cp << 6 | (p[i + k] & 0x3F);
         }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        if (cp < min || cp > 0x10FFFF || isSurrogate(cp))
             return stop(i);
         out = writeCharacter(out, cp);
         i += static_cast<std::size_t>(len);

@@ -9,6 +9,41 @@
 // characters they are given UTF-16 units.
 namespace quorvel::text {
 
+/// The upper-case hex digits, 0 to F: the one table of every hex number written.
+inline constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+/// The value of a hex digit of either case, or -1 for any other char.
+constexpr int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+/// True for a UTF-16 high (first) surrogate, D800-DBFF.
+constexpr bool isHighSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+/// True for a UTF-16 low (second) surrogate, DC00-DFFF.
+constexpr bool isLowSurrogate(char32_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+/// True for either half of a surrogate pair, which is no character alone.
+constexpr bool isSurrogate(char32_t u)
+{
+    return u >= 0xD800 && u <= 0xDFFF;
+}
+/// The code point beyond U+FFFF that a high and a low surrogate stand for.
+constexpr char32_t joinSurrogates(char32_t high, char32_t low)
+{
+    return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
+}
 /// Appends one UTF-16 unit (a BMP character) to UTF-8 text; a lone surrogate becomes U+FFFD.
 void appendUnit(std::string& out, char16_t unit);
 

@@ -10,7 +10,6 @@
 namespace quorvel {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 constexpr std::u16string_view kDataStart = u"DB    ";
 constexpr std::u16string_view kDataEnd = u" ;汉字内码表(高位在前,低位在后)";
 constexpr std::u16string_view kCommentStart = u";     ";
@@ -31,8 +30,8 @@ struct Gbk {
 char* writeByte(char* p, unsigned value)
 {
     p[0] = '0';
-    p[1] = kHex[value >> 4 & 0xF];
-    p[2] = kHex[value & 0xF];
+    p[1] = text::kHexDigits[value >> 4 & 0xF];
+    p[2] = text::kHexDigits[value & 0xF];
     p[3] = 'H';
     return p + 4;
 }

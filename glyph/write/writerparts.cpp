@@ -12,14 +12,10 @@
 #include <stdexcept>
 #include <utility>
 
-#ifndef QUORVEL_VERSION
-#define QUORVEL_VERSION "unknown"
-#endif
+#include "quorvel/version.h"
 
 namespace quorvel::writers::parts {
 namespace {
-
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 constexpr NumberItems numberItems(std::string_view prefix, std::string_view suffix)
 {
@@ -30,8 +26,8 @@ constexpr NumberItems numberItems(std::string_view prefix, std::string_view suff
         std::size_t k = 0;
         for (char c : prefix)
             t.items[v][k++] = c;
-        t.items[v][k++] = kHexDigits[v >> 4];
-        t.items[v][k++] = kHexDigits[v & 0xF];
+        t.items[v][k++] = text::kHexDigits[v >> 4];
+        t.items[v][k++] = text::kHexDigits[v & 0xF];
         for (char c : suffix)
             t.items[v][k++] = c;
     }
@@ -42,7 +38,7 @@ constexpr NumberItems numberItems(std::string_view prefix, std::string_view suff
 constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
     std::array<std::array<char, 2>, 256> t {};
     for (std::size_t v = 0; v < 256; ++v)
-        t[v] = { kHexDigits[v >> 4], kHexDigits[v & 0xF] };
+        t[v] = { text::kHexDigits[v >> 4], text::kHexDigits[v & 0xF] };
     return t;
 }();
 
@@ -137,7 +133,7 @@ std::uint16_t codeOf(char16_t c)
 
 char* writeCharacter(char* p, char16_t c, TextEncoding encoding)
 {
-    if (isControl(c) || (c >= 0xD800 && c <= 0xDFFF))
+    if (isControl(c) || text::isSurrogate(c))
         return p;
     return encoding == TextEncoding::Gbk ? cp936::writeUnit(p, c) : text::writeUnit(p, c);
 }
@@ -148,7 +144,7 @@ char* writeHex(char* p, std::uint32_t v, int digits)
     for (; digits >= 2; digits -= 2, p += 2)
         std::memcpy(p, kHexPairs[v >> (4 * (digits - 2)) & 0xFF].data(), 2);
     if (digits == 1)
-        *p++ = kHexDigits[v & 0xF];
+        *p++ = text::kHexDigits[v & 0xF];
     return p;
 }
 

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "childprocess.h"
+#include "quorvel/version.h"
 #include "tempfiles.h"
 #include "testfont.h"
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "childprocess.h"
 #include "proofs.h"
+#include "quorvel/version.h"
 #include "tempfiles.h"
 #include "testfont.h"
 

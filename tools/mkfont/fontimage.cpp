@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fontimage.h"
 
+#include "glyph/font/glyph.h"
 #include "glyph/render/cell.h"
+#include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <span>
 #include <thread>
@@ -47,14 +48,12 @@ RunCounts drawRun(render::GlyphSource& source, const ImageShape& shape, std::uin
             break;
         case render::Drawn::Failed:
             if (c.failed++ == 0) {
-                char name[16];
-                std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(ch));
-                c.firstFailure = std::string(name) + ": " + source.failure();
+                c.firstFailure = text::codePoint(ch) + ": " + source.failure();
             }
             break;
         case render::Drawn::Glyph:
             ++(privateUse ? c.privateUseFound : c.assignedFound);
-            c.lit += render::isBlank(out) ? 0 : 1;
+            c.lit += isBlankGlyph(out) ? 0 : 1;
             break;
         }
     }

@@ -14,9 +14,7 @@
 #include <memory>
 #include <optional>
 
-#ifndef QUORVEL_VERSION
-#define QUORVEL_VERSION "unknown"
-#endif
+#include "quorvel/version.h"
 
 namespace quorvel::mkfont {
 namespace fs = std::filesystem;

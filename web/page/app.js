@@ -351,6 +351,7 @@ async function startUp() {
     const reply = await call('start', { font: kFontFile, text: text === null ? '' : text });
     fillExportChoices(reply.tables);
     restoreChoices(await keptChoices);
+    $('version').textContent = reply.tables.version;
     if (reply.loadError) {
         setStatus(`无法载入字库 ${kFontFile}:${reply.loadError}`, 'error');
     } else {

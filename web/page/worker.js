@@ -17,7 +17,7 @@ let session = null;
 let tables = null;
 const ready = QuorvelModule().then((module) => {
     session = new module.Session();
-    tables = { formats: module.formats(), options: module.options() };
+    tables = { formats: module.formats(), options: module.options(), version: module.version() };
     return module;
 });
 

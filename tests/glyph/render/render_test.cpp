@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/font/glyph.h"
 #include "glyph/render/cell.h"
 #include "glyph/render/freetypefont.h"
 #include "glyph/render/fterrorwords.h"
@@ -43,7 +44,7 @@ Bytes drawn(GlyphSource& source, char32_t c)
 {
     Bytes out(source.cell().imageBytes(), 0xEE);
     if (source.draw(c, out) != Drawn::Glyph) {
-        EXPECT_TRUE(isBlank(out)) << "a glyph not drawn must leave the cell empty";
+        EXPECT_TRUE(isBlankGlyph(out)) << "a glyph not drawn must leave the cell empty";
         return {};
     }
     return out;
@@ -111,9 +112,9 @@ TEST(RenderCell, DrawsFontImageRowsMsbLeftmostAtAnySize)
     }
     Bytes out(32);
     drawInCell(b, 16, 0, fullWidth(16), out);
-    EXPECT_TRUE(isBlank(out));
+    EXPECT_TRUE(isBlankGlyph(out));
     drawInCell(b, -3, 0, fullWidth(16), out);
-    EXPECT_TRUE(isBlank(out));
+    EXPECT_TRUE(isBlankGlyph(out));
 }
 
 // --- Unifont .hex ---------------------------------------------------------
@@ -304,7 +305,7 @@ TEST(RenderFreeType, GlyphsWithoutBitmapBytesAreBlank)
         }
         Bytes out(32, 0xEE);
         font->draw(U'\u4E02', out);
-        EXPECT_TRUE(isBlank(out));
+        EXPECT_TRUE(isBlankGlyph(out));
     }
 }
 
@@ -462,7 +463,7 @@ TEST(RenderOpen, RenderedFontDrawsOnDemandAndCounts)
     EXPECT_EQ(out, test::cellPatternGlyph(U'A', cell));
     EXPECT_TRUE(font->glyph(u'A', out)); // asked twice, counted once
     EXPECT_FALSE(font->glyph(u'C', out));
-    EXPECT_TRUE(isBlank(out));
+    EXPECT_TRUE(isBlankGlyph(out));
     const RenderCounts n = font->counts();
     EXPECT_EQ(n.drawn, 1u);
     EXPECT_EQ(n.lit, 1u);

@@ -118,7 +118,7 @@ TEST(MkfontImage, CharactersTheFontLacksGetEmptyGlyphs)
     for (int i = 0; i < kGbkGlyphs; ++i) {
         if (i == kHan)
             EXPECT_EQ(glyphAt(image.bytes, i)[0], 0xA5);
-        else if (!isBlank(glyphAt(image.bytes, i)))
+        else if (!isBlankGlyph(glyphAt(image.bytes, i)))
             ADD_FAILURE() << "glyph " << i << " is not empty";
     }
 }
@@ -210,7 +210,7 @@ TEST(MkfontCli, WritesExactlyTheFileAndCounts)
     EXPECT_EQ(glyphAt(bytes, glyphIndex(0xA3A1))[0], 0x01); // ！: 0x11 centred -> columns 7 and 11
     EXPECT_EQ(glyphAt(bytes, glyphIndex(0xA3A1))[1], 0x10);
     EXPECT_EQ(glyphAt(bytes, glyphIndex(0xAAA1))[0], 0x88); // U+E000, the first user-defined position
-    EXPECT_TRUE(isBlank(glyphAt(bytes, 0))); // U+3000, not in the font
+    EXPECT_TRUE(isBlankGlyph(glyphAt(bytes, 0))); // U+3000, not in the font
     EXPECT_EQ(filesIn(dir.path()), 2u);
 }
 
@@ -362,7 +362,7 @@ TEST(MkfontCli, ChinesePaths)
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_THAT(r.out, testing::StartsWith("Read " + source.string() + ": "));
         EXPECT_THAT(r.out, HasSubstr("Wrote " + out.string() + " (766080 bytes)\n"));
-        EXPECT_FALSE(isBlank(glyphAt(readBytes(out), kHan)));
+        EXPECT_FALSE(isBlankGlyph(glyphAt(readBytes(out), kHan)));
     }
     const std::string missing = (dir / "字体" / "无.hex").string();
     const CliRun r = mkfont({ missing, (dir / "输出 目录" / "x.GBK").string() });
@@ -576,9 +576,9 @@ TEST(MkfontDefaultFont, BuiltFromUnifont)
     ASSERT_TRUE(fs::exists(built)) << "the build should have made " << built;
     const auto bytes = readBytes(built);
     ASSERT_EQ(bytes.size(), kImageSize);
-    EXPECT_FALSE(isBlank(glyphAt(bytes, kHan))); // 汉
-    EXPECT_FALSE(isBlank(glyphAt(bytes, glyphIndex(0xD7D6)))); // 字
-    EXPECT_FALSE(isBlank(glyphAt(bytes, glyphIndex(0x8140)))); // 丂, region 3
+    EXPECT_FALSE(isBlankGlyph(glyphAt(bytes, kHan))); // 汉
+    EXPECT_FALSE(isBlankGlyph(glyphAt(bytes, glyphIndex(0xD7D6)))); // 字
+    EXPECT_FALSE(isBlankGlyph(glyphAt(bytes, glyphIndex(0x8140)))); // 丂, region 3
 
     if (!fs::exists(kUnifontHex))
         GTEST_SKIP() << kUnifontHex << " is not installed";
@@ -602,9 +602,9 @@ TEST(MkfontDefaultFont, HalfWidthImageBuiltFromUnifont)
     ASSERT_TRUE(fs::exists(built)) << "the build should have made " << built;
     const auto bytes = readBytes(built);
     ASSERT_EQ(bytes.size(), 4096u);
-    EXPECT_FALSE(isBlank(glyphAt(bytes, 'A', 16)));
-    EXPECT_TRUE(isBlank(glyphAt(bytes, ' ', 16)));
-    EXPECT_TRUE(isBlank(glyphAt(bytes, 0x80, 16)));
+    EXPECT_FALSE(isBlankGlyph(glyphAt(bytes, 'A', 16)));
+    EXPECT_TRUE(isBlankGlyph(glyphAt(bytes, ' ', 16)));
+    EXPECT_TRUE(isBlankGlyph(glyphAt(bytes, 0x80, 16)));
     if (!fs::exists(kUnifontHex))
         GTEST_SKIP() << kUnifontHex << " is not installed";
     const ImageShape shape { ImageKind::Ascii, 16 };
