@@ -15,25 +15,11 @@ bool isIdentifierUnit(char16_t c)
         || c >= 0x80;
 }
 
-int hexDigit(char16_t c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
+// A code point beyond Unicode's last has no UTF-16 form and is left out.
 void appendCodePoint(std::u16string& out, char32_t c)
 {
-    if (c >= 0x10000 && c <= 0x10FFFF) {
-        out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-        out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char16_t>(c));
-    }
+    if (c <= 0x10FFFF)
+        appendCharacter(out, c);
 }
 
 // The source with its line continuations joined, and the line each unit was on.
@@ -268,16 +254,16 @@ private:
             return text.unit(u'\v');
         case 'x': {
             std::uint32_t v = 0;
-            while (m_i < s.size() && hexDigit(s[m_i]) >= 0)
-                v = (v << 4 | static_cast<std::uint32_t>(hexDigit(s[m_i++]))) & 0x1FFFFF;
+            while (m_i < s.size() && hexDigitValue(s[m_i]) >= 0)
+                v = (v << 4 | static_cast<std::uint32_t>(hexDigitValue(s[m_i++]))) & 0x1FFFFF;
             return text.escaped(v);
         }
         case 'u':
         case 'U': {
             const int digits = c == 'u' ? 4 : 8;
             std::uint32_t v = 0;
-            for (int k = 0; k < digits && m_i < s.size() && hexDigit(s[m_i]) >= 0; ++k)
-                v = v << 4 | static_cast<std::uint32_t>(hexDigit(s[m_i++]));
+            for (int k = 0; k < digits && m_i < s.size() && hexDigitValue(s[m_i]) >= 0; ++k)
+                v = v << 4 | static_cast<std::uint32_t>(hexDigitValue(s[m_i++]));
             return text.codePoint(v);
         }
         default:

@@ -13,14 +13,14 @@ namespace quorvel::text {
 inline constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 /// The value of a hex digit of either case, or -1 for any other char.
-constexpr int hexDigitValue(char c)
+constexpr int hexDigitValue(char32_t c)
 {
     if (c >= '0' && c <= '9')
-        return c - '0';
+        return static_cast<int>(c - '0');
     if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+        return static_cast<int>(c - 'A' + 10);
     if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
+        return static_cast<int>(c - 'a' + 10);
     return -1;
 }
 
