@@ -103,14 +103,17 @@ bool gatherInput(const Options& options, const Environment& env, std::u16string&
         const bool standardInput = name == "-";
         const std::string shown = standardInput ? "standard input" : name;
         std::string error;
-        const std::string bytes
+        std::string bytes
             = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
         if (!error.empty()) {
             r.err += note("cannot read " + shown + ": " + error);
             r.status = 1;
             return false;
         }
-        const DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
+        DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
+        // A large input is not held three times over: its bytes go once decoded,
+        // and the first file's text becomes the input without a copy.
+        std::string().swap(bytes);
         if (!decoded.error.empty()) {
             r.err += note(decoded.error);
             r.status = 1;
@@ -119,7 +122,10 @@ bool gatherInput(const Options& options, const Environment& env, std::u16string&
         if (decoded.readAsGbk)
             r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
         if (!options.stringsOnly) {
-            input += decoded.text;
+            if (input.empty())
+                input = std::move(decoded.text);
+            else
+                input += decoded.text;
             continue;
         }
         const text::Literals literals = text::stringLiterals(decoded.text);

@@ -105,9 +105,16 @@ std::string toUtf8(std::u16string_view s)
 Utf16Result fromUtf8(std::string_view bytes)
 {
     Utf16Result r;
-    // Never more units than bytes: written in place, with no check per unit,
-    // then cut to what was written (also where a bad byte stops it).
-    r.text.resize(bytes.size());
+    // Written in place, with no check per unit, then cut to what was written
+    // (also where a bad byte stops it). Room for one unit per byte that is no
+    // continuation byte, and a second for each four-byte lead: never fewer
+    // than are written, and a third of the bytes for Chinese text, not all.
+    std::size_t room = 0;
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        room += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
+    }
+    r.text.resize(room);
     char16_t* out = r.text.data();
     const auto stop = [&](std::size_t at) {
         r.errorOffset = static_cast<long long>(at);
