@@ -40,6 +40,9 @@ void take(Options& o, const options::Given& g, std::optional<BitOrder>& bitOrder
     case OptionId::Face:
         o.face = n;
         break;
+    case OptionId::FontLayout:
+        o.fontLayout = options::fontLayoutOfValue(n);
+        break;
     case OptionId::HalfWidth:
         o.selection.halfWidth = true;
         break;
@@ -140,10 +143,10 @@ constexpr std::string_view kPictureName = "image";
 
 constexpr OptionId kPictureOnly[] = { OptionId::Threshold, OptionId::Dither, OptionId::Width,
     OptionId::Height, OptionId::Rotate, OptionId::Flip };
-constexpr OptionId kTextOnly[]
-    = { OptionId::Font, OptionId::Size, OptionId::Face, OptionId::HalfWidth, OptionId::WithAscii,
-          OptionId::AsciiFont, OptionId::Input, OptionId::InputEncoding, OptionId::Strict, OptionId::Unique,
-          OptionId::Sort, OptionId::Panel, OptionId::Codes, OptionId::Lookup, OptionId::StringsOnly };
+constexpr OptionId kTextOnly[] = { OptionId::Font, OptionId::Size, OptionId::Face, OptionId::FontLayout,
+    OptionId::HalfWidth, OptionId::WithAscii, OptionId::AsciiFont, OptionId::Input, OptionId::InputEncoding,
+    OptionId::Strict, OptionId::Unique, OptionId::Sort, OptionId::Panel, OptionId::Codes, OptionId::Lookup,
+    OptionId::StringsOnly };
 
 // Options of pictures without --image, or of text with it; the format and
 // name of pictures (c and "image" unless others are named, never a format of
@@ -219,6 +222,8 @@ Options parseOptions(std::span<const std::string> args)
                    "ASCII characters alone");
     if (o.stringsOnly && o.inputs.empty())
         return bad("option '--strings-only' needs '--input FILE': it reads source files");
+    if (o.fontLayout && !o.font)
+        return bad("option '--font-layout' needs '--font FILE': it says how that image was written");
     if (o.asciiFont && !o.selection.withAscii)
         return bad("option '--ascii-font' needs '--with-ascii'");
     o.format.layout.bitOrder = bitOrder.value_or(defaultBitOrder(o.format.layout.scan));

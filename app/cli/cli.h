@@ -43,6 +43,8 @@ struct Options {
     std::optional<std::string> asciiFont;
     std::optional<int> size; // --size: N of the glyphs
     int face = 0; // --face: in a font collection
+    // --font-layout: the --font images' scan and bit order, when they are not in rows.
+    std::optional<Layout> fontLayout;
     // The TEXT words joined by single blanks; empty when none was given.
     std::optional<std::string> text;
     // --input FILE in the order given ("-" is standard input). Without TEXT

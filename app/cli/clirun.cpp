@@ -434,6 +434,7 @@ job::Request jobRequest(const Options& options, const Environment& env)
                                      : env.defaultFont;
     request.font.size = options.size;
     request.font.face = options.face;
+    request.font.imageLayout = options.fontLayout;
     if (options.asciiFont)
         request.asciiFont = env.pathFromArgument(*options.asciiFont);
     for (const std::string& f : options.fallbackFonts)

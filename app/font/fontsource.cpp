@@ -128,6 +128,58 @@ void openImage(FontFile& file, const FontRequest& request, FontOpen& r)
     r.font = std::move(load.font);
 }
 
+// A font image that quorvel-mkfont wrote in another layout: the shape its
+// length makes in that layout, every glyph decoded back to rows when opened.
+void openLaidOutImage(FontFile& file, const FontRequest& request, FontOpen& r)
+{
+    const Layout layout = *request.imageLayout;
+    const std::string name = process::utf8Path(file.path().filename());
+    const std::string words
+        = std::string(scanName(layout.scan)) + ", " + std::string(bitOrderName(layout.bitOrder)) + " first";
+    const std::uint64_t length = file.length();
+    std::vector<ImageShape> shapes;
+    for (ImageKind kind : servingKinds(request.halfWidth))
+        for (int n = request.size.value_or(kMinGlyphHeight); n <= request.size.value_or(kMaxGlyphHeight);
+             ++n) {
+            const ImageShape s { kind, n };
+            if (s.glyphCount() * encodedBytes(s.glyphSize(), layout.scan) == length)
+                shapes.push_back(s);
+        }
+    if (shapes.empty()) {
+        file.refuseLength();
+        r.fileError = *file.error();
+        r.message = name + ": its " + text::grouped(length) + " bytes fit no "
+            + (request.halfWidth ? "ASCII" : "GBK or GB2312") + " image"
+            + (request.size ? " of " + std::to_string(*request.size) + " dots" : std::string())
+            + " written in " + words;
+        return;
+    }
+    // Vertical bytes round the height up to whole bytes: at 19 and 20 dots
+    // a half-width glyph is 30 bytes in pages. Only --size can tell them.
+    if (shapes.size() > 1) {
+        std::string sizes;
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            sizes += (i == 0 ? "" : i + 1 == shapes.size() ? " or " : ", ") + std::to_string(shapes[i].size);
+        r.message = name + ": its " + text::grouped(length) + " bytes make an image of " + sizes
+            + " dots written in " + words + "; --size N says which";
+        return;
+    }
+    const ImageShape shape = shapes.front();
+    const FontMemory encoded = file.readWhole();
+    if (!encoded) {
+        r.fileError = *file.error();
+        r.message = process::utf8Path(file.path()) + ": " + unreadableReason(*file.error());
+        return;
+    }
+    const GlyphSize size = shape.glyphSize();
+    const std::size_t from = encodedBytes(size, layout.scan), to = size.imageBytes();
+    const std::span<const std::uint8_t> all(encoded.get(), static_cast<std::size_t>(length));
+    std::vector<std::uint8_t> rows(static_cast<std::size_t>(shape.fileBytes()));
+    for (std::size_t g = 0; g < shape.glyphCount(); ++g)
+        decodeGlyph(all.subspan(g * from, from), size, layout, std::span(rows).subspan(g * to, to));
+    r.font = std::make_unique<ImageFont>(shape, std::move(rows), name);
+}
+
 } // namespace
 
 std::string drawingFailure(const FontOpen& font, std::u16string_view chars)
@@ -178,6 +230,10 @@ FontOpen openGlyphFontFrom(FontFile& file, const FontRequest& request)
     FontRequest drawn = request;
     drawn.path = file.path();
     try {
+        if (request.imageLayout) {
+            openLaidOutImage(file, request, r);
+            return r;
+        }
         // A file of an image's length whose first bytes are no font's is an
         // image: asking FreeType first would cost every run with the default
         // font its start-up and a dozen opens of the file.

@@ -3,6 +3,7 @@
 
 #include "glyph/font/fontfile.h"
 #include "glyph/font/glyphfont.h"
+#include "glyph/layout/layout.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +25,9 @@ struct FontRequest {
     std::optional<int> size; ///< N; when not given, an image's own, or 16 for a rendered font
     int face = 0; ///< in a font collection
     bool halfWidth = false; ///< ceil(N/2) x N glyphs of the ASCII characters
+    /// The file is a font image written in this layout rather than in rows,
+    /// msb first; it is read as nothing else.
+    std::optional<Layout> imageLayout {};
 };
 
 /// The opened font, or why there is none.

@@ -88,7 +88,8 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
     if (!request.fallbackFonts.empty()) {
         std::vector<const GlyphFont*> fonts { r.font.font.get() };
         for (const std::filesystem::path& path : request.fallbackFonts) {
-            FontOpen f = openFont({ path, r.glyphSize.height, 0, request.selection.halfWidth });
+            FontOpen f = openFont(
+                { path, r.glyphSize.height, 0, request.selection.halfWidth, request.font.imageLayout });
             if (!f.ok()) {
                 r.failedFallback = path;
                 r.font = std::move(f);

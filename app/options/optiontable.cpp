@@ -45,6 +45,26 @@ std::vector<Choice> choicesOf(
     return choicesOf(name, words);
 }
 
+// A font layout's choice value: the scan's place among kScans, then the bit order's.
+int fontLayoutValue(Scan scan, BitOrder order)
+{
+    return static_cast<int>(scan) * 2 + static_cast<int>(order);
+}
+
+// "pages,lsb", or a scan alone with its own bit order.
+std::optional<int> fontLayoutOfName(std::string_view s)
+{
+    const std::size_t comma = s.find(',');
+    const std::optional<Scan> scan = scanNamed(s.substr(0, comma));
+    if (!scan)
+        return std::nullopt;
+    const std::optional<BitOrder> order
+        = comma == std::string_view::npos ? defaultBitOrder(*scan) : bitOrderNamed(s.substr(comma + 1));
+    if (!order)
+        return std::nullopt;
+    return fontLayoutValue(*scan, *order);
+}
+
 std::string_view formatNameOf(Format f)
 {
     return formatInfo(f).name;
@@ -312,6 +332,10 @@ std::vector<Option> makeCliOptions()
         .low = kMinFace, .high = kMaxFace,
         .help = "the face in a font collection such as .ttc (default: 0)",
         .label = u"字体序号", .tip = u"字体集 (如 .ttc) 里的第几个字体,从 0 起", .settingsKey = "fontFace" });
+    t.push_back({ .id = I::FontLayout, .name = "--font-layout", .kind = K::Choice, .placeholder = "SCAN[,ORDER]",
+        .noun = "font layout", .choices = fontLayoutChoices(), .named = fontLayoutOfName,
+        .help = "the scan and bit order quorvel-mkfont wrote the --font images in, which a file does not say: " + listed(fontLayoutChoices()) + " (ORDER left out: the scan's own, as for --bit-order)",
+        .label = u"字库排列", .tip = u"字库映像由 quorvel-mkfont 按这种扫描和位序写成" });
     t.push_back({ .id = I::HalfWidth, .name = "--half-width",
         .help = "the printable ASCII characters of the input, as ceil(N/2) x N glyphs, instead of the double-byte ones",
         .label = u"半角", .tip = u"只取 ASCII 可打印字符,(N+1)/2×N 的半角字形 (HZK16.GBK 时用它旁边的 ASC16)",
@@ -501,6 +525,41 @@ const std::vector<Choice>& codeKeysChoices()
     static const std::vector<Choice> c
         = choicesOf(codeKeysName, std::span<const CodeKeys>(kCodeKeys), kCodeKeysWords);
     return c;
+}
+
+const std::vector<Choice>& fontLayoutChoices()
+{
+    struct Spelt {
+        std::string name;
+        std::u16string label;
+    };
+    // The names and words the choices point into, made once.
+    static const std::vector<Spelt> spelt = [] {
+        std::vector<Spelt> r;
+        for (const Words<Scan>& scan : kScanWords)
+            for (const Words<BitOrder>& order : kBitOrderWords)
+                r.push_back({ std::string(scanName(scan.value)) + "," + std::string(bitOrderName(order.value)),
+                    std::u16string(scan.label) + u"," + std::u16string(order.label) });
+        return r;
+    }();
+    static const std::vector<Choice> c = [] {
+        std::vector<Choice> r;
+        std::size_t i = 0;
+        for (const Words<Scan>& scan : kScanWords)
+            for (const Words<BitOrder>& order : kBitOrderWords) {
+                const bool image = Layout { scan.value, order.value } == kImageLayout;
+                r.push_back({ spelt[i].name, fontLayoutValue(scan.value, order.value), spelt[i].label, {},
+                    image ? "the default" : "" });
+                ++i;
+            }
+        return r;
+    }();
+    return c;
+}
+
+Layout fontLayoutOfValue(int value)
+{
+    return { kScans[value / 2], kBitOrders[value % 2], false };
 }
 
 const std::vector<Choice>& controllerChoices()

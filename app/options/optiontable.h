@@ -21,6 +21,7 @@ enum class OptionId {
     Font,
     Size,
     Face,
+    FontLayout,
     HalfWidth,
     WithAscii,
     AsciiFont,
@@ -124,6 +125,10 @@ const std::vector<Choice>& panelChoices();
 const std::vector<Choice>& encodingChoices();
 const std::vector<Choice>& codeKeysChoices();
 const std::vector<Choice>& controllerChoices();
+// A font image's layout, "rows,msb" to "bands,lsb": each scan with each bit order.
+const std::vector<Choice>& fontLayoutChoices();
+// The layout of a fontLayoutChoices() value (never inverted).
+Layout fontLayoutOfValue(int value);
 
 // A NumberOrAuto option's value for "auto".
 inline constexpr int kAuto = -1;

@@ -3,6 +3,7 @@
 
 #include "glyph/text/nametable.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstring>
@@ -213,6 +214,22 @@ bool encodedDot(std::span<const std::uint8_t> encoded, GlyphSize size, const Lay
         return false;
     const int bit = layout.bitOrder == BitOrder::Msb ? 7 - place : place;
     return ((encoded[at] >> bit & 1) != 0) != layout.invert;
+}
+
+void decodeGlyph(std::span<const std::uint8_t> encoded, GlyphSize size, const Layout& layout,
+    std::span<std::uint8_t> image)
+{
+    checkSize(size);
+    if (encoded.size() < encodedBytes(size, layout.scan) || image.size() < size.imageBytes())
+        throw std::invalid_argument("decodeGlyph: buffer smaller than the glyph");
+    const int rowBytes = size.rowBytes();
+    std::fill_n(image.begin(), size.imageBytes(), std::uint8_t(0));
+    // Font images are read once, when opened: dot by dot is fast enough.
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            if (encodedDot(encoded, size, layout, x, y))
+                image[static_cast<std::size_t>(y * rowBytes + x / 8)]
+                    |= static_cast<std::uint8_t>(0x80u >> (x % 8));
 }
 
 std::string_view scanName(Scan scan)

@@ -51,8 +51,14 @@ std::size_t encodedBytes(GlyphSize size, Scan scan);
 
 /// Writes a glyph given in font-image rows (size.imageBytes() bytes) in the
 /// layout into out (encodedBytes(size, layout.scan) bytes).
-void encodeGlyph(std::span<const std::uint8_t> image, GlyphSize size, const Layout& layout,
-    std::span<std::uint8_t> out);
+void encodeGlyph(
+    std::span<const std::uint8_t> image, GlyphSize size, const Layout& layout, std::span<std::uint8_t> out);
+
+/// Reads a glyph encoded in the layout (encodedBytes(size, layout.scan)
+/// bytes) back into font-image rows (size.imageBytes() bytes): the inverse
+/// of encodeGlyph. Bits beyond the glyph's edge are ignored.
+void decodeGlyph(std::span<const std::uint8_t> encoded, GlyphSize size, const Layout& layout,
+    std::span<std::uint8_t> image);
 
 /// True when the dot at column x, row y is lit in a glyph encoded in the layout.
 bool encodedDot(std::span<const std::uint8_t> encoded, GlyphSize size, const Layout& layout, int x, int y);

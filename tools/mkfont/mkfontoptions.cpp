@@ -96,9 +96,10 @@ trail bytes 0xA1-0xFE, glyph (lead - 0xA1) * 94 + (trail - 0xA1); the ASCII
 image is indexed by the byte value and draws 0x20-0x7E. Each glyph is N rows
 of ceil(W/8) bytes, the leftmost dot in bit 7, unused low bits 0.
 
-Only that default layout (rows, msb first, not inverted) can be read back as
-a font by quorvel and quorvel-cli; --scan, --bit-order and --invert write the
-image for font chips and drivers that want another one; --header then gives
+The window reads only that default layout (rows, msb first, not inverted);
+quorvel-cli reads another scan and bit order back when --font-layout names
+them, as the file does not say its layout. --scan, --bit-order and --invert
+write the image for font chips and drivers that want another one; --header then gives
 each glyph the bytes of that layout, which are the same for every glyph.
 
 Sizes: a FreeType font uses its bitmap strike of exactly N pixels, else its

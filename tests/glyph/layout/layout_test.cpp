@@ -128,6 +128,12 @@ TEST(Layout, EveryLayoutDecodesBackToTheDots)
                                 += encodedDot(out, size, layout, p.x, p.y) != imageDot(image, size, p.x, p.y);
                         }
                         ASSERT_EQ(wrong, 0) << "glyph " << g;
+                        // Read back, the image's own rows come out, padding bits clear.
+                        std::vector<std::uint8_t> back(image.size() + 1, 0xA5);
+                        decodeGlyph(std::span(out).first(encodedBytes(size, scan)), size, layout, back);
+                        ASSERT_EQ(back.back(), 0xA5) << "glyph " << g;
+                        back.pop_back();
+                        ASSERT_EQ(back, image) << "glyph " << g;
                     }
                 }
             }
@@ -187,6 +193,10 @@ TEST(Layout, BadSizesAndShortBuffersAreRefused)
         encodeGlyph(std::span(image).first(31), { 16, 16 }, kImageLayout, out), std::invalid_argument);
     EXPECT_THROW(
         encodeGlyph(image, { 16, 16 }, kPageLayout, std::span(out).first(31)), std::invalid_argument);
+    EXPECT_THROW(
+        decodeGlyph(std::span(out).first(31), { 16, 16 }, kPageLayout, image), std::invalid_argument);
+    EXPECT_THROW(
+        decodeGlyph(out, { 16, 16 }, kPageLayout, std::span(image).first(31)), std::invalid_argument);
 }
 
 } // namespace
