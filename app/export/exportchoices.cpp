@@ -98,7 +98,7 @@ std::vector<std::string> cliArguments(const ExportChoices& c, const WindowFonts&
         args.insert(args.end(), { "--face", std::to_string(c.fontFace) });
     if (c.selection.halfWidth)
         args.push_back("--half-width");
-    if (info.mixedRuns && c.selection.withAscii)
+    if (info.mixedRuns && c.selection.withAscii && !c.selection.halfWidth)
         args.push_back("--with-ascii");
     if (info.usesLookup && f.codes != CodeKeys::Gbk)
         args.insert(args.end(), { "--codes", std::string(codeKeysName(f.codes)) });
@@ -132,6 +132,9 @@ std::map<std::string, std::string> toSettings(const ExportChoices& c)
     put(OptionId::Face, c.fontFace);
     put(OptionId::Size, c.size);
     put(OptionId::HalfWidth, c.selection.halfWidth);
+    put(OptionId::WithAscii, c.selection.withAscii);
+    put(OptionId::Codes, static_cast<int>(c.format.codes));
+    put(OptionId::Lookup, c.format.lookup);
     put(OptionId::Unique, c.selection.unique);
     put(OptionId::Sort, c.selection.sorted);
     put(OptionId::Strict, c.strict);
@@ -185,6 +188,14 @@ ExportChoices fromSettings(const std::map<std::string, std::string>& values)
         c.size = v->number;
     if (const auto v = read(OptionId::HalfWidth))
         c.selection.halfWidth = v->number;
+    // A mixed table takes the ASCII characters beside the others, which
+    // half-width glyphs alone exclude.
+    if (const auto v = read(OptionId::WithAscii))
+        c.selection.withAscii = v->number && !c.selection.halfWidth;
+    if (const auto v = read(OptionId::Codes))
+        c.format.codes = CodeKeys(v->number);
+    if (const auto v = read(OptionId::Lookup))
+        c.format.lookup = v->number;
     if (const auto v = read(OptionId::Unique))
         c.selection.unique = v->number;
     if (const auto v = read(OptionId::Sort))

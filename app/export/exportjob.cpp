@@ -77,7 +77,8 @@ job::Request jobRequest(const ExportRequest& request)
         job.format.codes = plain.codes;
         job.format.lookup = plain.lookup;
     }
-    if (!info.mixedRuns)
+    // Half-width glyphs alone exclude a mixed table, as on the command line.
+    if (!info.mixedRuns || job.selection.halfWidth)
         job.selection.withAscii = false;
     // As on the command line: the lookup's binary search needs each key once,
     // in order, and the keys' order is that of the codes they are.

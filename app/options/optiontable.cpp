@@ -342,17 +342,17 @@ std::vector<Option> makeCliOptions()
         .settingsKey = "halfWidth" });
     t.push_back({ .id = I::WithAscii, .name = "--with-ascii",
         .help = formatsWith(mixesWidths) + ": the printable ASCII characters too, as ceil(N/2) x N glyphs beside the N x N ones, in one table",
-        .label = u"含半角", .tip = u"ASCII 可打印字符也取,作为 (N+1)/2×N 的半角字形与全角字形放在同一张表里", .usedBy = mixesWidths });
+        .label = u"含半角", .tip = u"ASCII 可打印字符也取,作为 (N+1)/2×N 的半角字形与全角字形放在同一张表里", .settingsKey = "withAscii", .usedBy = mixesWidths });
     t.push_back({ .id = I::AsciiFont, .name = "--ascii-font", .kind = K::File, .placeholder = "FILE",
         .help = "--with-ascii: the font of the half-width glyphs (default: ASC<N> beside this program for a font image, the same font for a drawn one)",
         .label = u"半角字体", .tip = u"半角字形所用的字体", .usedBy = mixesWidths });
     t.push_back({ .id = I::Codes, .name = "--codes", .kind = K::Choice, .placeholder = "NAME", .noun = "kind of codes",
         .choices = codeKeysChoices(),
         .help = formatsWith(usesLookup) + ": what NAME_codes holds: " + listed(codeKeysChoices()),
-        .label = u"内码", .tip = u"内码表里存什么: GBK 内码或 Unicode 码位", .usedBy = usesLookup });
+        .label = u"内码", .tip = u"内码表里存什么: GBK 内码或 Unicode 码位", .settingsKey = "codes", .usedBy = usesLookup });
     t.push_back({ .id = I::Lookup, .name = "--lookup",
         .help = formatsWith(usesLookup) + ": C89 functions NAME_find, NAME_next and NAME_draw that find a glyph and draw a string into a frame buffer in the layout (implies --sort by the codes)",
-        .label = u"查找与绘制", .tip = u"同时生成查找字形和把字符串画进显存的 C89 函数 (按内码排序)", .usedBy = usesLookup });
+        .label = u"查找与绘制", .tip = u"同时生成查找字形和把字符串画进显存的 C89 函数 (按内码排序)", .settingsKey = "lookup", .usedBy = usesLookup });
     t.push_back({ .id = I::Controller, .name = "--controller", .kind = K::Choice, .placeholder = "NAME", .noun = "controller",
         .choices = controllerChoices(),
         .help = "the scan and bit order of a controller's display memory: " + listed(controllerChoices()) + " (pages, lsb: the first eight; rows, msb: st7920, t6963c); not with --scan or --bit-order",

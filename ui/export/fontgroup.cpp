@@ -114,6 +114,8 @@ void FontGroup::adjustTo(const ExportChoices& c)
         file ? (c.fontPath.empty() ? QStringLiteral("(未选择)") : qs(c.fontPath.u16string())) : QString());
     m_systemFont->setEnabled(c.fontSource == FontSource::System);
     m_size->setEnabled(sourceHasSize(c.fontSource));
+    // A mixed table has its half-width glyphs beside the others.
+    m_halfWidth->setEnabled(!(c.selection.withAscii && formatInfo(c.format.format).mixedRuns));
     if (c.fontSource == FontSource::Window) {
         const QSignalBlocker block(m_size);
         m_size->setValue(16);

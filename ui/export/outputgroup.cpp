@@ -42,6 +42,9 @@ OutputGroup::OutputGroup(QWidget* parent)
     , m_target(combo("exportTarget", OptionId::Target))
     , m_name(new QLineEdit)
     , m_nameProblem(new QLabel)
+    , m_codes(combo("exportCodes", OptionId::Codes))
+    , m_lookup(check("exportLookup", OptionId::Lookup))
+    , m_withAscii(check("exportWithAscii", OptionId::WithAscii))
     , m_unique(check("exportUnique", OptionId::Unique))
     , m_sorted(check("exportSorted", OptionId::Sort))
     , m_strict(check("exportStrict", OptionId::Strict))
@@ -56,16 +59,22 @@ OutputGroup::OutputGroup(QWidget* parent)
     form->addRow(label(OptionId::Target), m_target);
     form->addRow(label(OptionId::Name), m_name);
     form->addRow(QString(), m_nameProblem);
+    auto* lookup = new QHBoxLayout;
+    lookup->addWidget(m_codes);
+    lookup->addWidget(m_lookup);
+    lookup->addStretch();
+    form->addRow(label(OptionId::Codes), lookup);
     auto* rules = new QHBoxLayout;
+    rules->addWidget(m_withAscii);
     rules->addWidget(m_unique);
     rules->addWidget(m_sorted);
     rules->addWidget(m_strict);
     rules->addStretch();
     form->addRow(QStringLiteral("取字"), rules);
 
-    for (QComboBox* box : { m_format, m_target })
+    for (QComboBox* box : { m_format, m_target, m_codes })
         connect(box, &QComboBox::currentIndexChanged, this, &OutputGroup::changed);
-    for (QCheckBox* box : { m_unique, m_sorted, m_strict })
+    for (QCheckBox* box : { m_lookup, m_withAscii, m_unique, m_sorted, m_strict })
         connect(box, &QCheckBox::toggled, this, &OutputGroup::changed);
     connect(m_name, &QLineEdit::textEdited, this, &OutputGroup::changed);
 }
@@ -78,11 +87,15 @@ QString OutputGroup::formatLabel(Format format)
 void OutputGroup::setChoices(const ExportChoices& c)
 {
     const QSignalBlocker blocks[] { QSignalBlocker(m_format), QSignalBlocker(m_target),
-        QSignalBlocker(m_name), QSignalBlocker(m_unique), QSignalBlocker(m_sorted),
+        QSignalBlocker(m_name), QSignalBlocker(m_codes), QSignalBlocker(m_lookup),
+        QSignalBlocker(m_withAscii), QSignalBlocker(m_unique), QSignalBlocker(m_sorted),
         QSignalBlocker(m_strict) };
     select(m_format, int(c.format.format));
     select(m_target, int(c.format.target));
     m_name->setText(qsUtf8(c.format.name));
+    select(m_codes, int(c.format.codes));
+    m_lookup->setChecked(c.format.lookup);
+    m_withAscii->setChecked(c.selection.withAscii);
     m_unique->setChecked(c.selection.unique);
     m_sorted->setChecked(c.selection.sorted);
     m_strict->setChecked(c.strict);
@@ -98,12 +111,20 @@ void OutputGroup::adjustTo(const ExportChoices& c)
             model->item(i)->setEnabled(!info.usesTarget()
                 || std::find(info.targets.begin(), info.targets.end(), t) != info.targets.end());
         }
-    // Sorting keeps each character once: unique is implied while it is on.
+    m_codes->setEnabled(info.usesLookup);
+    m_lookup->setEnabled(info.usesLookup);
+    // Half-width glyphs alone leave no double-byte ones to mix with.
+    m_withAscii->setEnabled(info.mixedRuns && !c.selection.halfWidth);
+    // The lookup's binary search needs the table sorted, and sorting keeps
+    // each character once: each is implied while the one before is on.
+    const bool sorted = c.selection.sorted || (info.usesLookup && c.format.lookup);
     {
-        const QSignalBlocker block(m_unique);
-        m_unique->setChecked(c.selection.unique || c.selection.sorted);
+        const QSignalBlocker blocks[] { QSignalBlocker(m_unique), QSignalBlocker(m_sorted) };
+        m_sorted->setChecked(sorted);
+        m_unique->setChecked(c.selection.unique || sorted);
     }
-    m_unique->setEnabled(!c.selection.sorted);
+    m_sorted->setEnabled(!(info.usesLookup && c.format.lookup));
+    m_unique->setEnabled(!sorted);
     m_name->setEnabled(info.usesName);
     const auto problem
         = info.usesName ? nameProblem(c.format.name, formatOptions(c).target, c.format.format) : std::nullopt;
@@ -116,6 +137,9 @@ void OutputGroup::read(ExportChoices& c) const
     c.format.format = Format(m_format->currentData().toInt());
     c.format.target = Target(m_target->currentData().toInt());
     c.format.name = m_name->text().toStdString();
+    c.format.codes = CodeKeys(m_codes->currentData().toInt());
+    c.format.lookup = m_lookup->isChecked();
+    c.selection.withAscii = m_withAscii->isChecked();
     c.selection.unique = m_unique->isChecked();
     c.selection.sorted = m_sorted->isChecked();
     c.strict = m_strict->isChecked();

@@ -13,7 +13,8 @@ class QLineEdit;
 namespace quorvel {
 
 // The export dialog's "输出" group: the format, the target, the array name
-// (with what is wrong with it as it is typed) and the selection rules.
+// (with what is wrong with it as it is typed), the codes and the lookup
+// code of c and h, and the selection rules.
 class OutputGroup : public QGroupBox {
     Q_OBJECT
 
@@ -40,6 +41,9 @@ private:
     QComboBox* m_target;
     QLineEdit* m_name;
     QLabel* m_nameProblem;
+    QComboBox* m_codes;
+    QCheckBox* m_lookup;
+    QCheckBox* m_withAscii;
     QCheckBox* m_unique;
     QCheckBox* m_sorted;
     QCheckBox* m_strict;

@@ -108,6 +108,15 @@ TEST(ExportChoices, SettingsReadBack)
     c.strict = true;
     EXPECT_TRUE(sameChoices(fromSettings(toSettings(c)), c));
     EXPECT_TRUE(sameChoices(fromSettings({}), ExportChoices {}));
+    // A mixed table, its keys and its lookup code.
+    c.selection.halfWidth = false;
+    c.selection.withAscii = true;
+    c.format.codes = CodeKeys::Unicode;
+    c.format.lookup = true;
+    const ExportChoices mixed = fromSettings(toSettings(c));
+    EXPECT_TRUE(sameChoices(mixed, c));
+    EXPECT_TRUE(mixed.selection.withAscii && mixed.format.lookup);
+    EXPECT_EQ(mixed.format.codes, CodeKeys::Unicode);
 }
 
 TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
@@ -116,7 +125,8 @@ TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
     const std::map<std::string, std::string> values { { "format", "pdf" }, { "scan", "pages" },
         { "bitOrder", "middle" }, { "invert", "yes" }, { "target", "z80" }, { "name", "9lives" },
         { "fontSource", "file" }, { "size", "640" }, { "fontFace", "-1" }, { "halfWidth", "on" },
-        { "unique", "true" }, { "sorted", "\x01\xff" }, { "strict", "" } };
+        { "unique", "true" }, { "sorted", "\x01\xff" }, { "strict", "" }, { "codes", "big5" },
+        { "lookup", "yes" }, { "withAscii", "1" } };
     const ExportChoices c = fromSettings(values);
     EXPECT_EQ(c.format.format, Format::C);
     EXPECT_EQ(c.format.layout.scan, Scan::Pages);
@@ -131,6 +141,11 @@ TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
     EXPECT_TRUE(c.selection.unique);
     EXPECT_FALSE(c.selection.sorted);
     EXPECT_FALSE(c.strict);
+    EXPECT_EQ(c.format.codes, CodeKeys::Gbk);
+    EXPECT_FALSE(c.format.lookup);
+    EXPECT_FALSE(c.selection.withAscii);
+    // Half-width glyphs alone and a mixed table, both kept: half-width wins.
+    EXPECT_FALSE(fromSettings({ { "halfWidth", "true" }, { "withAscii", "true" } }).selection.withAscii);
 }
 
 TEST(ExportChoices, SaveSuffixes)

@@ -62,13 +62,15 @@ std::string describe(const job::Request& r)
     return "font " + text::toUtf8(r.font.path.u16string()) + " size "
         + (r.font.size ? std::to_string(*r.font.size) : "-") + " face " + std::to_string(r.font.face)
         + " half " + std::to_string(r.font.halfWidth) + " | select half "
-        + std::to_string(r.selection.halfWidth) + " unique " + std::to_string(r.selection.unique) + " sorted "
-        + std::to_string(r.selection.sorted) + " limit " + std::to_string(r.selection.limit) + " | "
-        + std::string(formatInfo(f.format).name) + " panel "
+        + std::to_string(r.selection.halfWidth) + " with ascii " + std::to_string(r.selection.withAscii)
+        + " unicode order " + std::to_string(r.selection.unicodeOrder) + " unique "
+        + std::to_string(r.selection.unique) + " sorted " + std::to_string(r.selection.sorted) + " limit "
+        + std::to_string(r.selection.limit) + " | " + std::string(formatInfo(f.format).name) + " panel "
         + (f.panel ? std::string(panelName(*f.panel)) : "-") + " " + std::string(encodingName(f.encoding))
         + " " + std::string(scanName(f.layout.scan)) + " " + std::string(bitOrderName(f.layout.bitOrder))
         + " invert " + std::to_string(f.layout.invert) + " " + std::string(targetName(f.target)) + " "
-        + f.name + " | strict " + std::to_string(r.strict);
+        + f.name + " codes " + std::string(codeKeysName(f.codes)) + " lookup " + std::to_string(f.lookup)
+        + " | strict " + std::to_string(r.strict);
 }
 
 ExportChoices choices(Format format, Layout layout = {}, Target target = Target::Generic)
@@ -224,6 +226,25 @@ private slots:
         face.fontFace = 1;
         face.size = 12;
         QTest::newRow("system font, face 1, 12") << face << mixed;
+        // A mixed table with Unicode keys and the lookup code, the ASCII
+        // glyphs from the drawn font itself.
+        ExportChoices lookup = choices(Format::C, { Scan::Pages, BitOrder::Lsb }, Target::Sdcc);
+        lookup.fontSource = FontSource::File;
+        lookup.fontPath = kUming;
+        lookup.format.codes = CodeKeys::Unicode;
+        lookup.format.lookup = true;
+        lookup.selection.withAscii = true;
+        QTest::newRow("c, mixed, unicode, lookup") << lookup << mixed;
+        lookup.format.format = Format::Header;
+        lookup.format.codes = CodeKeys::Gbk;
+        QTest::newRow("header, mixed, gbk, lookup") << lookup << mixed;
+        // Kept from c, which takes them: u8g2 takes none of the three.
+        lookup.format.format = Format::U8g2;
+        QTest::newRow("u8g2, a lookup it does not take") << lookup << mixed;
+        // Half-width glyphs alone exclude a mixed table that was kept.
+        lookup.format.format = Format::C;
+        lookup.selection.halfWidth = true;
+        QTest::newRow("c, half-width and a kept mixed table") << lookup << mixed;
         ExportChoices hex = choices(Format::Binary, { Scan::Columns, BitOrder::Lsb, true });
         hex.fontSource = FontSource::File;
         hex.fontPath = kUnifont;
@@ -351,11 +372,14 @@ private slots:
         listed("exportScan", options::scanChoices());
         listed("exportBitOrder", options::bitOrderChoices());
         listed("exportTarget", options::targetChoices());
+        listed("exportCodes", options::codeKeysChoices());
         for (const auto& [name, id] : { std::pair { "exportStrict", options::OptionId::Strict },
                  std::pair { "exportUnique", options::OptionId::Unique },
                  std::pair { "exportSorted", options::OptionId::Sort },
                  std::pair { "exportInvert", options::OptionId::Invert },
-                 std::pair { "exportHalfWidth", options::OptionId::HalfWidth } }) {
+                 std::pair { "exportHalfWidth", options::OptionId::HalfWidth },
+                 std::pair { "exportWithAscii", options::OptionId::WithAscii },
+                 std::pair { "exportLookup", options::OptionId::Lookup } }) {
             auto* box = dialog->findChild<QCheckBox*>(name);
             QCOMPARE(box->text(), qs(options::cliOption(id).label));
             QCOMPARE(box->toolTip(), qs(options::cliOption(id).tip));
@@ -466,6 +490,9 @@ private slots:
         const QString file = QString::fromStdU16String((m_dir->path() / "kept.ini").u16string());
         ExportChoices c = choices(Format::Assembler, { Scan::Bands, BitOrder::Lsb, true }, Target::Sdcc);
         c.format.name = "lcd_font";
+        c.format.codes = CodeKeys::Unicode;
+        c.format.lookup = true;
+        c.selection.withAscii = true;
         c.selection.unique = true;
         c.strict = true;
         {
