@@ -677,6 +677,8 @@ std::string settingText(const Option& row, int number, std::string_view text)
         return number ? "true" : "false";
     case ValueKind::Number:
         return std::to_string(number);
+    case ValueKind::NumberOrAuto:
+        return number == kAuto ? std::string("auto") : std::to_string(number);
     case ValueKind::Choice:
         if (const Choice* c = row.choice(number))
             return std::string(c->name);

@@ -45,7 +45,6 @@ class GlyphTextCompiles : public ::testing::TestWithParam<CompileCase> { };
 TEST_P(GlyphTextCompiles, IntoTheFontsBytes)
 {
     const CompileCase& c = GetParam();
-    const bool gbk = std::string(c.encoding) == "gbk";
     const bool vertical = std::string(c.panel) == "vertical";
     TempDir dir;
     const auto font = testFontBytes();

@@ -54,8 +54,9 @@ TEST(FontFile, ReadsTheStartThenTheRestInOnePass)
             FontFile file(p);
             ASSERT_EQ(file.error(), nullptr);
             EXPECT_EQ(file.length(), size);
-            if (start)
+            if (start) {
                 EXPECT_EQ(file.start(start), bytes.substr(0, start)) << size << " " << start;
+            }
             EXPECT_EQ(file.start(start / 2), bytes.substr(0, std::min(start, size)))
                 << "kept, not read again";
             EXPECT_EQ(whole(file), bytes) << size << " " << start;
