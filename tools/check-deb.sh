@@ -27,8 +27,10 @@ echo "== Building the package" >&2
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS"
 rm -rf "$build"
+# The package takes FreeType, libpng and zlib from their own packages, not copies.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_INSTALL_LICENCE_TEXTS=OFF >&2
+    -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_INSTALL_LICENCE_TEXTS=OFF \
+    -DQUORVEL_STATIC_FREETYPE=OFF >&2
 mkdir -p "$out"
 cmake --build "$build" >"$out/build.log"
 rm -f "$build"/deb/*.deb

@@ -119,34 +119,33 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
     const std::size_t lineRoom = form.data.size() + 3 + 3 + 1 + 8 + 1 + 8;
     const std::size_t lines
         = (std::max(slices.glyphBytes(), slices.halfBytes()) + kBytesPerLine - 1) / kBytesPerLine;
-    const std::size_t start = out.size();
-    out.resize(start + chars.size() * lines * lineRoom + bytes.size() * kItemWidth);
-    char* p = out.data() + start;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        // The comment, written once and copied to each of the glyph's lines.
-        char comment[16];
-        char* c = put(comment, " ; ");
-        const char* label = c;
-        c = writeCharacter(c, chars[i], encoding);
-        if (c != label)
-            *c++ = ' ';
-        c = put(c, form.codePrefix);
-        c = writeHex(c, codeOf(chars[i]), form.codeDigits);
-        c = put(c, form.codeSuffix);
-        *c++ = '\n';
-        const std::string_view tail(comment, static_cast<std::size_t>(c - comment));
+    appendWritten(out, chars.size() * lines * lineRoom + bytes.size() * kItemWidth, [&](char* p) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            // The comment, written once and copied to each of the glyph's lines.
+            char comment[16];
+            char* c = put(comment, " ; ");
+            const char* label = c;
+            c = writeCharacter(c, chars[i], encoding);
+            if (c != label)
+                *c++ = ' ';
+            c = put(c, form.codePrefix);
+            c = writeHex(c, codeOf(chars[i]), form.codeDigits);
+            c = put(c, form.codeSuffix);
+            *c++ = '\n';
+            const std::string_view tail(comment, static_cast<std::size_t>(c - comment));
 
-        const std::size_t glyphBytes = slices.bytesOf(first + i);
-        const std::span<const std::uint8_t> glyph = bytes.subspan(at, glyphBytes);
-        at += glyphBytes;
-        for (std::size_t k = 0; k < glyphBytes; k += kBytesPerLine) {
-            p = put(p, form.data);
-            p = writeItems(p, glyph.subspan(k, std::min(kBytesPerLine, glyphBytes - k)), form.items);
-            p = put(p - 1, tail); // over the last item's ','
+            const std::size_t glyphBytes = slices.bytesOf(first + i);
+            const std::span<const std::uint8_t> glyph = bytes.subspan(at, glyphBytes);
+            at += glyphBytes;
+            for (std::size_t k = 0; k < glyphBytes; k += kBytesPerLine) {
+                p = put(p, form.data);
+                p = writeItems(p, glyph.subspan(k, std::min(kBytesPerLine, glyphBytes - k)), form.items);
+                p = put(p - 1, tail); // over the last item's ','
+            }
         }
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+        return p;
+    });
 }
 
 // Each picture after a comment line with its place and name.

@@ -2,6 +2,7 @@
 #include "glyph/write/codelist.h"
 
 #include "glyph/text/textunits.h"
+#include "glyph/write/outputsink.h"
 #include "platform/cp936.h"
 
 #include <algorithm>
@@ -44,17 +45,17 @@ void appendData(std::string& out, std::u16string_view chars, std::size_t begin, 
     if (begin == 0)
         Form::text(out, kDataStart);
     if (begin < end) {
-        const std::size_t start = out.size();
-        out.resize(start + (end - begin) * 10 - (begin == 0 ? 1 : 0));
-        auto* p = out.data() + start;
-        for (std::size_t i = begin; i < end; ++i) {
-            const auto code = static_cast<std::uint16_t>(cp936::code(chars[i]));
-            if (i)
+        appendWritten(out, (end - begin) * 10 - (begin == 0 ? 1 : 0), [&](char* p) {
+            for (std::size_t i = begin; i < end; ++i) {
+                const auto code = static_cast<std::uint16_t>(cp936::code(chars[i]));
+                if (i)
+                    *p++ = ',';
+                p = writeByte(p, code >> 8);
                 *p++ = ',';
-            p = writeByte(p, code >> 8);
-            *p++ = ',';
-            p = writeByte(p, code & 0xFF);
-        }
+                p = writeByte(p, code & 0xFF);
+            }
+            return p;
+        });
     }
     if (end == chars.size()) {
         Form::text(out, kDataEnd);
@@ -71,17 +72,16 @@ void appendNames(std::string& out, std::u16string_view chars, std::size_t begin,
         Form::text(out, kCommentStart);
     // Room for a gap and the longest character (three UTF-8 bytes) each, cut
     // to what was written.
-    const std::size_t start = out.size();
-    out.resize(start + (end - begin) * (kGapSpaces + 3));
-    char* p = out.data() + start;
-    for (std::size_t i = begin; i < end; ++i) {
-        if (i) {
-            std::memset(p, ' ', kGapSpaces);
-            p += kGapSpaces;
+    appendWritten(out, (end - begin) * (kGapSpaces + 3), [&](char* p) {
+        for (std::size_t i = begin; i < end; ++i) {
+            if (i) {
+                std::memset(p, ' ', kGapSpaces);
+                p += kGapSpaces;
+            }
+            p = Form::unit(p, chars[i]);
         }
-        p = Form::unit(p, chars[i]);
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+        return p;
+    });
     if (end == chars.size())
         Form::text(out, kCommentEnd);
 }

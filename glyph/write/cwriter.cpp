@@ -109,19 +109,18 @@ void appendCodes(
     std::string& out, std::u16string_view all, std::size_t first, std::size_t count, CodeKeys keys)
 {
     // " 0xHHHH," a code, "   " and "\n" a line.
-    const std::size_t start = out.size();
-    out.resize(start + count * 8 + (count / kCodesPerLine + 1) * 4);
-    char* p = out.data() + start;
-    for (std::size_t i = first; i < first + count; ++i) {
-        if (i % kCodesPerLine == 0)
-            p = put(p, "   ");
-        p = put(p, " 0x");
-        p = writeHex(p, codeOf(all[i], keys), 4);
-        *p++ = ',';
-        if (i % kCodesPerLine == kCodesPerLine - 1 || i + 1 == all.size())
-            *p++ = '\n';
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    appendWritten(out, count * 8 + (count / kCodesPerLine + 1) * 4, [&](char* p) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            if (i % kCodesPerLine == 0)
+                p = put(p, "   ");
+            p = put(p, " 0x");
+            p = writeHex(p, codeOf(all[i], keys), 4);
+            *p++ = ',';
+            if (i % kCodesPerLine == kCodesPerLine - 1 || i + 1 == all.size())
+                *p++ = '\n';
+        }
+        return p;
+    });
 }
 
 // The offsets of glyphs [first, first + count) in a mixed run's table,
@@ -149,31 +148,30 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
 {
     // All of a line but its items (25 chars at most) and the last item's overrun.
     constexpr std::size_t kLineRoom = 25 + 8;
-    const std::size_t start = out.size();
-    out.resize(start + chars.size() * kLineRoom + bytes.size() * kItemWidth);
-    char* p = out.data() + start;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i) {
-        const std::size_t glyphBytes = slices.bytesOf(first + i);
-        p = put(p, braces ? "    {" : "    ");
-        p = writeItems(p, bytes.subspan(at, glyphBytes), kHexItems);
-        at += glyphBytes;
-        if (braces) {
-            if (glyphBytes)
-                --p; // the last item's ','
-            p = put(p, "}, /* ");
-        } else {
-            p = put(p, " /* ");
+    appendWritten(out, chars.size() * kLineRoom + bytes.size() * kItemWidth, [&](char* p) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            const std::size_t glyphBytes = slices.bytesOf(first + i);
+            p = put(p, braces ? "    {" : "    ");
+            p = writeItems(p, bytes.subspan(at, glyphBytes), kHexItems);
+            at += glyphBytes;
+            if (braces) {
+                if (glyphBytes)
+                    --p; // the last item's ','
+                p = put(p, "}, /* ");
+            } else {
+                p = put(p, " /* ");
+            }
+            const char* label = p;
+            p = writeCharacter(p, chars[i], encoding);
+            if (p != label)
+                *p++ = ' ';
+            p = put(p, "0x");
+            p = writeHex(p, codeOf(chars[i], keys), 4);
+            p = put(p, " */\n");
         }
-        const char* label = p;
-        p = writeCharacter(p, chars[i], encoding);
-        if (p != label)
-            *p++ = ' ';
-        p = put(p, "0x");
-        p = writeHex(p, codeOf(chars[i], keys), 4);
-        p = put(p, " */\n");
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+        return p;
+    });
 }
 
 constexpr std::size_t kPictureBytesPerLine = 16;

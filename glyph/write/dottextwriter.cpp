@@ -50,25 +50,24 @@ void appendPictures(std::string& out, const BitmapRun& run, std::size_t first, s
     // and a row's overrun of up to seven chars.
     const std::size_t picture
         = 11 + static_cast<std::size_t>(largest.height) * (static_cast<std::size_t>(largest.width) + 1) + 1;
-    const std::size_t start = out.size();
-    out.resize(start + count * picture + 8);
-    char* p = out.data() + start;
-    const std::uint8_t* row = images.data();
-    for (std::size_t i = first; i < first + count; ++i) {
-        const char16_t c = run.chars()[i];
-        const GlyphSize size = run.glyphSize(i);
-        const char* label = p;
-        p = parts::writeCharacter(p, c, options.encoding);
-        if (p != label)
-            *p++ = ' ';
-        p = parts::put(p, "0x");
-        p = parts::writeHex(p, parts::codeOf(c), 4);
-        *p++ = '\n';
-        p = writeRows(p, row, size, dots);
-        row += size.imageBytes();
-        *p++ = '\n';
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    appendWritten(out, count * picture + 8, [&](char* p) {
+        const std::uint8_t* row = images.data();
+        for (std::size_t i = first; i < first + count; ++i) {
+            const char16_t c = run.chars()[i];
+            const GlyphSize size = run.glyphSize(i);
+            const char* label = p;
+            p = parts::writeCharacter(p, c, options.encoding);
+            if (p != label)
+                *p++ = ' ';
+            p = parts::put(p, "0x");
+            p = parts::writeHex(p, parts::codeOf(c), 4);
+            *p++ = '\n';
+            p = writeRows(p, row, size, dots);
+            row += size.imageBytes();
+            *p++ = '\n';
+        }
+        return p;
+    });
 }
 
 // Pictures as wide as each glyph's own advance, from where its pen stands
@@ -105,12 +104,11 @@ void appendFrame(std::string& out, const BitmapRun& run, std::size_t i, const Fo
 {
     const GlyphSize size = run.glyphSize();
     out += parts::pictureLabel(run, i, options.encoding) + "\n";
-    const std::size_t start = out.size();
-    out.resize(start + static_cast<std::size_t>(size.height) * (size.width + 1) + 8);
-    char* p = writeRows(
-        out.data() + start, run.glyph(i).data(), size, options.layout.invert ? kInvertedDots : kDots);
-    *p++ = '\n';
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    appendWritten(out, static_cast<std::size_t>(size.height) * (size.width + 1) + 8, [&](char* p) {
+        p = writeRows(p, run.glyph(i).data(), size, options.layout.invert ? kInvertedDots : kDots);
+        *p++ = '\n';
+        return p;
+    });
 }
 
 } // namespace

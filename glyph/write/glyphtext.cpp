@@ -85,16 +85,15 @@ void append(std::string& out, std::u16string_view chars, std::span<const std::ui
     // Room for every item, "{", the longest tail (a label of three UTF-8
     // bytes, or a quoted one of four) and the last store's overrun, cut to
     // the length written at the end; no per-byte capacity checks.
-    const std::size_t start = out.size();
-    out.resize(start + count * (glyphBytes * kItemWidth + lines * (1 + 3 + 4 + 2)) + kTailRoom);
-    char* p = out.data() + start;
-    for (std::size_t i = 0; i < count; ++i) {
-        const Tail tail = tailOf(chars[i], label);
-        const std::uint8_t* glyph = bytes.data() + i * glyphBytes;
-        for (std::size_t first = 0; first < glyphBytes; first += lineBytes)
-            p = writeLine(p, glyph + first, std::min(lineBytes, glyphBytes - first), tail);
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    appendWritten(out, count * (glyphBytes * kItemWidth + lines * (1 + 3 + 4 + 2)) + kTailRoom, [&](char* p) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const Tail tail = tailOf(chars[i], label);
+            const std::uint8_t* glyph = bytes.data() + i * glyphBytes;
+            for (std::size_t first = 0; first < glyphBytes; first += lineBytes)
+                p = writeLine(p, glyph + first, std::min(lineBytes, glyphBytes - first), tail);
+        }
+        return p;
+    });
 }
 
 } // namespace

@@ -40,4 +40,21 @@ private:
     std::string m_error;
 };
 
+/// Appends to out what write(p) puts from p on, at most room bytes; write
+/// returns the end of what it wrote, every byte before it written. The room
+/// is not cleared first where the library allows it: writers make their
+/// output a slice at a time into room sized for the longest case, and
+/// clearing that room each slice would cost as much as writing it.
+template <typename Write> void appendWritten(std::string& out, std::size_t room, Write write)
+{
+    const std::size_t start = out.size();
+#if defined(__cpp_lib_string_resize_and_overwrite)
+    out.resize_and_overwrite(start + room,
+        [&](char* data, std::size_t) { return static_cast<std::size_t>(write(data + start) - data); });
+#else
+    out.resize(start + room);
+    out.resize(static_cast<std::size_t>(write(out.data() + start) - out.data()));
+#endif
+}
+
 } // namespace quorvel

@@ -213,17 +213,17 @@ char* writeCodePointLabel(char* p, char32_t c, TextEncoding encoding)
 
 void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, std::string_view comment)
 {
-    const std::size_t start = out.size();
-    out.resize(start + 4 + bytes.size() * kItemWidth + 8 + comment.size() + 7);
-    char* p = put(out.data() + start, "    ");
-    p = writeItems(p, bytes, kHexItems);
-    if (!comment.empty()) {
-        p = put(p, " /* ");
-        p = put(p, comment);
-        p = put(p, " */");
-    }
-    *p++ = '\n';
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    appendWritten(out, 4 + bytes.size() * kItemWidth + 8 + comment.size() + 7, [&](char* p) {
+        p = put(p, "    ");
+        p = writeItems(p, bytes, kHexItems);
+        if (!comment.empty()) {
+            p = put(p, " /* ");
+            p = put(p, comment);
+            p = put(p, " */");
+        }
+        *p++ = '\n';
+        return p;
+    });
 }
 
 void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char32_t c, TextEncoding encoding)
@@ -270,17 +270,16 @@ void appendDataLines(std::string& out, std::span<const std::uint8_t> bytes, std:
     const NumberItems& items, std::size_t perLine, bool endComma)
 {
     const std::size_t lines = (bytes.size() + perLine - 1) / perLine;
-    const std::size_t start = out.size();
-    out.resize(start + lines * (lead.size() + 1) + bytes.size() * kItemWidth + 8);
-    char* p = out.data() + start;
-    for (std::size_t k = 0; k < bytes.size(); k += perLine) {
-        p = put(p, lead);
-        p = writeItems(p, bytes.subspan(k, std::min(perLine, bytes.size() - k)), items);
-        if (!endComma)
-            --p;
-        *p++ = '\n';
-    }
-    out.resize(static_cast<std::size_t>(p - out.data()));
+    appendWritten(out, lines * (lead.size() + 1) + bytes.size() * kItemWidth + 8, [&](char* p) {
+        for (std::size_t k = 0; k < bytes.size(); k += perLine) {
+            p = put(p, lead);
+            p = writeItems(p, bytes.subspan(k, std::min(perLine, bytes.size() - k)), items);
+            if (!endComma)
+                --p;
+            *p++ = '\n';
+        }
+        return p;
+    });
 }
 
 } // namespace quorvel::writers::parts
