@@ -141,8 +141,9 @@ TEST_P(LibraryFonts, DrawTheCellsOnOneBaseline)
         ASSERT_EQ(lib.error, "");
         EXPECT_EQ(lib.ascent, font->baseline());
         EXPECT_EQ(lib.ascent + lib.descent, run.glyphSize().height);
-        if (ascii)
+        if (ascii) {
             EXPECT_EQ(lib.glyphs.at(U'A').advance, run.halfSize().width);
+        }
         std::string error;
         EXPECT_EQ(drawString(lib, codePoints(s.chars), error), cells);
         EXPECT_EQ(error, "");
