@@ -140,7 +140,7 @@ def main():
 
     print("sizes (bytes, raw / gzip -9):")
     for name in ("quorvel.wasm", "quorvel.js", "quorvel-draw.wasm", "quorvel-draw.js", "worker.js", "app.js",
-                 "export.js", "textpanel.js", "store.js", "index.html", "style.css"):
+                 "export.js", "picture.js", "textpanel.js", "store.js", "index.html", "style.css"):
         raw = (dist / name).read_bytes()
         print(f"  {name:14} {len(raw):8,} / {len(gzip.compress(raw, 9)):8,}")
     wasm_gz = len(gzip.compress((dist / "quorvel.wasm").read_bytes(), 9))

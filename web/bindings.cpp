@@ -7,6 +7,7 @@
 
 #include "app/font/fontsource.h"
 #include "app/options/optiontable.h"
+#include "controls.h"
 
 #include "glyph/layout/controller.h"
 #include "glyph/text/textunits.h"
@@ -81,16 +82,7 @@ PageExport pageExport(val c)
     PageExport e;
     FormatOptions& f = e.choices.format;
     f = FormatOptions {};
-    if (const auto format = formatNamed(c["format"].as<std::string>()))
-        f.format = *format;
-    if (const auto scan = scanNamed(c["scan"].as<std::string>()))
-        f.layout.scan = *scan;
-    const auto order = bitOrderNamed(c["bitOrder"].as<std::string>());
-    f.layout.bitOrder = order ? *order : defaultBitOrder(f.layout.scan);
-    f.layout.invert = c["invert"].as<bool>();
-    if (const auto target = targetNamed(c["target"].as<std::string>()))
-        f.target = *target;
-    f.name = c["name"].as<std::string>();
+    readFormatControls(c, f);
     f.panel = panelNamed(c["panel"].as<std::string>());
     if (const auto encoding = encodingNamed(c["encoding"].as<std::string>()))
         f.encoding = *encoding;
@@ -167,7 +159,9 @@ val pageOptions()
         { "invert", OptionId::Invert }, { "unique", OptionId::Unique }, { "sorted", OptionId::Sort },
         { "halfWidth", OptionId::HalfWidth }, { "strict", OptionId::Strict }, { "size", OptionId::Size },
         { "face", OptionId::Face }, { "controller", OptionId::Controller },
-        { "withAscii", OptionId::WithAscii }, { "codes", OptionId::Codes }, { "lookup", OptionId::Lookup } };
+        { "withAscii", OptionId::WithAscii }, { "codes", OptionId::Codes }, { "lookup", OptionId::Lookup },
+        { "threshold", OptionId::Threshold }, { "dither", OptionId::Dither }, { "width", OptionId::Width },
+        { "height", OptionId::Height }, { "rotate", OptionId::Rotate }, { "flip", OptionId::Flip } };
     val r = val::object();
     for (const auto& [control, id] : controls) {
         const options::Option& o = options::cliOption(id);
@@ -209,6 +203,7 @@ val formats()
         row.set("binary", info.binary);
         row.set("mixedRuns", info.mixedRuns);
         row.set("usesLookup", info.usesLookup);
+        row.set("takesPictures", takesPictures(info.format));
         list.call<void>("push", row);
     }
     return list;

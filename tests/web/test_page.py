@@ -12,9 +12,11 @@ import hashlib
 import json
 import os
 import re
+import struct
 import subprocess
 import sys
 import time
+import zlib
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -147,7 +149,7 @@ class Page:
         """The clipboard's bytes (UTF-8) after a click on the panel's copy button."""
         self.js("navigator.clipboard.writeText('-')")
         before = self.counter("copied")
-        self.b.click("#export-copy" if panel == "export" else f"#copy-{panel}")
+        self.b.click(panel if panel.startswith("#") else "#export-copy" if panel == "export" else f"#copy-{panel}")
         self.b.wait_for(f"Number(document.body.dataset.copied || 0) > {before}")
         return self.page_bytes("navigator.clipboard.readText()")
 
@@ -179,10 +181,10 @@ class Page:
         self.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 30)
         time.sleep(0.05)
 
-    def download(self):
+    def download(self, button="#download"):
         """The file the download button saves: its suggested name and bytes."""
         self.b.events = [e for e in self.b.events if not e["method"].startswith("Browser.download")]
-        self.b.click("#download")
+        self.b.click(button)
         begin = self.b.wait_event("Browser.downloadWillBegin")
         self.b.wait_event("Browser.downloadProgress",
                           match=lambda p: p["guid"] == begin["guid"] and p["state"] == "completed")
@@ -210,6 +212,74 @@ class Page:
 
 # Controls a finger must hit: at least 44 dots high.
 TOUCH_TARGETS = "button, select, input[type=text], input[type=range], label.check, label.button"
+
+
+def png(width, height, pixel):
+    """A PNG of 8-bit RGBA dots, pixel(x, y) giving each (r, g, b, a)."""
+    rows = b"".join(b"\0" + bytes(c for x in range(width) for c in pixel(x, y)) for y in range(height))
+    chunk = lambda kind, data: (struct.pack(">I", len(data)) + kind + data
+                                + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+
+
+# Picture choices (the page's controls) against quorvel-cli on the same file.
+PICTURE_CASES = [
+    {},
+    {"picture-dither": "floyd-steinberg", "picture-width": "10"},
+    {"picture-auto": True, "picture-format": "xbm"},
+    {"picture-format": "bin", "picture-rotate": "90", "picture-flip": "horizontal", "picture-scan": "pages"},
+    {"picture-dither": "atkinson", "picture-format": "text", "picture-height": "7"},
+    {"picture-dither": "bayer4", "picture-format": "asm", "picture-invert": True, "picture-threshold": "90"},
+    {"picture-format": "h", "picture-name": "logo", "picture-dither": "bayer8", "picture-flip": "vertical"},
+]
+
+
+def check_pictures(t, b, p, shots):
+    """A PNG with transparency chosen in the page exports byte for byte as
+    quorvel-cli makes it, under each choice; a damaged one is refused."""
+    logo = shots / "logo.png"
+    logo.write_bytes(png(21, 13, lambda x, y: (x * 12, y * 19, (x * y * 7) % 256, 255 if x < 15 else 40 + y * 15)))
+    bad = shots / "broken.png"
+    bad.write_bytes(logo.read_bytes()[:40])
+    document = b.call("DOM.getDocument")["root"]["nodeId"]
+    node = b.call("DOM.querySelector", nodeId=document, selector="#picture-file")["nodeId"]
+    before = p.counter("pictured")
+    b.call("DOM.setFileInputFiles", nodeId=node, files=[str(logo)])
+    b.wait_for(f"Number(document.body.dataset.pictured || 0) > {before}", 30)
+    for case in PICTURE_CASES:
+        settings = {"picture-width": "", "picture-height": "", "picture-threshold": "128", "picture-auto": False,
+                    "picture-dither": "none", "picture-rotate": "0", "picture-flip": "none", "picture-format": "c",
+                    "picture-scan": "rows", "picture-bit-order": "", "picture-target": None, "picture-name": "image",
+                    "picture-invert": False, **case}
+        p.js(f"""(() => {{
+            for (const [id, v] of Object.entries({json.dumps(settings)})) {{
+                const e = document.getElementById(id);
+                if (v === null) e.selectedIndex = 0; else if (typeof v === 'boolean') e.checked = v; else e.value = v;
+                e.dispatchEvent(new Event('change', {{bubbles: true}}));
+            }}
+        }})()""")
+        name, got = p.download("#picture-download")
+        args = json.loads(p.js("document.body.dataset.pictureArgs"))
+        args[args.index("--image") + 1] = str(logo)
+        want = subprocess.run([p.cli_path, *args], capture_output=True, check=True).stdout
+        label = json.dumps(case)
+        t.check(f"picture {label}: quorvel-cli's bytes, saved as {name}", got == want and name.endswith(
+            ".xbm" if "xbm" in args else ""), f"{digest(got)} != {digest(want)}; {' '.join(args)}")
+        if case == {}:
+            t.check("picture: the preview has the picture's dots",
+                    p.js("[document.getElementById('picture-preview').width,"
+                         " document.getElementById('picture-preview').height]") == [21, 13])
+            t.check("picture: the copy button takes the whole output", p.copied("#picture-copy") == digest(want))
+    before = p.counter("pictured")
+    b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
+    b.wait_for(f"Number(document.body.dataset.pictured || 0) > {before}", 30)
+    said = p.js("[document.getElementById('picture-status').textContent,"
+                " document.getElementById('picture-status').dataset.level,"
+                " document.getElementById('picture-download').disabled]")
+    t.check("a damaged picture: an error that names it, and nothing to save",
+            "broken.png" in said[0] and said[1:] == ["error", True], json.dumps(said, ensure_ascii=False))
+    b.call("DOM.setFileInputFiles", nodeId=node, files=[str(logo)])
 
 
 def check_layout(t, b, p, server, shots, axe):
@@ -521,6 +591,7 @@ def main():
         b.screenshot(shots / "page.png")
         print(f"screenshot: {shots / 'page.png'}")
 
+        check_pictures(t, b, p, shots)
         check_drawn_font(t, b, p)
         check_layout(t, b, p, server, shots, axe)
         check_update_on_next_load(t, b, p, server, dist)

@@ -333,7 +333,10 @@ document.addEventListener('drop', (event) => {
     if (!file)
         return;
     event.preventDefault();
-    useFontFile(file);
+    if (isPicture(file))
+        usePictureFile(file);
+    else
+        useFontFile(file);
 });
 
 // ---- start-up ------------------------------------------------------------
@@ -350,6 +353,7 @@ async function startUp() {
     const keptFonts = ['half-width', 'export', 'everything'].map((use) => store.kept(`font:${use}`));
     const reply = await call('start', { font: kFontFile, text: text === null ? '' : text });
     fillExportChoices(reply.tables);
+    fillPictureChoices(reply.tables);
     restoreChoices(await keptChoices);
     $('version').textContent = reply.tables.version;
     if (reply.loadError) {
@@ -363,6 +367,7 @@ async function startUp() {
         if (file)
             await useFontFile(file, { kept: true });
     }
+    await restorePicture();
     scheduleExport();
     await nextFrame();
     // For benchmarks: the time from the start of the navigation.

@@ -60,12 +60,8 @@ function fillExportChoices(tables) {
     updateChoices();
 }
 
-// Only the choices the format takes are offered; the target list is the format's.
-function updateChoices() {
-    const f = formatRow();
-    if (!f)
-        return;
-    const target = $('target');
+// The format's targets, its default first; the one chosen stays where the format takes it.
+function fillTargets(target, f) {
     const chosen = target.value;
     const word = (t) => optionTable.target.choices.find((c) => c.name === t) || { name: t, label: t };
     target.replaceChildren(...(f.targets.length
@@ -73,7 +69,15 @@ function updateChoices() {
         : [new Option('(此格式不用)', '')]));
     if (f.targets.includes(chosen))
         target.value = chosen;
-    $('target').disabled = f.targets.length === 0;
+    target.disabled = f.targets.length === 0;
+}
+
+// Only the choices the format takes are offered; the target list is the format's.
+function updateChoices() {
+    const f = formatRow();
+    if (!f)
+        return;
+    fillTargets($('target'), f);
     for (const id of ['controller', 'scan', 'bit-order'])
         $(id).disabled = !f.usesLayout;
     for (const id of ['code-keys', 'lookup'])
@@ -223,23 +227,22 @@ exportForm.addEventListener('submit', (event) => event.preventDefault());
 
 // The whole output on the clipboard: a text format's text, a binary's bytes
 // as C initialiser text, as the export dialog copies them.
+async function copyResult(result, panel, done) {
+    if (!result || !result.ok)
+        return;
+    const text = result.format.binary ? (await call('cText', { bytes: result.bytes })).text : panel.value;
+    const ok = await copyText(text);
+    setStatus(ok ? done : '无法写入剪贴板', ok ? 'ok' : 'error');
+    document.body.dataset.copied = String(Number(document.body.dataset.copied || 0) + 1);
+}
+
 $('export-copy').addEventListener('click', async () => {
     clearTimeout(exportTimer);
-    const result = await runExport();
-    if (!result || !result.ok)
-        return;
-    const text = result.format.binary ? (await call('cText', { bytes: result.bytes })).text : exportOutput.value;
-    const ok = await copyText(text);
-    setStatus(ok ? '已把导出内容复制到剪贴板' : '无法写入剪贴板', ok ? 'ok' : 'error');
-    document.body.dataset.copied = String(Number(document.body.dataset.copied || 0) + 1);
+    await copyResult(await runExport(), exportOutput, '已把导出内容复制到剪贴板');
 });
 
-$('download').addEventListener('click', async () => {
-    // The file of the choices and the input as they are now.
-    clearTimeout(exportTimer);
-    const result = await runExport();
-    if (!result || !result.ok)
-        return;
+// Saves a result's bytes under its file name, as a download.
+function saveBytes(result) {
     const type = result.format.binary ? 'application/octet-stream' : 'text/plain';
     const url = URL.createObjectURL(new Blob([result.bytes], { type }));
     const link = document.createElement('a');
@@ -249,5 +252,13 @@ $('download').addEventListener('click', async () => {
     link.click();
     link.remove();
     setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+$('download').addEventListener('click', async () => {
+    // The file of the choices and the input as they are now.
+    clearTimeout(exportTimer);
+    const result = await runExport();
+    if (result && result.ok)
+        saveBytes(result);
 });
 

@@ -25,6 +25,7 @@ const ready = QuorvelModule().then((module) => {
 // drawn. It has a session of its own, given the same fonts as the main one,
 // and runs the export while a drawn font is the export's font.
 let drawing = null;
+let drawingModule = null;
 let drawnInUse = false;
 const givenFonts = [];
 
@@ -32,6 +33,7 @@ function drawingSession() {
     drawing = drawing || (async () => {
         importScripts('quorvel-draw.js');
         const module = await QuorvelDrawModule();
+        drawingModule = module;
         const s = new module.Session();
         const path = s.putFile(kFontFile, await fontBytes(kFontFile));
         try {
@@ -134,6 +136,16 @@ const handlers = {
         const binary = tables.formats.find((f) => f.name === choices.format)?.binary;
         const text = binary || choices.encoding !== 'gbk' ? null : new TextDecoder('gbk').decode(bytes);
         return { bytes, text, ok: r.ok, status: r.status, level: r.level, args: r.args, fileName: r.fileName };
+    },
+    // A picture the page has read, by the one picture job, in the drawing
+    // module (which has the picture decoder), loaded for it.
+    async picture({ choices, bytes }) {
+        await drawingSession();
+        const r = drawingModule.runPicture(choices, bytes);
+        return {
+            bytes: r.bytes.slice(), dots: r.dots.slice(), width: r.width, height: r.height, ok: r.ok,
+            status: r.status, level: r.level, args: r.args, fileName: r.fileName,
+        };
     },
     // A binary export's bytes as C text, for the clipboard.
     async cText({ bytes }) {
