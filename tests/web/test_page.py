@@ -271,6 +271,17 @@ def check_pictures(t, b, p, shots):
                     p.js("[document.getElementById('picture-preview').width,"
                          " document.getElementById('picture-preview').height]") == [21, 13])
             t.check("picture: the copy button takes the whole output", p.copied("#picture-copy") == digest(want))
+            for width in (390, 1280):
+                b.call("Emulation.setDeviceMetricsOverride", width=width, height=900, deviceScaleFactor=1,
+                       mobile=width < 600)
+                time.sleep(0.3)
+                t.check(f"picture at {width}: nothing scrolls sideways, the preview fits its frame", p.js("""(() => {
+                    const c = document.getElementById('picture-preview').getBoundingClientRect();
+                    const f = document.querySelector('.picture-frame').getBoundingClientRect();
+                    return document.documentElement.scrollWidth <= innerWidth
+                        && c.left >= f.left - 0.5 && c.right <= f.right + 0.5; })()"""))
+                b.screenshot(shots / f"picture-{width}.png")
+            b.call("Emulation.clearDeviceMetricsOverride")
     before = p.counter("pictured")
     b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
     b.wait_for(f"Number(document.body.dataset.pictured || 0) > {before}", 30)
