@@ -169,27 +169,37 @@ function scheduleExport() {
 const kKeptChoices = ['export-format', 'panel', 'encoding', 'scan', 'bit-order', 'target', 'name', 'invert', 'unique',
     'sorted', 'half-width', 'strict', 'size', 'face', 'controller', 'code-keys', 'with-ascii', 'lookup'];
 
-function keepChoices() {
+// The controls' values by id, kept under key.
+function keepValues(key, ids) {
     const values = {};
-    for (const id of kKeptChoices)
+    for (const id of ids)
         values[id] = $(id).type === 'checkbox' ? $(id).checked : $(id).value;
-    store.keep('choices', values);
+    store.keep(key, values);
 }
 
-function restoreChoices(values) {
+// Kept values back into the controls, in the order of ids; afterFormat runs
+// once the format (ids' formatId) is set, since it decides the other lists.
+function restoreValues(values, ids, formatId, afterFormat) {
     if (!values)
         return;
-    // The format first: it decides the target list.
-    for (const id of kKeptChoices) {
+    for (const id of ids) {
         if (!(id in values))
             continue;
         if ($(id).type === 'checkbox')
             $(id).checked = Boolean(values[id]);
         else if ($(id).tagName !== 'SELECT' || [...$(id).options].some((o) => o.value === values[id]))
             $(id).value = values[id];
-        if (id === 'export-format')
-            updateChoices();
+        if (id === formatId)
+            afterFormat();
     }
+}
+
+function keepChoices() {
+    keepValues('choices', kKeptChoices);
+}
+
+function restoreChoices(values) {
+    restoreValues(values, kKeptChoices, 'export-format', updateChoices);
 }
 
 function controllerPreset() {

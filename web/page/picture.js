@@ -149,24 +149,11 @@ const kKeptPictureChoices = ['picture-width', 'picture-height', 'picture-thresho
     'picture-target', 'picture-name', 'picture-invert'];
 
 function keepPictureChoices() {
-    const values = {};
-    for (const id of kKeptPictureChoices)
-        values[id] = $(id).type === 'checkbox' ? $(id).checked : $(id).value;
-    store.keep('picture-choices', values);
+    keepValues('picture-choices', kKeptPictureChoices);
 }
 
 async function restorePicture() {
-    const values = await store.kept('picture-choices');
-    for (const id of kKeptPictureChoices) {
-        if (!values || !(id in values))
-            continue;
-        if ($(id).type === 'checkbox')
-            $(id).checked = Boolean(values[id]);
-        else if ($(id).tagName !== 'SELECT' || [...$(id).options].some((o) => o.value === values[id]))
-            $(id).value = values[id];
-        if (id === 'picture-format')
-            updatePictureChoices();
-    }
+    restoreValues(await store.kept('picture-choices'), kKeptPictureChoices, 'picture-format', updatePictureChoices);
     updatePictureChoices();
     const file = await store.kept('picture');
     if (file)
