@@ -96,6 +96,7 @@ def main():
 
     # Our licence and the notices with every copy, the font's terms beside the font.
     for f in (a.root / "LICENSE", a.root / "THIRD-PARTY-NOTICES", a.root / "licences" / "UNIFONT-TERMS.txt",
+              a.root / "licences" / "FTL.txt",
               a.root / "licences" / "GPL-2.txt"):
         shutil.copy2(f, work / f.name)
 
