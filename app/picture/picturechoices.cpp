@@ -151,10 +151,20 @@ PictureChoices pictureChoicesFrom(const std::map<std::string, std::string>& sett
     return c;
 }
 
-std::u16string pictureStatus(const job::PictureReport& report, const PictureChoices& choices)
+std::u16string pictureStatus(
+    const job::PictureReport& report, const PictureChoices& choices, const std::string& readError)
 {
-    if (!report.ok())
-        return u16(report.failure);
+    switch (report.outcome) {
+    case job::PictureOutcome::Written:
+        break;
+    case job::PictureOutcome::ReadFailed:
+        return u"无法读取图片 " + u16(choices.file) + u": " + u16(readError);
+    case job::PictureOutcome::BadPicture:
+    case job::PictureOutcome::SizesDiffer:
+        return u"无法使用图片 " + u16(report.failure);
+    case job::PictureOutcome::WriteFailed:
+        return u"无法生成: " + u16(report.failure);
+    }
     std::u16string s = u16(std::to_string(report.size.width)) + u"×" + u16(std::to_string(report.size.height))
         + u" 点, " + u16(text::grouped(report.tableBytes)) + u" 字节";
     if (!report.thresholds.empty()) {

@@ -45,7 +45,10 @@ std::map<std::string, std::string> pictureSettings(const PictureChoices& choices
 // The choices of kept settings; a value that makes no sense gives its default.
 PictureChoices pictureChoicesFrom(const std::map<std::string, std::string>& settings);
 
-// The status line of a run: "128×64 点, 1,024 字节, 阈值 131 (自动)", or the problem.
-std::u16string pictureStatus(const job::PictureReport& report, const PictureChoices& choices);
+// The status line of a run: "128×64 点, 1,024 字节, 阈值 131 (自动)", or the
+// problem with the file named; readError is the system's reason when the
+// picture could not be read.
+std::u16string pictureStatus(
+    const job::PictureReport& report, const PictureChoices& choices, const std::string& readError = {});
 
 } // namespace quorvel

@@ -60,22 +60,53 @@ const options::Option& row(options::OptionId id)
     return options::cliOption(id);
 }
 
-// The dots as black on white, each dot zoom x zoom pixels.
-QPixmap dotPicture(const std::vector<std::uint8_t>& dots, GlyphSize size, bool invert)
+// The dots as black on white, each dot zoom x zoom pixels; a picture
+// larger than the preview is shown shrunk to it, so the dialog keeps its size.
+QImage dotPicture(const std::vector<std::uint8_t>& dots, GlyphSize size)
 {
+    constexpr int kPreviewSide = 320;
     QImage image(size.width, size.height, QImage::Format_Mono);
     image.setColorTable({ qRgb(255, 255, 255), qRgb(0, 0, 0) });
     const int rowBytes = size.rowBytes();
     for (int y = 0; y < size.height; ++y)
         for (int x = 0; x < size.width; ++x) {
             const bool lit = dots[static_cast<std::size_t>(y * rowBytes + x / 8)] >> (7 - x % 8) & 1;
-            image.setPixel(x, y, lit != invert ? 1 : 0);
+            image.setPixel(x, y, lit ? 1 : 0);
         }
-    const int zoom = std::clamp(320 / std::max(size.width, size.height), 1, 8);
-    return QPixmap::fromImage(image.scaled(size.width * zoom, size.height * zoom));
+    const int side = std::max(size.width, size.height);
+    if (side > kPreviewSide)
+        return image.scaled(kPreviewSide, kPreviewSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const int zoom = std::clamp(kPreviewSide / side, 1, 8);
+    return image.scaled(size.width * zoom, size.height * zoom);
 }
 
 } // namespace
+
+bool sameMaking(const PictureChoices& a, const PictureChoices& b)
+{
+    return pictureArguments(a) == pictureArguments(b);
+}
+
+PictureMade makePicture(const PictureChoices& choices)
+{
+    PictureMade made;
+    OutputSink sink;
+    made.report = job::runPictures(
+        pictureRequest(choices),
+        [&made](const std::string& file, std::string& bytes) {
+            process::IoResult in = process::readFile(process::pathFromArgument(file));
+            if (!in.ok())
+                made.readError = in.error;
+            bytes = std::move(in.data);
+            return in.ok();
+        },
+        sink);
+    if (made.report.ok()) {
+        made.output = std::move(sink.collected());
+        made.preview = dotPicture(made.report.frames.front(), made.report.size);
+    }
+    return made;
+}
 
 PictureDialog::PictureDialog(QWidget* parent, ExportServices services)
     : QDialog(parent)
@@ -84,6 +115,8 @@ PictureDialog::PictureDialog(QWidget* parent, ExportServices services)
     setObjectName("pictureDialog");
     setWindowTitle(kTitle);
     setAcceptDrops(true);
+    m_job = std::make_unique<PictureJob>([this] { return m_choices; }, sameMaking, makePicture,
+        [this](PictureMade made, const PictureChoices& choices) { showMade(std::move(made), choices); });
     build();
     setChoices(loadChoices());
 }
@@ -281,35 +314,47 @@ void PictureDialog::run()
     m_threshold->setEnabled(
         picture::usesThreshold(m_choices.picture.dither) && !m_choices.picture.threshold.automatic);
     m_auto->setEnabled(picture::usesThreshold(m_choices.picture.dither));
-    m_output.clear();
     m_copy->setEnabled(false);
     m_save->setEnabled(false);
+    m_shown.reset();
     if (m_choices.file.empty()) {
+        m_made = {};
+        m_preview->setPixmap({});
         m_status->setText(QStringLiteral("打开一幅图片,或把它拖到这里"));
         return;
     }
-    OutputSink sink;
-    std::string readError;
-    const job::PictureReport report = job::runPictures(
-        pictureRequest(m_choices),
-        [&readError](const std::string& file, std::string& bytes) {
-            process::IoResult in = process::readFile(process::pathFromArgument(file));
-            if (!in.ok())
-                readError = "cannot read " + file + ": " + in.error;
-            bytes = std::move(in.data);
-            return in.ok();
-        },
-        sink);
-    m_status->setText(
-        readError.empty() ? qs(pictureStatus(report, m_choices)) : QString::fromStdString(readError));
+    // A large photo takes a while to decode and dither: the dialog stays
+    // responsive, and the preview follows the newest choices.
+    m_job->start();
+}
+
+void PictureDialog::showMade(PictureMade made, const PictureChoices& choices)
+{
+    m_made = std::move(made);
+    m_shown = choices;
+    const job::PictureReport& report = m_made.report;
+    m_status->setText(qs(pictureStatus(report, choices, m_made.readError)));
     if (!report.ok()) {
         m_preview->setPixmap({});
         return;
     }
-    m_output = std::move(sink.collected());
-    m_preview->setPixmap(dotPicture(report.frames.front(), report.size, false));
-    m_copy->setEnabled(!info.binary);
+    m_preview->setPixmap(QPixmap::fromImage(m_made.preview));
+    m_copy->setEnabled(!formatInfo(choices.format.format).binary);
     m_save->setEnabled(true);
+}
+
+const std::string& PictureDialog::output()
+{
+    static const std::string none;
+    if (m_choices.file.empty())
+        return none;
+    if (!m_shown || !sameMaking(*m_shown, m_choices)) {
+        if (std::optional<PictureMade> done = m_job->finishNow(m_choices))
+            showMade(std::move(*done), m_choices);
+        else
+            showMade(makePicture(m_choices), m_choices);
+    }
+    return m_made.output;
 }
 
 void PictureDialog::openPicture(const QString& path)
@@ -347,15 +392,17 @@ void PictureDialog::dropEvent(QDropEvent* event)
 
 void PictureDialog::copy()
 {
-    if (m_output.empty())
+    const std::string& bytes = output();
+    if (bytes.empty())
         return;
-    m_services.copyText(QString::fromUtf8(m_output.data(), static_cast<qsizetype>(m_output.size())));
+    m_services.copyText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
     m_status->setText(m_status->text() + QStringLiteral(" — 已复制"));
 }
 
 void PictureDialog::saveAs()
 {
-    if (m_output.empty())
+    const std::string bytes = output();
+    if (bytes.empty())
         return;
     const QString start = QDir(QDir::homePath()).filePath(QString::fromStdString(pictureFileName(m_choices)));
     const QString path = m_services.saveFileName
@@ -364,7 +411,7 @@ void PictureDialog::saveAs()
     if (path.isEmpty())
         return;
     const WriteResult written = writeFileAtomically(std::filesystem::path(path.toStdU16String()),
-        std::span(reinterpret_cast<const std::uint8_t*>(m_output.data()), m_output.size()));
+        std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     if (!written.ok()) {
         m_services.messageBox(this, QStringLiteral("保存失败。\n") + QString::fromStdString(written.error),
             platform::MessageIcon::Warning, kTitle);

@@ -3,10 +3,14 @@
 
 #include "app/picture/picturechoices.h"
 #include "ui/export/exportdialog.h"
+#include "ui/export/latestjob.h"
 
 #include <QDialog>
+#include <QImage>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QCheckBox;
 class QComboBox;
@@ -18,6 +22,20 @@ class QSlider;
 class QSpinBox;
 
 namespace quorvel {
+
+// What the choices make of their picture: the report with the preview's
+// dots, and the output when there is one.
+struct PictureMade {
+    job::PictureReport report;
+    std::string output;
+    std::string readError; // the system's reason when the file could not be read
+    QImage preview; // the dots as the dialog shows them
+};
+
+// Runs the choices' picture job (on any thread: it shares nothing).
+PictureMade makePicture(const PictureChoices& choices);
+// Whether two sets of choices make the same output.
+bool sameMaking(const PictureChoices& a, const PictureChoices& b);
 
 // "图片取模": a picture opened or dropped, made dots as the command line
 // makes them, with a live preview at the chosen size, the threshold, dither,
@@ -35,8 +53,9 @@ public:
     const PictureChoices& choices() const { return m_choices; }
     // Sets every control from the choices and runs them.
     void setChoices(const PictureChoices& choices);
-    // The output of the choices as they stand (empty without a picture or when it fails).
-    const std::string& output() const { return m_output; }
+    // The output of the choices as they stand (empty without a picture or
+    // when it fails), waiting for the preview when it is behind them.
+    const std::string& output();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -46,6 +65,7 @@ private:
     void build();
     void readControls();
     void run();
+    void showMade(PictureMade made, const PictureChoices& choices);
     void copy();
     void saveAs();
     void chooseFile();
@@ -54,8 +74,12 @@ private:
     void saveChoices() const;
 
     ExportServices m_services;
+    using PictureJob = LatestJob<PictureChoices, PictureMade>;
+
     PictureChoices m_choices;
-    std::string m_output;
+    std::unique_ptr<PictureJob> m_job;
+    PictureMade m_made; // of m_shown
+    std::optional<PictureChoices> m_shown; // the choices the preview and status show
     bool m_setting = false;
 
     QLabel* m_file;

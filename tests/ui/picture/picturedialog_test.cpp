@@ -100,6 +100,11 @@ private slots:
         services.settingsFile = QString::fromStdString((dir / "settings.ini").string());
         PictureDialog dialog(nullptr, services);
         dialog.openPicture(QString::fromStdString(file));
+        // The picture is made on a worker: the dialog shows it when it is done.
+        auto* copy = dialog.findChild<QPushButton*>("pictureCopy");
+        QVERIFY(!copy->isEnabled());
+        QTRY_VERIFY(copy->isEnabled());
+        QVERIFY(dialog.findChild<QLabel*>("pictureStatus")->text().contains(QStringLiteral("点")));
         const std::string before = dialog.output();
         QVERIFY(!before.empty());
         dialog.findChild<QSlider*>("pictureThreshold")->setValue(60);
@@ -123,8 +128,16 @@ private slots:
         const std::string text = dir.write("notes.txt", "hello\n").string();
         dialog.openPicture(QString::fromStdString(text));
         QVERIFY(dialog.output().empty());
-        QVERIFY(dialog.findChild<QLabel*>("pictureStatus")->text().contains("not a picture"));
-        QVERIFY(!dialog.findChild<QPushButton*>("pictureCopy")->isEnabled());
+        auto* status = dialog.findChild<QLabel*>("pictureStatus");
+        QVERIFY(status->text().startsWith(QStringLiteral("无法使用图片 ")));
+        QVERIFY(status->text().contains("notes.txt"));
+        QVERIFY(status->text().contains("not a picture"));
+        QVERIFY(!copy->isEnabled());
+        // One that cannot be read is named with the system's reason.
+        dialog.openPicture(QString::fromStdString((dir / "gone.png").string()));
+        QVERIFY(dialog.output().empty());
+        QVERIFY(status->text().startsWith(QStringLiteral("无法读取图片 ")));
+        QVERIFY(status->text().contains("gone.png"));
     }
 };
 
