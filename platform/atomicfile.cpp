@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "atomicfile.h"
 
+#include "inputfile.h"
 #include "process.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <random>
 #include <system_error>
 #include <vector>
@@ -255,17 +255,18 @@ bool holds(const fs::path& path, std::span<const std::uint8_t> bytes)
     const auto size = fs::file_size(path, ec);
     if (ec || size != bytes.size())
         return false;
-    std::ifstream in(path, std::ios::binary);
+    InputFile in(path);
+    if (!in.isOpen())
+        return false;
     std::vector<char> block(64 * 1024);
     std::size_t at = 0;
-    while (in && at < bytes.size()) {
-        in.read(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes.size() - at)));
-        const auto got = static_cast<std::size_t>(in.gcount());
+    while (at < bytes.size()) {
+        const std::size_t got = in.read(block.data(), std::min(block.size(), bytes.size() - at));
         if (got == 0 || std::memcmp(block.data(), bytes.data() + at, got) != 0)
             return false;
         at += got;
     }
-    return at == bytes.size() && in.peek() == std::char_traits<char>::eof();
+    return in.atEnd();
 }
 
 // Flushes the file's data to the disk.
@@ -343,8 +344,8 @@ AtomicFileWriter::AtomicFileWriter(const fs::path& path, ExistingFile existing)
             return;
         }
         if (existing == ExistingFile::ReplaceWhenChanged && fs::is_regular_file(m_status)) {
-            m_old = std::make_unique<std::ifstream>(m_target, std::ios::binary);
-            if (!*m_old)
+            m_old = std::make_unique<InputFile>(m_target);
+            if (!m_old->isOpen())
                 m_old.reset();
         }
     }
@@ -400,8 +401,7 @@ bool AtomicFileWriter::write(std::string_view bytes)
     // has not changed is then left as it is, time stamps and all.
     if (m_old) {
         m_block.resize(bytes.size());
-        m_old->read(m_block.data(), static_cast<std::streamsize>(bytes.size()));
-        if (static_cast<std::size_t>(m_old->gcount()) != bytes.size()
+        if (m_old->read(m_block.data(), bytes.size()) != bytes.size()
             || std::memcmp(m_block.data(), bytes.data(), bytes.size()) != 0)
             m_old.reset();
     }
@@ -412,7 +412,7 @@ WriteResult AtomicFileWriter::commit()
 {
     if (m_done)
         return { m_error.empty() ? failure(m_path, "committed twice") : m_error };
-    if (m_old && m_old->peek() == std::char_traits<char>::eof()) {
+    if (m_old && m_old->atEnd()) {
         discard();
         return { {}, true };
     }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <iosfwd>
 #include <memory>
 #include <span>
 #include <string>
@@ -23,6 +22,8 @@
 // directory (a device, a FIFO, a socket) is written directly, as the shell's
 // > would, with every write error reported.
 namespace quorvel {
+
+class InputFile;
 
 enum class ExistingFile {
     Replace, ///< an existing target is replaced
@@ -89,7 +90,7 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_error;
     // With ReplaceWhenChanged: the target read alongside, while it matches.
-    std::unique_ptr<std::ifstream> m_old;
+    std::unique_ptr<InputFile> m_old;
     std::vector<char> m_block;
     bool m_done = false;
     bool m_direct = false; // a device, FIFO or socket, written in place

@@ -53,24 +53,23 @@ FontFile::FontFile(std::filesystem::path path)
             fs::is_directory(status) ? std::make_error_code(std::errc::is_a_directory).message() : "");
         return;
     }
-    m_in.open(m_path, std::ios::binary);
-    if (!m_in) {
-        fail(FontFileFailure::Unreadable, std::strerror(errno));
+    errno = 0;
+    m_in = InputFile(m_path);
+    if (!m_in.isOpen()) {
+        fail(FontFileFailure::Unreadable, std::strerror(errno ? errno : EACCES));
         return;
     }
     // The length comes from the open file, so nothing is read from a file of the wrong size.
-    m_in.seekg(0, std::ios::end);
-    const std::streamoff length = m_in.tellg();
-    if (length < 0) {
+    const std::optional<std::uint64_t> length = m_in.length();
+    if (!length) {
         fail(FontFileFailure::Unreadable, "cannot take the file's length");
         return;
     }
-    m_length = static_cast<std::uint64_t>(length);
+    m_length = *length;
     if (m_length == 0) {
         fail(FontFileFailure::Missing, "");
         return;
     }
-    m_in.seekg(0);
 }
 
 void FontFile::fail(FontFileFailure failure, std::string reason)
@@ -86,11 +85,10 @@ std::string_view FontFile::start(std::size_t n)
         return {};
     n = static_cast<std::size_t>(std::min<std::uint64_t>(n, m_length));
     if (n > m_start.size()) {
-        // The stream stands where the kept bytes end.
+        // The reading stands where the kept bytes end.
         const std::size_t kept = m_start.size();
         m_start.resize(n);
-        m_in.read(m_start.data() + kept, static_cast<std::streamsize>(n - kept));
-        m_start.resize(kept + static_cast<std::size_t>(m_in.gcount()));
+        m_start.resize(kept + m_in.read(m_start.data() + kept, n - kept));
     }
     return m_start;
 }
@@ -107,18 +105,15 @@ FontMemory FontFile::readWhole()
     // Not zero-filled first: every byte is read from the file or the read fails.
     FontMemory bytes = fontMemory(length);
     std::copy(m_start.begin(), m_start.end(), bytes.get());
-    if (const auto rest = static_cast<std::streamsize>(length - m_start.size()); rest > 0) {
-        m_in.read(reinterpret_cast<char*>(bytes.get() + m_start.size()), rest);
-        if (m_in.gcount() != rest) {
+    if (const std::size_t rest = length - m_start.size(); rest > 0) {
+        if (m_in.read(bytes.get() + m_start.size(), rest) != rest) {
             fail(FontFileFailure::Unreadable, "the file ended early while it was read");
             return nullptr;
         }
     }
     // A file that grew while it was read is not the font that was measured.
-    if (m_in.peek() != std::char_traits<char>::eof()) {
-        m_in.clear();
-        m_in.seekg(0, std::ios::end);
-        m_length = static_cast<std::uint64_t>(m_in.tellg());
+    if (!m_in.atEnd()) {
+        m_length = m_in.length().value_or(m_length);
         fail(FontFileFailure::WrongLength, "");
         return nullptr;
     }

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/inputfile.h"
+
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,7 +80,7 @@ private:
     void fail(FontFileFailure failure, std::string reason);
 
     std::filesystem::path m_path;
-    std::ifstream m_in;
+    InputFile m_in;
     std::uint64_t m_length = 0;
     std::string m_start;
     std::optional<FontFileError> m_error;

@@ -3,6 +3,7 @@
 
 #include "glyph/run/glyphrun.h"
 
+#include "glyph/text/frontcoded.h"
 #include "glyph/text/nametable.h"
 
 #include "glyph/run/glyphrun.h"
@@ -105,9 +106,10 @@ constexpr std::string_view kA51Words[] = { "A", "AB", "ACALL", "ADD", "ADDC", "A
 
 // What avr-libc defines or declares for a source that includes
 // <avr/pgmspace.h>, for any MCU (PROGMEM, PORTB, SREG, RAMEND, memcpy_P, ...).
-constexpr std::string_view kAvrLibcNames[] = {
+constexpr char kAvrLibcNameList[] =
 #include "avrnames.inc"
-};
+    ;
+constexpr std::string_view kAvrLibcNames(kAvrLibcNameList, sizeof kAvrLibcNameList - 1);
 
 // Names C keeps for the implementation (two underscores first, or an
 // underscore and a capital: __LINE__, __func__, _Pragma, ...) and main.
@@ -239,7 +241,7 @@ bool isReservedFor(std::string_view name, Target target, Format format)
     case Target::Keil:
         return std::find(std::begin(kC51Keywords), std::end(kC51Keywords), name) != std::end(kC51Keywords);
     case Target::Avr:
-        return std::binary_search(std::begin(kAvrLibcNames), std::end(kAvrLibcNames), name);
+        return text::inFrontCoded(kAvrLibcNames, name);
     case Target::Sdcc:
     case Target::Generic:
         break;

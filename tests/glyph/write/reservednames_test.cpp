@@ -30,6 +30,10 @@ TEST(ReservedNames, EachTargetRefusesWhatItsToolsKeep)
         {"SPM_PAGESIZE", A, C, true}, {"UDR0", A, C, true}, {"pgm_read_byte", A, C, true},
         {"memcpy_P", A, C, true}, {"uint8_t", A, C, true}, {"size_t", A, C, true},
         {"PORTB", G, C, false}, {"portb", A, C, false}, {"hz16", A, C, false},
+        // The table's first and last names, and names beside them and inside it.
+        {"AACK_0_I_AM_COORD", A, C, true}, {"wdt_reset", A, C, true}, {"AACK_0", A, C, false},
+        {"AACK", A, C, false}, {"wdt_resets", A, C, false}, {"zz", A, C, false}, {"A", A, C, false},
+        {"PORTB7", A, C, true}, {"PORTB8", A, C, false}, {"uint8_t", A, C, true}, {"uint8_", A, C, false},
         // A51's words in any case, for --format asm --target keil only.
         {"CODE", K, Asm, true}, {"data", K, Asm, true}, {"A", K, Asm, true}, {"r0", K, Asm, true},
         {"R7", K, Asm, true}, {"Db", K, Asm, true}, {"END", K, Asm, true}, {"dptr", K, Asm, true},
