@@ -1,14 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tools/fuzz.sh [SECONDS]: fuzzes every target of tests/fuzz for SECONDS
-# (default 60) each, on all cores, with clang's libFuzzer, AddressSanitizer
-# and UndefinedBehaviorSanitizer, starting from the seed corpora in the tree.
+# tools/fuzz.sh [SECONDS [TARGET...]]: fuzzes every target of tests/fuzz (or
+# only the TARGETs named, e.g. font hex) for SECONDS (default 60) each, on all
+# cores, with clang's libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer,
+# starting from the seed corpora in the tree. QUORVEL_FUZZ_JOBS sets the number
+# of workers (default: the number of cores), to share the machine.
 # New inputs gather in build-fuzz/corpus/NAME (the seeds stay as they are);
 # whatever crashes, leaks or trips a sanitizer is kept in
 # build-fuzz/found/NAME and named at the end. Exit status 1 when anything was found.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
+[ "$#" -gt 0 ] && shift
+targets=("$@")
+if [ "${#targets[@]}" = 0 ]; then
+  for seeds in "$root"/tests/fuzz/corpus/*/; do
+    targets+=("$(basename "$seeds")")
+  done
+fi
+for name in "${targets[@]}"; do
+  if [ ! -d "$root/tests/fuzz/corpus/$name" ]; then
+    echo "fuzz.sh: no fuzz target $name (targets: $(ls "$root/tests/fuzz/corpus" | tr '\n' ' '))" >&2
+    exit 2
+  fi
+done
+jobs="${QUORVEL_FUZZ_JOBS:-$(nproc)}"
+case "$jobs" in
+  '' | *[!0-9]* | 0)
+    echo "fuzz.sh: QUORVEL_FUZZ_JOBS must be a number of workers, 1 or more" >&2
+    exit 2
+    ;;
+esac
 out="${QUORVEL_FUZZ_BUILD:-$root/build-fuzz}"
 source "$root/tools/packages.sh"
 install_missing_packages clang cmake ninja-build libfreetype-dev
@@ -20,12 +42,14 @@ cmake --build "$out" --target quorvel_fuzz
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
-jobs="$(nproc)"
 found=0
-for seeds in "$root"/tests/fuzz/corpus/*/; do
-  name="$(basename "$seeds")"
+# What this run finds is told apart from what earlier runs left in found/.
+mkdir -p "$out/found"
+touch "$out/found/.start"
+for name in "${targets[@]}"; do
+  seeds="$root/tests/fuzz/corpus/$name/"
   mkdir -p "$out/corpus/$name" "$out/found/$name"
-  echo "fuzzing $name for ${seconds}s on $jobs cores"
+  echo "fuzzing $name for ${seconds}s with $jobs workers"
   # -fork runs that many workers and goes on past a crash, so that one
   # fault does not hide the others; the first directory takes new inputs.
   "$out/quorvel_fuzz_$name" -fork="$jobs" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
@@ -37,10 +61,10 @@ for seeds in "$root"/tests/fuzz/corpus/*/; do
 done
 
 echo
-for dir in "$out"/found/*/; do
-  name="$(basename "$dir")"
+for name in "${targets[@]}"; do
+  dir="$out/found/$name/"
   for f in "$dir"*; do
-    [ -e "$f" ] || continue
+    [ "$f" -nt "$out/found/.start" ] || continue
     found=1
     echo "$name found $(basename "$f"): replay with $out/quorvel_fuzz_$name $f"
   done

@@ -26,6 +26,16 @@ bool sourceHasSize(FontSource source)
     return source == FontSource::File || source == FontSource::System;
 }
 
+bool offersProportional(const ExportChoices& choices)
+{
+    return formatInfo(choices.format.format).usesProportional && sourceHasSize(choices.fontSource);
+}
+
+bool takesProportional(const ExportChoices& choices)
+{
+    return choices.format.proportional && offersProportional(choices);
+}
+
 std::filesystem::path fontFile(const ExportChoices& choices, const WindowFonts& window)
 {
     if (choices.fontSource != FontSource::Window)
@@ -96,6 +106,8 @@ std::vector<std::string> cliArguments(const ExportChoices& c, const WindowFonts&
         args.insert(args.end(), { "--size", std::to_string(c.size) });
     if (c.fontSource != FontSource::Window && c.fontFace != 0)
         args.insert(args.end(), { "--face", std::to_string(c.fontFace) });
+    if (takesProportional(c))
+        args.push_back("--proportional");
     if (c.selection.halfWidth)
         args.push_back("--half-width");
     if (info.mixedRuns && c.selection.withAscii && !c.selection.halfWidth)
@@ -126,6 +138,7 @@ std::map<std::string, std::string> toSettings(const ExportChoices& c)
     put(OptionId::Scan, static_cast<int>(layout.scan));
     put(OptionId::BitOrder, static_cast<int>(layout.bitOrder));
     put(OptionId::Invert, layout.invert);
+    put(OptionId::Proportional, c.format.proportional);
     put(OptionId::Target, static_cast<int>(c.format.target));
     put(OptionId::Name, 0, c.format.name);
     put(OptionId::Font, 0, text::toUtf8(c.fontPath.u16string()));
@@ -167,6 +180,8 @@ ExportChoices fromSettings(const std::map<std::string, std::string>& values)
         layout.bitOrder = BitOrder(v->number);
     if (const auto v = read(OptionId::Invert))
         layout.invert = v->number;
+    if (const auto v = read(OptionId::Proportional))
+        c.format.proportional = v->number;
     if (const auto v = read(OptionId::Target))
         c.format.target = Target(v->number);
     if (const auto v = read(OptionId::Name))

@@ -50,6 +50,13 @@ bool sameChoices(const ExportChoices& a, const ExportChoices& b);
 // Whether the font source draws glyphs at a chosen size (File, System).
 bool sourceHasSize(FontSource source);
 
+// Whether proportional advances can be asked for: the format takes them and
+// the font is drawn (a font image has no advances). A choice kept while they
+// cannot be asked for stays in the settings but is not used.
+bool offersProportional(const ExportChoices& choices);
+// Whether the choices' run uses proportional advances.
+bool takesProportional(const ExportChoices& choices);
+
 // What is wrong with the array name as the user types it, or nothing; a
 // name that the target's compiler keeps for itself is wrong there too.
 std::optional<std::u16string> nameProblem(

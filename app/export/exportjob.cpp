@@ -73,6 +73,7 @@ job::Request jobRequest(const ExportRequest& request)
         job.format.panel = plain.panel;
     if (info.binary)
         job.format.encoding = plain.encoding;
+    job.format.proportional = takesProportional(c);
     if (!info.usesLookup) {
         job.format.codes = plain.codes;
         job.format.lookup = plain.lookup;
@@ -150,10 +151,13 @@ ExportResult runExport(const ExportRequest& request)
     case job::Outcome::Refused:
         r.refused = true;
         return r;
+    case job::Outcome::NoAdvances:
+        // A font file chosen as drawn that turns out to be an image.
+        r.error = u"等比宽度需要绘制的字体: 字库映像没有步进宽度";
+        return r;
     case job::Outcome::InputFailed:
     case job::Outcome::WriteFailed:
     case job::Outcome::Unwritable:
-    case job::Outcome::NoAdvances:
         r.error = u"无法生成: " + utf16(report.failure);
         return r;
     }

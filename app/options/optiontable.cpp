@@ -383,7 +383,7 @@ std::vector<Option> makeCliOptions()
     t.push_back({ .id = I::Proportional, .name = "--proportional",
         .help = formatsWith(usesProportional) + ": each glyph advances by the font's own advance width, in whole dots, instead of its cell's width (a font that is drawn, not an image)",
         .label = u"等比宽度", .tip = u"每个字按字体自己的步进宽度排列,而不是字格的宽度 (只用于绘制的字体,不用于字库映像)",
-        .usedBy = usesProportional });
+        .settingsKey = "proportional", .usedBy = usesProportional });
     t.push_back({ .id = I::Target, .name = "--target", .kind = K::Choice, .placeholder = "NAME", .noun = "target",
         .choices = targetChoices(),
         .help = targetHelp(),

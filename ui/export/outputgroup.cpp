@@ -45,6 +45,7 @@ OutputGroup::OutputGroup(QWidget* parent)
     , m_codes(combo("exportCodes", OptionId::Codes))
     , m_lookup(check("exportLookup", OptionId::Lookup))
     , m_withAscii(check("exportWithAscii", OptionId::WithAscii))
+    , m_proportional(check("exportProportional", OptionId::Proportional))
     , m_unique(check("exportUnique", OptionId::Unique))
     , m_sorted(check("exportSorted", OptionId::Sort))
     , m_strict(check("exportStrict", OptionId::Strict))
@@ -66,6 +67,7 @@ OutputGroup::OutputGroup(QWidget* parent)
     form->addRow(label(OptionId::Codes), lookup);
     auto* rules = new QHBoxLayout;
     rules->addWidget(m_withAscii);
+    rules->addWidget(m_proportional);
     rules->addWidget(m_unique);
     rules->addWidget(m_sorted);
     rules->addWidget(m_strict);
@@ -74,7 +76,7 @@ OutputGroup::OutputGroup(QWidget* parent)
 
     for (QComboBox* box : { m_format, m_target, m_codes })
         connect(box, &QComboBox::currentIndexChanged, this, &OutputGroup::changed);
-    for (QCheckBox* box : { m_lookup, m_withAscii, m_unique, m_sorted, m_strict })
+    for (QCheckBox* box : { m_lookup, m_withAscii, m_proportional, m_unique, m_sorted, m_strict })
         connect(box, &QCheckBox::toggled, this, &OutputGroup::changed);
     connect(m_name, &QLineEdit::textEdited, this, &OutputGroup::changed);
 }
@@ -88,14 +90,15 @@ void OutputGroup::setChoices(const ExportChoices& c)
 {
     const QSignalBlocker blocks[] { QSignalBlocker(m_format), QSignalBlocker(m_target),
         QSignalBlocker(m_name), QSignalBlocker(m_codes), QSignalBlocker(m_lookup),
-        QSignalBlocker(m_withAscii), QSignalBlocker(m_unique), QSignalBlocker(m_sorted),
-        QSignalBlocker(m_strict) };
+        QSignalBlocker(m_withAscii), QSignalBlocker(m_proportional), QSignalBlocker(m_unique),
+        QSignalBlocker(m_sorted), QSignalBlocker(m_strict) };
     select(m_format, int(c.format.format));
     select(m_target, int(c.format.target));
     m_name->setText(qsUtf8(c.format.name));
     select(m_codes, int(c.format.codes));
     m_lookup->setChecked(c.format.lookup);
     m_withAscii->setChecked(c.selection.withAscii);
+    m_proportional->setChecked(c.format.proportional);
     m_unique->setChecked(c.selection.unique);
     m_sorted->setChecked(c.selection.sorted);
     m_strict->setChecked(c.strict);
@@ -115,6 +118,8 @@ void OutputGroup::adjustTo(const ExportChoices& c)
     m_lookup->setEnabled(info.usesLookup);
     // Half-width glyphs alone leave no double-byte ones to mix with.
     m_withAscii->setEnabled(info.mixedRuns && !c.selection.halfWidth);
+    // A font image has no advances of its own.
+    m_proportional->setEnabled(offersProportional(c));
     // The lookup's binary search needs the table sorted, and sorting keeps
     // each character once: each is implied while the one before is on.
     const bool sorted = c.selection.sorted || (info.usesLookup && c.format.lookup);
@@ -140,6 +145,7 @@ void OutputGroup::read(ExportChoices& c) const
     c.format.codes = CodeKeys(m_codes->currentData().toInt());
     c.format.lookup = m_lookup->isChecked();
     c.selection.withAscii = m_withAscii->isChecked();
+    c.format.proportional = m_proportional->isChecked();
     c.selection.unique = m_unique->isChecked();
     c.selection.sorted = m_sorted->isChecked();
     c.strict = m_strict->isChecked();

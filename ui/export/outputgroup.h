@@ -14,7 +14,7 @@ namespace quorvel {
 
 // The export dialog's "输出" group: the format, the target, the array name
 // (with what is wrong with it as it is typed), the codes and the lookup
-// code of c and h, and the selection rules.
+// code of c and h, the selection rules and proportional advances.
 class OutputGroup : public QGroupBox {
     Q_OBJECT
 
@@ -44,6 +44,7 @@ private:
     QComboBox* m_codes;
     QCheckBox* m_lookup;
     QCheckBox* m_withAscii;
+    QCheckBox* m_proportional;
     QCheckBox* m_unique;
     QCheckBox* m_sorted;
     QCheckBox* m_strict;

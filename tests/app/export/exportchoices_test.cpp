@@ -91,6 +91,33 @@ TEST(ExportChoices, CommandLineOptions)
             "--format", "panels", "--font", "/f/uming.ttc", "--size", "24", "--half-width", "--unique" }));
 }
 
+// Proportional advances are asked for only where the format takes them and
+// the font is drawn; a choice kept from elsewhere is left out, not refused.
+TEST(ExportChoices, ProportionalOnlyWhereItCanBeHad)
+{
+    const WindowFonts kWindow { "/w/HZK16.GBK", "/w/ASC16" };
+    const auto asked = [&](Format format, FontSource source) {
+        ExportChoices c;
+        c.format.format = format;
+        c.format.proportional = true;
+        c.fontSource = source;
+        c.fontPath = source == FontSource::Window ? "" : "/f/font";
+        const std::vector<std::string> args = cliArguments(c, kWindow);
+        const bool inArgs = std::find(args.begin(), args.end(), "--proportional") != args.end();
+        EXPECT_EQ(inArgs, takesProportional(c)) << formatInfo(format).name;
+        return inArgs;
+    };
+    for (Format f : { Format::U8g2, Format::Lvgl, Format::LvglBinary, Format::Text }) {
+        EXPECT_TRUE(asked(f, FontSource::File)) << formatInfo(f).name;
+        EXPECT_TRUE(asked(f, FontSource::System)) << formatInfo(f).name;
+        EXPECT_FALSE(asked(f, FontSource::Window)) << formatInfo(f).name;
+        EXPECT_FALSE(asked(f, FontSource::Image)) << formatInfo(f).name;
+    }
+    for (Format f :
+        { Format::C, Format::Header, Format::Binary, Format::Assembler, Format::Panels, Format::Xbm })
+        EXPECT_FALSE(asked(f, FontSource::File)) << formatInfo(f).name;
+}
+
 TEST(ExportChoices, SettingsReadBack)
 {
     ExportChoices c;
@@ -106,7 +133,9 @@ TEST(ExportChoices, SettingsReadBack)
     c.selection.unique = true;
     c.selection.sorted = true;
     c.strict = true;
+    c.format.proportional = true;
     EXPECT_TRUE(sameChoices(fromSettings(toSettings(c)), c));
+    EXPECT_TRUE(fromSettings(toSettings(c)).format.proportional);
     EXPECT_TRUE(sameChoices(fromSettings({}), ExportChoices {}));
     // A mixed table, its keys and its lookup code.
     c.selection.halfWidth = false;
@@ -126,7 +155,7 @@ TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
         { "bitOrder", "middle" }, { "invert", "yes" }, { "target", "z80" }, { "name", "9lives" },
         { "fontSource", "file" }, { "size", "640" }, { "fontFace", "-1" }, { "halfWidth", "on" },
         { "unique", "true" }, { "sorted", "\x01\xff" }, { "strict", "" }, { "codes", "big5" },
-        { "lookup", "yes" }, { "withAscii", "1" } };
+        { "lookup", "yes" }, { "withAscii", "1" }, { "proportional", "2" } };
     const ExportChoices c = fromSettings(values);
     EXPECT_EQ(c.format.format, Format::C);
     EXPECT_EQ(c.format.layout.scan, Scan::Pages);
@@ -144,6 +173,7 @@ TEST(ExportChoices, NonsenseSettingsTakeTheirDefaults)
     EXPECT_EQ(c.format.codes, CodeKeys::Gbk);
     EXPECT_FALSE(c.format.lookup);
     EXPECT_FALSE(c.selection.withAscii);
+    EXPECT_FALSE(c.format.proportional);
     // Half-width glyphs alone and a mixed table, both kept: half-width wins.
     EXPECT_FALSE(fromSettings({ { "halfWidth", "true" }, { "withAscii", "true" } }).selection.withAscii);
 }

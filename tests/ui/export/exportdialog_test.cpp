@@ -43,6 +43,8 @@ namespace {
 // Fonts that tools/setup.sh installs.
 const std::filesystem::path kUming = "/usr/share/fonts/truetype/arphic/uming.ttc";
 const std::filesystem::path kUnifont = "/usr/share/unifont/unifont.hex";
+// Its Latin letters have advances of their own, unlike uming's.
+const std::filesystem::path kMicroHei = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 
 struct Message {
     QString text;
@@ -70,7 +72,7 @@ std::string describe(const job::Request& r)
         + " " + std::string(scanName(f.layout.scan)) + " " + std::string(bitOrderName(f.layout.bitOrder))
         + " invert " + std::to_string(f.layout.invert) + " " + std::string(targetName(f.target)) + " "
         + f.name + " codes " + std::string(codeKeysName(f.codes)) + " lookup " + std::to_string(f.lookup)
-        + " | strict " + std::to_string(r.strict);
+        + " proportional " + std::to_string(f.proportional) + " | strict " + std::to_string(r.strict);
 }
 
 ExportChoices choices(Format format, Layout layout = {}, Target target = Target::Generic)
@@ -251,6 +253,31 @@ private slots:
         hex.size = 16;
         hex.selection.halfWidth = true;
         QTest::newRow(".hex, half-width") << hex << mixed;
+
+        // Proportional advances: from a drawn font, for the formats that take them.
+        ExportChoices proportional = choices(Format::U8g2);
+        proportional.fontSource = FontSource::File;
+        proportional.fontPath = kMicroHei;
+        proportional.format.proportional = true;
+        proportional.selection.withAscii = true;
+        QTest::newRow("u8g2, proportional, mixed") << proportional << mixed;
+        proportional.format.format = Format::Lvgl;
+        QTest::newRow("lvgl, proportional, mixed") << proportional << mixed;
+        proportional.format.format = Format::LvglBinary;
+        proportional.fontSource = FontSource::System;
+        proportional.size = 12;
+        QTest::newRow("lvgl-bin, proportional, system font") << proportional << mixed;
+        proportional.format.format = Format::Text;
+        proportional.fontPath = kUnifont;
+        proportional.size = 16;
+        QTest::newRow("dot picture, proportional, .hex") << proportional << mixed;
+        // Kept, where it cannot be had: a format without it, a font image.
+        proportional.format.format = Format::C;
+        QTest::newRow("c, a kept proportional it does not take") << proportional << mixed;
+        proportional.format.format = Format::U8g2;
+        proportional.fontSource = FontSource::Window;
+        proportional.selection.withAscii = false;
+        QTest::newRow("u8g2, a kept proportional and the window's image") << proportional << mixed;
     }
 
     void copyAndSaveGiveTheCommandLinesJob()
@@ -335,6 +362,36 @@ private slots:
         QVERIFY(m_copied.empty());
     }
 
+    // The proportional box is offered for the formats that take it with a
+    // drawn font, and checking it changes the output to the advances' one.
+    void proportionalIsOfferedWhereItCanBeHad()
+    {
+        auto dialog = makeDialog();
+        dialog->setInputText(QStringLiteral("il汉"));
+        auto* box = dialog->findChild<QCheckBox*>("exportProportional");
+        QVERIFY(!box->isEnabled()); // c, the window's font
+        ExportChoices c = choices(Format::U8g2);
+        dialog->setChoices(c);
+        QVERIFY(!box->isEnabled()); // a font image has no advances
+        c.fontSource = FontSource::File;
+        c.fontPath = kMicroHei;
+        c.selection.withAscii = true;
+        dialog->setChoices(c);
+        QVERIFY(box->isEnabled());
+        QTRY_VERIFY(dialog->previewCurrent());
+        const QString cells = dialog->previewText();
+        box->click();
+        QVERIFY(dialog->choices().format.proportional);
+        QTRY_VERIFY(dialog->previewCurrent());
+        QVERIFY(dialog->previewText() != cells);
+        QVERIFY(!dialog->statusIsFault());
+        auto* format = dialog->findChild<QComboBox*>("exportFormat");
+        format->setCurrentIndex(format->findData(int(Format::Binary)));
+        QVERIFY(!box->isEnabled());
+        // Kept while the format does not take it.
+        QVERIFY(box->isChecked());
+    }
+
     // An output too long to lay out at once is built aside and shown when
     // ready, as is a shorter one set while it is being built.
     void longOutputIsShownWhenBuilt()
@@ -379,6 +436,7 @@ private slots:
                  std::pair { "exportInvert", options::OptionId::Invert },
                  std::pair { "exportHalfWidth", options::OptionId::HalfWidth },
                  std::pair { "exportWithAscii", options::OptionId::WithAscii },
+                 std::pair { "exportProportional", options::OptionId::Proportional },
                  std::pair { "exportLookup", options::OptionId::Lookup } }) {
             auto* box = dialog->findChild<QCheckBox*>(name);
             QCOMPARE(box->text(), qs(options::cliOption(id).label));
@@ -495,6 +553,7 @@ private slots:
         c.selection.withAscii = true;
         c.selection.unique = true;
         c.strict = true;
+        c.format.proportional = true;
         {
             auto dialog = makeDialog(file);
             dialog->setChoices(c);
