@@ -2,6 +2,8 @@
 #include "mkfontoptions.h"
 
 #include "app/options/optionparser.h"
+#include "glyph/font/imagekind.h"
+#include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
 #include "platform/process.h"
 
@@ -16,9 +18,7 @@ namespace {
 
 constexpr const char* kUsage = "Usage: quorvel-mkfont [OPTION...] SOURCE OUTPUT\n";
 
-constexpr const char* kAbout = R"(Builds a font image (by default HZK16.GBK: 23,940 GBK glyphs of 16x16 dots,
-766,080 bytes, no header) from a font.
-
+constexpr const char* kAboutSource = R"(
 SOURCE is a GNU Unifont .hex file, or any font FreeType opens: BDF, PCF
 (also .pcf.gz), TrueType, OpenType or a collection of them; which one is
 told by the file's content, not its name. Each position of the image is
@@ -27,6 +27,17 @@ position without a character, or whose character SOURCE lacks, gets an
 empty glyph. OUTPUT is written whole through a temporary file and a rename,
 so it is never left half-written.
 )";
+
+// The default image, HZK16.GBK, in the words of the image-kind table.
+std::string about()
+{
+    const ImageShape hzk16 { ImageKind::Gbk, 16 };
+    const GlyphSize cell = hzk16.glyphSize();
+    return "Builds a font image (by default HZK16.GBK: " + text::grouped(hzk16.glyphCount()) + " "
+        + std::string(imageKindName(hzk16.kind)) + " glyphs of " + std::to_string(cell.width) + "x"
+        + std::to_string(cell.height) + " dots,\n" + text::grouped(hzk16.fileBytes())
+        + " bytes, no header) from a font.\n" + kAboutSource;
+}
 
 // The character sets of --charset, in lower case: the core's image kinds
 // that hold double-byte glyphs.
@@ -42,9 +53,15 @@ const std::vector<options::Choice>& charsetChoices()
         }
         return r;
     }();
+    // The counts from the image-kind table: "23,940 个字形", "default: 23,940 glyphs".
+    const auto count = [](ImageKind k) { return text::grouped(ImageShape { k, 16 }.glyphCount()); };
+    static const std::u16string gbkTip = text::fromUtf8(count(ImageKind::Gbk) + " 个字形").text;
+    static const std::u16string gb2312Tip = text::fromUtf8(count(ImageKind::Gb2312) + " 个字形").text;
+    static const std::string gbkRemark = "default: " + count(ImageKind::Gbk) + " glyphs";
+    static const std::string gb2312Remark = count(ImageKind::Gb2312) + " glyphs";
     static const std::vector<options::Choice> choices {
-        { names[0], static_cast<int>(ImageKind::Gbk), u"GBK", u"23,940 个字形", "default: 23,940 glyphs" },
-        { names[1], static_cast<int>(ImageKind::Gb2312), u"GB2312", u"8,836 个字形", "8,836 glyphs" },
+        { names[0], static_cast<int>(ImageKind::Gbk), u"GBK", gbkTip, gbkRemark },
+        { names[1], static_cast<int>(ImageKind::Gb2312), u"GB2312", gb2312Tip, gb2312Remark },
     };
     return choices;
 }
@@ -190,7 +207,7 @@ std::span<const options::Option> rows()
 
 std::string helpText()
 {
-    return std::string(kUsage) + "\n" + kAbout + "\nOptions:\n" + options::helpLines(rows()) + "\n"
+    return std::string(kUsage) + "\n" + about() + "\nOptions:\n" + options::helpLines(rows()) + "\n"
         + options::scanHelp() + kDetails;
 }
 

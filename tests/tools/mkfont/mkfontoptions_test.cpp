@@ -1,10 +1,29 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mkfont/mkfontoptions.h"
 
+#include "glyph/text/textunits.h"
+
 #include <gtest/gtest.h>
 
 namespace quorvel::mkfont {
 namespace {
+
+// The help's counts are the image kinds' own: the default image's glyphs
+// and length, and each --charset's glyphs.
+TEST(MkfontOptions, HelpCountsAreTheImageKinds)
+{
+    const std::string help = helpText();
+    const ImageShape hzk16 { ImageKind::Gbk, 16 };
+    EXPECT_NE(help.find("HZK16.GBK: " + text::grouped(hzk16.glyphCount()) + " GBK glyphs of 16x16 dots,\n"
+                  + text::grouped(hzk16.fileBytes()) + " bytes"),
+        std::string::npos)
+        << help;
+    EXPECT_NE(help.find("gbk (default: 23,940 glyphs)"), std::string::npos) << help;
+    EXPECT_NE(
+        help.find("gb2312 (" + text::grouped(ImageShape { ImageKind::Gb2312, 16 }.glyphCount()) + " glyphs)"),
+        std::string::npos)
+        << help;
+}
 
 // What quorvel-mkfont's command line asks for: every spelling it takes, the
 // defaults that follow from the choices, and the operands among the options.
