@@ -107,7 +107,7 @@ std::string statusLevel(const ExportResult& r)
 {
     if (!r.ok())
         return "error";
-    if (!r.missing.empty() || !r.unencodable.empty() || r.dropped || r.avrTableTooLarge)
+    if (!r.missing.empty() || !r.unencodable.empty() || r.dropped || r.avrTableTooLarge || r.avrFontTooLarge)
         return "warning";
     return "ok";
 }

@@ -534,6 +534,8 @@ Outcome execute(const Options& options, const Environment& env)
     const FormatOptions& f = options.format;
     if (const std::string n = targetNote(f, report.count, report.glyphSize); !n.empty())
         r.err += note(n);
+    if (const std::string n = fontNote(f, report.largestArray); !n.empty())
+        r.err += note(n);
     if (report.backslashTrails)
         r.err += note(text::grouped(report.backslashTrails)
             + " character(s) end in the byte 0x5C ('\\'), which before a line end joins the next line to "

@@ -165,6 +165,8 @@ ExportResult runExport(const ExportRequest& request)
     if (formatOptions(c).target == Target::Avr
         && !targetNote(formatOptions(c), report.count, report.glyphSize).empty())
         r.avrTableTooLarge = report.tableBytes;
+    if (!fontNote(formatOptions(c), report.largestArray).empty())
+        r.avrFontTooLarge = report.largestArray;
     return r;
 }
 
@@ -191,6 +193,9 @@ std::u16string statusText(const ExportResult& r)
     if (r.avrTableTooLarge)
         s += u"; 字模表 " + number(r.avrTableTooLarge) + u" 字节, 超过 avr-gcc 单个数组的上限 "
             + number(kAvrLargestArray) + u" 字节: 请分成几个表, 或导出二进制";
+    if (r.avrFontTooLarge)
+        s += u"; 字体 " + number(r.avrFontTooLarge) + u" 字节, 超过 avr-gcc 单个数组的上限 "
+            + number(kAvrLargestArray) + u" 字节: 用于 AVR 时请只取用到的字, 或分成几个字体";
     return s;
 }
 

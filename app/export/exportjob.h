@@ -42,6 +42,9 @@ struct ExportResult {
     // For --target avr: the glyph table's bytes when avr-gcc would refuse so
     // large an array; 0 otherwise.
     std::size_t avrTableTooLarge = 0;
+    // A u8g2 font's bytes when avr-gcc would refuse so large an array (an
+    // AVR keeps the font in program memory); 0 otherwise.
+    std::size_t avrFontTooLarge = 0;
 
     bool ok() const { return error.empty() && !refused; }
 };

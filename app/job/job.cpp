@@ -199,6 +199,7 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
             r.outcome = Outcome::WriteFailed;
             r.failure = sink.error();
         }
+        r.largestArray = sink.largestArray();
     } catch (const FormatError& e) {
         r.outcome = Outcome::Unwritable;
         r.failure = e.what();

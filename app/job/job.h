@@ -89,6 +89,8 @@ struct Report {
     // half-width '\', and in GBK those with that trail byte; their "//"
     // comments are quoted so that no line ends in a backslash.
     std::size_t backslashTrails = 0;
+    // The largest C array the format defined, in bytes (a u8g2 font's); 0 when it says none.
+    std::size_t largestArray = 0;
 
     bool ok() const { return outcome == Outcome::Written; }
     // True when characters cannot be had: --strict refuses such a run.

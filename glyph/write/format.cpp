@@ -277,6 +277,16 @@ std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSiz
         + " characters, each with its own --name, or write --format bin for a flash chip";
 }
 
+std::string fontNote(const FormatOptions& options, std::size_t fontBytes)
+{
+    if (options.format != Format::U8g2 || fontBytes <= kAvrLargestArray)
+        return {};
+    return "--format u8g2: the font is " + text::grouped(fontBytes)
+        + " bytes, and avr-gcc takes no array over " + text::grouped(kAvrLargestArray)
+        + " bytes: for an AVR, keep to the characters the product shows, or split them into fonts of at most "
+          "that size, each with its own --name";
+}
+
 std::string pictureTargetNote(const FormatOptions& options, std::size_t tableBytes)
 {
     if (!avrRefuses(options, tableBytes))

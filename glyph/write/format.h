@@ -161,6 +161,9 @@ inline constexpr std::size_t k8051CodeMemory = 65536;
 /// glyph table beyond avr-gcc's largest array), what to do instead, in one
 /// line; empty when there is nothing to say. count glyphs of size.
 std::string targetNote(const FormatOptions& options, std::size_t count, GlyphSize size);
+/// The same for a u8g2 font of fontBytes bytes: u8g2 keeps a font in program
+/// memory on an AVR, where avr-gcc takes no array over kAvrLargestArray.
+std::string fontNote(const FormatOptions& options, std::size_t fontBytes);
 /// The same for a table of pictures of tableBytes bytes in all.
 std::string pictureTargetNote(const FormatOptions& options, std::size_t tableBytes);
 

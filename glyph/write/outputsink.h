@@ -31,6 +31,12 @@ public:
     /// Everything written, for a sink without a Write.
     std::string& collected() { return m_buffer; }
 
+    /// Notes that the writer defined a C array of that many bytes (a u8g2
+    /// font's), for the notes on what a compiler takes.
+    void definedArray(std::size_t bytes) { m_largestArray = bytes > m_largestArray ? bytes : m_largestArray; }
+    /// The largest array definedArray was told of; 0 when none.
+    std::size_t largestArray() const { return m_largestArray; }
+
     /// How many characters a writer makes at a time between flushes.
     static constexpr std::size_t kSlice = 256;
 
@@ -38,6 +44,7 @@ private:
     Write m_write;
     std::string m_buffer;
     std::string m_error;
+    std::size_t m_largestArray = 0;
 };
 
 /// Appends to out what write(p) puts from p on, at most room bytes; write

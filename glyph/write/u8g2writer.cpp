@@ -300,6 +300,7 @@ bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
     const std::span<const std::uint8_t> bytes = u.bytes;
     const auto part = [&](std::size_t from, std::size_t to) { return bytes.subspan(from, to - from); };
 
+    sink.definedArray(bytes.size());
     std::string& out = sink.buffer();
     out += "/* " + madeBy(run, options.encoding) + ": a u8g2 font of " + text::grouped(font.glyphs.size())
         + " glyphs, " + std::to_string(font.lineHeight) + " dots high (ascent " + std::to_string(font.ascent)

@@ -601,6 +601,46 @@ TEST_F(CliRun, AvrTableBeyondTheLargestArrayIsWarnedOf)
     }
 }
 
+// u8g2 keeps a font in program memory on an AVR, where avr-gcc refuses an
+// array over 32,767 bytes: a font beyond it is said, with its length as the
+// source's comment gives it; a smaller one, or another format, is not.
+TEST_F(CliRun, U8g2FontBeyondAvrsLargestArrayIsWarnedOf)
+{
+    const auto characters = [](int count) {
+        std::string input;
+        for (int g = 0; g < count; ++g)
+            if (const char16_t c = cp936::character(gbkAtGlyph(g)))
+                input += text::toUtf8(std::u16string(1, c));
+        return input;
+    };
+    const std::string kNote = "avr-gcc takes no array over 32,767 bytes: for an AVR, keep to the characters "
+                              "the product shows, or split them into fonts of at most that size, each with "
+                              "its own --name\n";
+    struct Case {
+        int glyphs;
+        const char* format;
+        bool warned;
+    };
+    for (const Case& c :
+        { Case { 300, "u8g2", false }, Case { 2000, "u8g2", true }, Case { 2000, "lvgl", false } }) {
+        SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.glyphs));
+        stdinBytes = characters(c.glyphs);
+        const Outcome r = run({ "--format", c.format, "--name", "big" });
+        EXPECT_EQ(r.status, 0);
+        ASSERT_FALSE(r.out.empty());
+        if (!c.warned) {
+            EXPECT_EQ(r.err, "");
+            continue;
+        }
+        // The length the font's own first comment states.
+        const std::size_t end = r.out.find(" bytes */");
+        ASSERT_NE(end, std::string::npos);
+        const std::size_t start = r.out.rfind(", ", end) + 2;
+        const std::string length = r.out.substr(start, end - start);
+        EXPECT_EQ(r.err, "quorvel-cli: --format u8g2: the font is " + length + " bytes, and " + kNote);
+    }
+}
+
 // The 8051's code memory holds 64 KB: tables beyond it, for Keil C51 or SDCC, are said.
 TEST_F(CliRun, Mcs51TablesBeyondTheCodeMemoryAreWarnedOf)
 {

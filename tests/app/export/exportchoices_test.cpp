@@ -9,6 +9,9 @@
 #include "app/font/fontsource.h"
 #include "app/options/optiontable.h"
 #include "app/window/startup.h"
+#include "glyph/font/glyphindex.h"
+#include "glyph/text/textunits.h"
+#include "platform/cp936.h"
 #include "tempfiles.h"
 #include "testttf.h"
 
@@ -257,6 +260,28 @@ TEST(ExportJob, AvrTableBeyondItsLargestArrayIsSaid)
     EXPECT_EQ(runExport(request).avrTableTooLarge, 32768u);
     request.choices.format.target = Target::Generic;
     EXPECT_EQ(runExport(request).avrTableTooLarge, 0u);
+}
+
+// A u8g2 font, which an AVR keeps in program memory, beyond avr-gcc's largest
+// array is said too, with the font's own length; a small one is not.
+TEST(ExportJob, U8g2FontBeyondAvrsLargestArrayIsSaid)
+{
+    ExportRequest request;
+    request.windowFont = loadWindowFont(std::filesystem::path(QUORVEL_BINARY_DIR) / "HZK16.GBK").font;
+    ASSERT_TRUE(request.windowFont);
+    request.choices.format.format = Format::U8g2;
+    for (int g = 0; g < 4000; ++g)
+        if (const char16_t c = cp936::character(gbkAtGlyph(g)))
+            request.text += c;
+    const ExportResult big = runExport(request);
+    ASSERT_TRUE(big.ok()) << text::toUtf8(big.error);
+    EXPECT_GT(big.avrFontTooLarge, kAvrLargestArray);
+    EXPECT_NE(big.bytes.find(", " + text::grouped(big.avrFontTooLarge) + " bytes */"), std::string::npos);
+    EXPECT_NE(statusText(big).find(u"; 字体 " + text::fromUtf8(text::grouped(big.avrFontTooLarge)).text
+                  + u" 字节, 超过 avr-gcc 单个数组的上限 32,767 字节"),
+        std::u16string::npos);
+    request.text.resize(100);
+    EXPECT_EQ(runExport(request).avrFontTooLarge, 0u);
 }
 
 TEST(ExportJob, BytesAsCText)
