@@ -5,13 +5,14 @@
 # /dev/null, for each format asked for; then the peak memory of the run, and
 # of the largest input (32,767).
 #   bench/cli_floor.sh [BUILD_DIR] [RUNS] [FORMATS]
-#   (default: build/, 30 runs, "panels c bin")
+#   (default: build/, 30 runs, every format, and c in pages; FORMAT:SCAN
+#   names a format written in another scan, as c:pages)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-30}"
-formats="${3:-panels c bin}"
+formats="${3:-panels c h bin asm text u8g2 lvgl lvgl-bin xbm c:pages}"
 cli="$build/quorvel-cli"
 for f in "$cli" "$build/quorvel_allchars" "$build/HZK16.GBK"; do
   [ -e "$f" ] || { echo "missing $f: build first (cmake --build $build)" >&2; exit 1; }
@@ -22,27 +23,32 @@ trap 'rm -rf "$work"' EXIT
 "$build/quorvel_allchars" >"$work/input.txt" 2>/dev/null
 echo "input: $(wc -c <"$work/input.txt") bytes"
 
-# Wall time of one run of a command, in microseconds.
+# Wall time of one run of a command, in microseconds, read from the shell's
+# own clock: a clock that runs as a process of its own (date) would add the
+# cost of starting it to both sides of each ratio.
 time_us() {
   local start end
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/[.,]/}
   eval "$1"
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000))
+  end=${EPOCHREALTIME/[.,]/}
+  echo $((10#$end - 10#$start))
 }
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # The two commands take turns, so that a slower spell of the machine falls on both.
-for format in $formats; do
-  "$cli" --format "$format" <"$work/input.txt" >"$work/output.txt"
-  echo "--format $format: output $(wc -c <"$work/output.txt") bytes"
+for entry in $formats; do
+  format="${entry%%:*}"
+  args="--format $format"
+  [ "$entry" = "$format" ] || args="$args --scan ${entry#*:}"
+  "$cli" $args <"$work/input.txt" >"$work/output.txt" 2>/dev/null
+  echo "$args: output $(wc -c <"$work/output.txt") bytes"
   for sink in file /dev/null; do
     out="$work/sink.txt"
     [ "$sink" = file ] || out=/dev/null
     cli_times=() cat_times=()
     for ((i = 0; i < runs; i++)); do
-      cli_times+=($(time_us "\"$cli\" --format $format <\"$work/input.txt\" >\"$out\""))
+      cli_times+=($(time_us "\"$cli\" $args <\"$work/input.txt\" >\"$out\" 2>/dev/null"))
       cat_times+=($(time_us "cat \"$work/output.txt\" >\"$out\""))
     done
     cli_us=$(median "${cli_times[@]}")

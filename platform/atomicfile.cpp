@@ -99,13 +99,14 @@ fs::path temporaryBeside(const fs::path& target, int attempt)
 // Temporary files in the making, removed when SIGINT, SIGTERM or SIGHUP ends
 // the process: each slot holds a path while its state is kReady. Only the
 // handler's own calls (unlink, signal, raise) are safe there, so the paths
-// live in fixed buffers.
+// live in fixed buffers. Initialised as constants, so that the table's pages
+// are not touched at start-up by every run that writes no file.
 constexpr int kFree = 0, kFilling = 1, kReady = 2;
 struct PendingTemporary {
     std::atomic<int> state { kFree };
-    char path[PATH_MAX];
+    char path[PATH_MAX] {};
 };
-PendingTemporary g_pending[32];
+constinit PendingTemporary g_pending[32];
 
 extern "C" void removePendingAndEnd(int signal)
 {

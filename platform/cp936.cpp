@@ -10,22 +10,21 @@ constexpr std::uint16_t kByPosition[kPositions] = {
 #include "cp936_table.inc"
 };
 
-// Reverse of the position table: UTF-16 unit -> double-byte code, 0 where none.
-const std::array<std::uint16_t, 65536>& byUnit()
+// Reverse of the position table: UTF-16 unit -> double-byte code, 0 where
+// none. Made by the compiler, so a run neither builds it nor clears its pages.
+constexpr std::array<std::uint16_t, 65536> reversed()
 {
-    static const auto table = [] {
-        std::array<std::uint16_t, 65536> t {};
-        for (int i = 0; i < kPositions; ++i) {
-            const int lead = static_cast<int>(kLeadFirst) + i / kTrailsPerLead;
-            int trail = static_cast<int>(kTrailFirst) + i % kTrailsPerLead;
-            if (trail >= 0x7F)
-                ++trail;
-            t[kByPosition[i]] = static_cast<std::uint16_t>(lead << 8 | trail);
-        }
-        return t;
-    }();
-    return table;
+    std::array<std::uint16_t, 65536> t {};
+    for (int i = 0; i < kPositions; ++i) {
+        const int lead = static_cast<int>(kLeadFirst) + i / kTrailsPerLead;
+        int trail = static_cast<int>(kTrailFirst) + i % kTrailsPerLead;
+        if (trail >= 0x7F)
+            ++trail;
+        t[kByPosition[i]] = static_cast<std::uint16_t>(lead << 8 | trail);
+    }
+    return t;
 }
+constexpr std::array<std::uint16_t, 65536> kByUnit = reversed();
 
 } // namespace
 
@@ -35,7 +34,7 @@ std::int16_t code(char16_t unit)
         return static_cast<std::int16_t>(unit);
     if (unit == u'\u20AC')
         return 0x80;
-    const std::uint16_t gbk = byUnit()[unit];
+    const std::uint16_t gbk = kByUnit[unit];
     return gbk ? static_cast<std::int16_t>(gbk) : kUnmapped;
 }
 

@@ -278,6 +278,9 @@ public:
         return m_toFile ? m_sink.error() : "cannot write standard output: " + m_sink.error();
     }
 
+    // True once bytes have gone out where a failed run cannot take them back.
+    bool handedOn() const { return !m_toFile && m_sink.handedOn(); }
+
     // Puts the whole output in place; false with the reason in error.
     bool finish(Outcome& r, std::string& error)
     {
@@ -474,7 +477,9 @@ Outcome execute(const Options& options, const Environment& env)
         return usageError(clash);
     // A face number picks a face of a collection: a font image has none.
     bool faceOfImage = false;
-    const auto openFont = [&](const FontRequest& font) {
+    const auto openFont = [&](FontRequest font) {
+        // The run ends once its output is written: a font image is mapped, not copied.
+        font.mapImage = true;
         FontOpen open = env.openFont(font);
         if (options.face != 0 && open.ok() && !open.rendered) {
             faceOfImage = true;
@@ -513,6 +518,11 @@ Outcome execute(const Options& options, const Environment& env)
                   + report.fontDescription + " is a font image, which has no advances")
             + tryHelp();
         r.status = 2;
+        return r;
+    case job::Outcome::FontChanged:
+        r.err = note(report.failure
+            + (delivery.handedOn() ? "; the output written is not to be trusted" : "; nothing written"));
+        r.status = 1;
         return r;
     default:
         break;

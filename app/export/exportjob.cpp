@@ -158,6 +158,7 @@ ExportResult runExport(const ExportRequest& request)
     case job::Outcome::InputFailed:
     case job::Outcome::WriteFailed:
     case job::Outcome::Unwritable:
+    case job::Outcome::FontChanged:
         r.error = u"无法生成: " + utf16(report.failure);
         return r;
     }

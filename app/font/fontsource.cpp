@@ -216,6 +216,8 @@ bool canRenderFonts()
 FontOpen openGlyphFont(const FontRequest& request)
 {
     FontFile file(request.path);
+    if (request.mapImage)
+        file.mapWhenRead();
     return openGlyphFontFrom(file, request);
 }
 

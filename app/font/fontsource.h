@@ -28,6 +28,9 @@ struct FontRequest {
     /// The file is a font image written in this layout rather than in rows,
     /// msb first; it is read as nothing else.
     std::optional<Layout> imageLayout {};
+    /// An image is mapped rather than copied (FontFile::mapWhenRead): for a
+    /// run that ends once its output is written.
+    bool mapImage = false;
 };
 
 /// The opened font, or why there is none.

@@ -58,6 +58,22 @@ void openAsciiFont(const Request& request, const FontOpener& openFont, Report& r
     r.asciiFont = openFont(r.asciiRequest);
 }
 
+// A font file that was cut or written while the run read it has given
+// glyphs of no one version of it: the run fails, naming it.
+bool fontChanged(Report& r)
+{
+    std::vector<const FontOpen*> opened { &r.font, &r.asciiFont };
+    for (const FontOpen& f : r.fallbacks)
+        opened.push_back(&f);
+    for (const FontOpen* f : opened)
+        if (f->ok() && f->font->fileChanged()) {
+            r.outcome = Outcome::FontChanged;
+            r.failure = f->font->description() + " changed while it was read";
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 FontRequest fontRequest(const Request& request)
@@ -168,6 +184,10 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
     }
     const GlyphRun glyphs = r.asciiFont.ok() ? GlyphRun(font, *r.asciiFont.font, std::move(selection.chars))
                                              : GlyphRun(font, std::move(selection.chars));
+    // Every glyph has been looked at once: a file changed by now fails the
+    // run before anything is written.
+    if (fontChanged(r))
+        return r;
     r.blank = glyphs.blankGlyphs();
     if (fallback) {
         r.glyphsByFont = fallback->given();
@@ -204,6 +224,9 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
         r.outcome = Outcome::Unwritable;
         r.failure = e.what();
     }
+    // The writer reads the glyphs again.
+    if (r.outcome == Outcome::Written)
+        fontChanged(r);
     return r;
 }
 

@@ -51,6 +51,7 @@ enum class Outcome {
     WriteFailed, // the sink failed: Report::failure holds the system's reason
     Unwritable, // the format cannot hold the run (Report::failure says why): nothing written
     NoAdvances, // proportional glyphs from a font image, which has no advances: nothing written
+    FontChanged, // a font file changed while the run read it (Report::failure names it): not kept
 };
 
 struct Report {

@@ -71,4 +71,9 @@ std::string FallbackFont::description() const
     return r;
 }
 
+bool FallbackFont::fileChanged() const
+{
+    return std::ranges::any_of(m_fonts, [](const GlyphFont* f) { return f->fileChanged(); });
+}
+
 } // namespace quorvel

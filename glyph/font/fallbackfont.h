@@ -23,6 +23,7 @@ public:
     std::optional<GlyphMetrics> metrics(char16_t character) const override;
     bool hasAdvances() const override;
     std::string description() const override;
+    bool fileChanged() const override;
 
     /// How many glyphs each font gave so far, in the fonts' order: each
     /// character asked for counts once, for the font its lit glyph came from.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/font/fontfile.h"
 
+#include "platform/mappedfile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +17,8 @@ namespace quorvel {
 
 void FontMemoryRelease::operator()(std::uint8_t* p) const
 {
+    if (file)
+        return; // the mapping goes with the last owner of file
 #ifdef __linux__
     if (mapped) {
         ::munmap(p, bytes);
@@ -22,6 +26,11 @@ void FontMemoryRelease::operator()(std::uint8_t* p) const
     }
 #endif
     delete[] p;
+}
+
+bool FontMemoryRelease::fileChanged() const
+{
+    return file && file->changed();
 }
 
 FontMemory fontMemory(std::size_t bytes)
@@ -102,6 +111,9 @@ FontMemory FontFile::readWhole()
         return nullptr;
     }
     const auto length = static_cast<std::size_t>(m_length);
+    if (m_map)
+        if (FontMemory mapped = mapWhole(length))
+            return mapped;
     // Not zero-filled first: every byte is read from the file or the read fails.
     FontMemory bytes = fontMemory(length);
     std::copy(m_start.begin(), m_start.end(), bytes.get());
@@ -120,6 +132,21 @@ FontMemory FontFile::readWhole()
     m_start.clear();
     m_in.close();
     return bytes;
+}
+
+FontMemory FontFile::mapWhole(std::size_t length)
+{
+    // The path is opened again for its mapping: the file mapped is the one
+    // measured and sniffed when it has the same length and begins with the
+    // same bytes; else it is read from the stream as it would have been.
+    std::shared_ptr<const MappedFile> file = MappedFile::open(m_path, length);
+    if (!file || std::memcmp(m_start.data(), file->data(), m_start.size()) != 0)
+        return nullptr;
+    m_start.clear();
+    m_in.close();
+    // Never written through: the memory is the file's read-only mapping.
+    auto* data = const_cast<std::uint8_t*>(file->data());
+    return { data, { length, true, std::move(file) } };
 }
 
 void FontFile::refuseLength()

@@ -12,11 +12,17 @@
 
 namespace quorvel {
 
-/// Gives back the memory of fontMemory().
+class MappedFile;
+
+/// Gives back the memory of fontMemory(), or a font file's mapping.
 struct FontMemoryRelease {
     std::size_t bytes = 0;
     bool mapped = false;
+    std::shared_ptr<const MappedFile> file {}; ///< the mapped file, unmapped with its last owner
     void operator()(std::uint8_t* p) const;
+    /// True when the mapped file changed while it was mapped (cut shorter or
+    /// written): what was read from it is no one version of the file.
+    bool fileChanged() const;
 };
 /// Memory that a font file is read into whole.
 using FontMemory = std::unique_ptr<std::uint8_t[], FontMemoryRelease>;
@@ -71,18 +77,25 @@ public:
     std::string_view start(std::size_t n);
     /// The whole file in memory of its measured length, going on from the
     /// bytes start() has read; null, with error() set, when the file ended
-    /// early or grew meanwhile.
+    /// early or grew meanwhile. Mapped rather than read after mapWhenRead(),
+    /// where the system can.
     FontMemory readWhole();
+    /// readWhole() maps the file read-only instead of copying it, for a run
+    /// that ends soon after: the pages of the system's cache are used as they
+    /// are, and a file changed meanwhile shows in FontMemoryRelease::fileChanged.
+    void mapWhenRead() { m_map = true; }
     /// Ends the reading as of a length the reader does not take.
     void refuseLength();
 
 private:
     void fail(FontFileFailure failure, std::string reason);
+    FontMemory mapWhole(std::size_t length);
 
     std::filesystem::path m_path;
     InputFile m_in;
     std::uint64_t m_length = 0;
     std::string m_start;
+    bool m_map = false;
     std::optional<FontFileError> m_error;
 };
 

@@ -58,6 +58,11 @@ public:
     /// What the glyphs are read from, for reports and the C output's first line
     /// (e.g. "HZK16.GBK", "uming.ttc at 24 px").
     virtual std::string description() const = 0;
+
+    /// True when the file the glyphs are read from changed while they were
+    /// read (cut shorter, written to or replaced in place): glyphs looked up
+    /// since may be wrong, and nothing made from them is to be kept.
+    virtual bool fileChanged() const { return false; }
 };
 
 } // namespace quorvel

@@ -34,6 +34,7 @@ public:
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     const std::uint8_t* keptGlyph(char16_t character) const override;
     std::string description() const override;
+    bool fileChanged() const override { return m_bytes.get_deleter().fileChanged(); }
 
 private:
     ImageShape m_shape;

@@ -25,6 +25,7 @@ bool OutputSink::flush(bool all)
     if (!m_write || failed() || m_buffer.empty() || (!all && m_buffer.size() < kBlock))
         return !failed();
     const std::size_t n = all ? m_buffer.size() : m_buffer.size() - m_buffer.size() % kBlock;
+    m_handedOn = true;
     if (!m_write(std::string_view(m_buffer).substr(0, n), m_error) && m_error.empty())
         m_error = "the output was not taken";
     m_buffer.erase(0, n);

@@ -26,6 +26,8 @@ public:
     bool flush(bool all = false);
     /// True once a write has failed; nothing more is written then.
     bool failed() const { return !m_error.empty(); }
+    /// True once a block has been handed on.
+    bool handedOn() const { return m_handedOn; }
     /// The reason of the failed write.
     const std::string& error() const { return m_error; }
     /// Everything written, for a sink without a Write.
@@ -45,6 +47,7 @@ private:
     std::string m_buffer;
     std::string m_error;
     std::size_t m_largestArray = 0;
+    bool m_handedOn = false;
 };
 
 /// Appends to out what write(p) puts from p on, at most room bytes; write

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/job/job.h"
 
+#include "glyph/font/fontfile.h"
 #include "glyph/font/glyphfont.h"
+#include "glyph/font/imagefont.h"
 #include "glyph/write/outputsink.h"
+#include "tempfiles.h"
+#include "testfont.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +124,50 @@ TEST(Job, AFailedSinkIsAWriteFailureWithItsReason)
     const Report r = f.run(cRequest(), sink);
     EXPECT_EQ(r.outcome, Outcome::WriteFailed);
     EXPECT_EQ(r.failure, "No space left on device");
+}
+
+// A mapped font image cut short while the run reads it: before the glyphs
+// are looked up (nothing reaches the sink), or once the first block of output
+// is out. The glyphs read since are not the font's, so the run is a failure
+// that names the file, and the sink's owner keeps nothing.
+TEST(Job, AMappedFontFileCutWhileItIsReadFailsTheRun)
+{
+    test::TempDir dir;
+    const auto path = dir / "HZK16.GBK";
+    std::u16string input;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 20000; ++c)
+        input.push_back(c);
+    enum class Cut { Never, BeforeLookUp, WhileWriting };
+    for (const Cut cut : { Cut::Never, Cut::BeforeLookUp, Cut::WhileWriting }) {
+        SCOPED_TRACE(static_cast<int>(cut));
+        test::writeFile(path, test::testFontBytes());
+        std::size_t blocks = 0;
+        OutputSink sink([&](std::string_view, std::string&) {
+            if (cut == Cut::WhileWriting && blocks == 0)
+                std::filesystem::resize_file(path, 4096);
+            ++blocks;
+            return true;
+        });
+        const Report r = job::run(
+            cRequest(),
+            [&](const FontRequest&) {
+                FontFile file(path);
+                file.mapWhenRead();
+                FontOpen f;
+                f.font = loadImageFont(file).font;
+                if (cut == Cut::BeforeLookUp)
+                    std::filesystem::resize_file(path, 4096);
+                return f;
+            },
+            [&](std::u16string& text) {
+                text = input;
+                return true;
+            },
+            sink);
+        EXPECT_EQ(r.outcome, cut == Cut::Never ? Outcome::Written : Outcome::FontChanged);
+        EXPECT_EQ(r.failure, cut == Cut::Never ? "" : "HZK16.GBK changed while it was read");
+        EXPECT_EQ(blocks == 0, cut == Cut::BeforeLookUp);
+    }
 }
 
 } // namespace

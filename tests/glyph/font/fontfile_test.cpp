@@ -52,6 +52,8 @@ TEST(FontFile, ReadsTheStartThenTheRestInOnePass)
         const fs::path p = dir.write("font", bytes);
         for (std::size_t start : { 0u, 1u, 512u, 100000u }) {
             FontFile file(p);
+            if (start == 512)
+                file.mapWhenRead(); // the same bytes, the file's own pages
             ASSERT_EQ(file.error(), nullptr);
             EXPECT_EQ(file.length(), size);
             if (start) {
