@@ -11,7 +11,7 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QTimer>
 #include <QWidget>
 
@@ -37,7 +37,7 @@ void timeEnter(QWidget& window, int chars)
 {
     QTimer::singleShot(0, &window, [&window, chars] {
         auto* input = window.findChild<QLineEdit*>("Text1");
-        auto* box = window.findChild<QPlainTextEdit*>("Text2(1)");
+        auto* box = window.findChild<QAbstractScrollArea*>("Text2(1)");
         input->setText(QString::fromStdU16String(quorvel::bench::gb2312Hanzi(chars)));
         QApplication::processEvents();
         auto* paints = new PaintCount(&window);

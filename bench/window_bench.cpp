@@ -6,13 +6,13 @@
 #include "glyph/font/fontfile.h"
 #include "hanzitext.h"
 #include "ui/window/form1.h"
+#include "ui/window/outputbox.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 #include <cstdio>
 #include <filesystem>
@@ -46,7 +46,7 @@ void BM_EnterToFilled(benchmark::State& state)
         QApplication::sendEvent(text1, &press);
         QApplication::processEvents();
         state.PauseTiming();
-        if (form.findChild<QPlainTextEdit*>("Text2(2)")->document()->isEmpty())
+        if (form.findChild<quorvel::OutputBox*>("Text2(2)")->content().size() == 0)
             state.SkipWithError("boxes not filled");
         state.ResumeTiming();
     }

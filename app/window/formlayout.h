@@ -79,15 +79,22 @@ template <class Fits> std::u16string_view panelFace(Fits fits)
     return kPanelFaces.front();
 }
 
+// The largest size from start down to 1 for which fits(size) holds; 1 when
+// none does.
+template <class Fits> int largestFitting(int start, Fits fits)
+{
+    for (int size = start; size > 1; --size)
+        if (fits(size))
+            return size;
+    return 1;
+}
+
 // The largest size from start down to 1 at which lines lines of lineHeight(size)
 // pixels fit in room pixels (a box's two-line code list above its scroll
 // bar); 1 when none does.
 template <class LineHeight> int fittingSize(int start, int room, int lines, LineHeight lineHeight)
 {
-    for (int size = start; size > 1; --size)
-        if (lines * lineHeight(size) <= room)
-            return size;
-    return 1;
+    return largestFitting(start, [&](int size) { return lines * lineHeight(size) <= room; });
 }
 
 // clang-format off

@@ -18,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -122,13 +121,11 @@ QLayout* ExportDialog::buildPreview()
 {
     m_strip = new GlyphStrip;
     m_strip->setToolTip(QStringLiteral("前几个字的点阵,按所选字体、字号和极性"));
-    m_output = new QPlainTextEdit;
+    m_output = new OutputBox;
     m_output->setObjectName("exportOutput");
     m_output->setReadOnly(true);
-    m_output->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_output->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_output->setToolTip(QStringLiteral("输出的内容 (只读)"));
-    m_outputBox = std::make_unique<OutputBox>(m_output);
     m_status = new QLabel;
     m_status->setObjectName("exportStatus");
     m_status->setWordWrap(true);
@@ -248,7 +245,7 @@ ExportRequest ExportDialog::request() const
 
 bool ExportDialog::previewCurrent() const
 {
-    return m_resultRequest && sameRequest(*m_resultRequest, request()) && !m_textPending;
+    return m_resultRequest && sameRequest(*m_resultRequest, request());
 }
 
 void ExportDialog::startJob()
@@ -260,14 +257,6 @@ void ExportDialog::startJob()
     m_job->start();
 }
 
-void ExportDialog::textBuilt()
-{
-    if (m_textPending) {
-        m_outputBox->finish();
-        m_textPending = false;
-    }
-}
-
 void ExportDialog::showResult(ExportResult result, const ExportRequest& req)
 {
     m_result = std::move(result);
@@ -276,10 +265,7 @@ void ExportDialog::showResult(ExportResult result, const ExportRequest& req)
     const QString text = m_result.bytes.empty()
         ? QString()
         : (info.binary ? QString::fromLatin1(bytesAsCText(m_result.bytes)) : qsUtf8(m_result.bytes));
-    m_outputBox->setText(text, [this] { textBuilt(); });
-    m_textPending = !m_outputBox->ready();
-    if (!m_textPending)
-        m_outputBox->finish();
+    m_output->setText(text);
     m_strip->setGlyphs(m_result.glyphSize, m_result.previewCount, m_result.preview,
         req.choices.format.layout.invert && info.usesInvert);
     if (req.choices.fontSource == FontSource::Image && m_result.glyphSize.height > 0)
@@ -364,7 +350,7 @@ void ExportDialog::saveAs()
 
 QString ExportDialog::previewText() const
 {
-    return m_outputBox->text();
+    return m_output->text();
 }
 
 QString ExportDialog::statusText() const

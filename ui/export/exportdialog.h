@@ -20,7 +20,6 @@
 
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace quorvel {
@@ -98,7 +97,6 @@ private:
     void chooseFontFile(FontSource source);
     void startJob();
     void showResult(ExportResult result, const ExportRequest& request);
-    void textBuilt();
     ExportRequest request() const;
     QString fileDialog(bool save, const QString& caption, const QString& start, const QString& filter);
 
@@ -116,8 +114,7 @@ private:
     LayoutGroup* m_layoutGroup = nullptr;
     FontGroup* m_fontGroup = nullptr;
     GlyphStrip* m_strip = nullptr;
-    QPlainTextEdit* m_output = nullptr;
-    std::unique_ptr<OutputBox> m_outputBox;
+    OutputBox* m_output = nullptr;
     QLabel* m_status = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_save = nullptr;
@@ -129,7 +126,6 @@ private:
     std::unique_ptr<PreviewJob> m_job;
     ExportResult m_result;
     std::optional<ExportRequest> m_resultRequest; // what m_result was made from
-    bool m_textPending = false; // the preview box is still building its text
 };
 
 } // namespace quorvel

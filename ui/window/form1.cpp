@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -119,43 +119,57 @@ QFont inputFont()
     return font;
 }
 
-// The text panels' face: fixed pitch, a double-byte character two columns
-// wide (see form::kPanelFaces), at the box's own size.
+// The text panels' face: fixed pitch, with a double-byte character no wider
+// than two of its columns (the box draws each in two), in the Song design's
+// columns: half the box's pixel size for a half-width character. A face
+// with wider columns (WenQuanYi Micro Hei Mono's are three fifths of its
+// size) is made smaller until they hold, so that a line of sixteen bytes
+// keeps within the box's width as it does in the Song face.
 QFont panelFont(QFont font)
 {
+    const int pixels = QFontInfo(font).pixelSize();
+    const qreal column = pixels / 2.0;
+    const auto advances = [](const QFont& f) {
+        const QFontMetricsF m(f);
+        return std::array<qreal, 4> { m.horizontalAdvance(QLatin1Char('0')), m.horizontalAdvance(QLatin1Char('i')),
+            m.horizontalAdvance(QLatin1Char('W')), m.horizontalAdvance(QStringLiteral("汉")) };
+    };
     const QStringList installed = QFontDatabase::families();
     const std::u16string_view face = form::panelFace([&](std::u16string_view name) {
         const QString family = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
         if (!installed.contains(family))
             return false;
         QFont f(family);
-        f.setPointSizeF(font.pointSizeF());
-        const QFontMetricsF m(f);
-        const qreal column = m.horizontalAdvance(QLatin1Char('0'));
-        return column > 0 && m.horizontalAdvance(QLatin1Char('i')) == column
-            && m.horizontalAdvance(QLatin1Char('W')) == column
-            && m.horizontalAdvance(QStringLiteral("汉")) == 2 * column;
+        f.setPixelSize(pixels);
+        const auto [zero, i, w, wide] = advances(f);
+        return zero > 0 && i == zero && w == zero && wide <= 2 * zero;
     });
     font.setFamilies({ QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())) });
     font.setStyleHint(QFont::TypeWriter);
     font.setFixedPitch(true);
+    font.setPixelSize(form::largestFitting(pixels, [&](int px) {
+        QFont f = font;
+        f.setPixelSize(px);
+        const auto a = advances(f);
+        return a[0] <= column && a[3] <= 2 * column;
+    }));
     return font;
 }
 
 // The code list's two lines stand above its scroll bar, never under it: the
 // font is made smaller where the box's room needs it.
-void fitTwoLines(QPlainTextEdit* edit)
+void fitTwoLines(OutputBox* box)
 {
-    QFont font = edit->font();
-    const int margins = 2 * edit->frameWidth() + 2 * static_cast<int>(edit->document()->documentMargin());
-    const int room = edit->height() - margins - edit->horizontalScrollBar()->sizeHint().height();
-    const int pixels = QFontMetrics(font).height();
+    QFont font = box->font();
+    const int margins = 2 * box->frameWidth() + 2 * OutputBox::kMargin;
+    const int room = box->height() - margins - box->horizontalScrollBar()->sizeHint().height();
+    const int pixels = QFontInfo(font).pixelSize();
     font.setPixelSize(form::fittingSize(pixels, room, 2, [&](int px) {
         QFont f = font;
         f.setPixelSize(px);
         return QFontMetrics(f).lineSpacing();
     }));
-    edit->setFont(font);
+    box->setFont(font);
 }
 
 // A frame of this window shows its caption on its top border: the border
@@ -236,19 +250,17 @@ void Form1::buildControls()
             w = new QPushButton(qs(c.caption), container);
             break;
         case form::Kind::MultiLineEdit: {
-            auto* edit = new QPlainTextEdit(qs(c.caption), container);
+            auto* box = new OutputBox(container);
+            box->setText(qs(c.caption));
             const bool horizontal = c.scroll == form::Scroll::Horizontal;
-            edit->setLineWrapMode(horizontal ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-            edit->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-            edit->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-            // Tab moves on to the next control, as in the other boxes.
-            edit->setTabChangesFocus(true);
-            // Hexadecimal and Chinese need no shaping; skipping it keeps the
-            // code list's single very long line quick to lay out.
-            QFont font = panelFont(edit->font());
+            box->setWrapping(!horizontal);
+            box->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+            box->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+            // Hexadecimal and Chinese need no shaping.
+            QFont font = panelFont(box->font());
             font.setStyleStrategy(QFont::PreferNoShaping);
-            edit->setFont(font);
-            w = edit;
+            box->setFont(font);
+            w = box;
             break;
         }
         case form::Kind::ScrollBar:
@@ -274,9 +286,8 @@ void Form1::buildControls()
         m_frame3[panelIndex(p)] = static_cast<QGroupBox*>(widgets.at(form::panelName(p)));
     for (std::size_t i = 0; i < 3; ++i) {
         const std::string n = std::to_string(i);
-        m_text2[i] = static_cast<QPlainTextEdit*>(widgets.at("Text2(" + n + ")"));
+        m_text2[i] = static_cast<OutputBox*>(widgets.at("Text2(" + n + ")"));
         m_command2[i] = static_cast<QPushButton*>(widgets.at("Command2(" + n + ")"));
-        m_output[i] = std::make_unique<OutputBox>(m_text2[i]);
     }
     fitTwoLines(m_text2[0]);
     m_preview = new PreviewPanel(m_frame3[panelIndex(Panel::Preview)], m_hScroll1, m_text1, this);
@@ -355,8 +366,6 @@ void Form1::generate()
     if (!m_generator)
         return;
     generateCommand(*m_generator, *this);
-    for (auto& box : m_output)
-        box->finish();
 }
 
 void Form1::takeHeldInput()
@@ -434,7 +443,7 @@ OutputBox& Form1::box(Panel panel) const
     // Text2(0) is the code list's box, the first after the preview.
     if (panel == Panel::Preview)
         throw std::invalid_argument("the preview has no text box");
-    return *m_output.at(panelIndex(panel) - 1);
+    return *m_text2.at(panelIndex(panel) - 1);
 }
 
 // --- events -----------------------------------------------------------------

@@ -21,7 +21,6 @@ class QAction;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QScrollBar;
 
@@ -129,15 +128,14 @@ private:
     QLineEdit* m_text1 = nullptr;
     QPushButton* m_command1 = nullptr;
     std::array<QGroupBox*, 4> m_frame3 {};
-    std::array<QPlainTextEdit*, 3> m_text2 {};
+    // Text2(0..2), the boxes of the three text panels.
+    std::array<OutputBox*, 3> m_text2 {};
     std::array<QPushButton*, 3> m_command2 {};
     // The preview's scroll bar, hidden until the preview shows more than
     // seven characters.
     QScrollBar* m_hScroll1 = nullptr;
     // The dot grid over Frame3(0), with HScroll1 and presses on the panels.
     PreviewPanel* m_preview = nullptr;
-    // The texts of Text2(0..2), the boxes of the three text panels.
-    std::array<std::unique_ptr<OutputBox>, 3> m_output;
     OutputBox& box(Panel panel) const;
 
     // Start-up's long input text while Text1 holds only its end.

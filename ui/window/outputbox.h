@@ -1,52 +1,112 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/window/paneltext.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QHash>
 #include <QString>
 
-#include <functional>
-#include <future>
-#include <memory>
-
-class QPlainTextEdit;
-class QTextDocument;
+#include <cstddef>
 
 namespace quorvel {
 
-// The text of one output box. A long text (the glyph texts of thousands of
-// characters run to millions of characters) gets its document built on a
-// helper thread while the generate command goes on; finish() installs it
-// before the command returns, so the box never shows a half-made state.
-class OutputBox {
+// An output box: the text of a panel, of any length, shown at once. Only
+// the rows in view are laid out and drawn, each character in its own
+// columns of the box's fixed pitch (a wide one in two), so the code list's
+// characters stand under their codes whatever the face's own widths. The
+// text model (rows, wrapping, selection) is PanelText; this widget paints
+// it, scrolls it and takes the keyboard and the mouse: selection, select
+// all, copy of exactly the text selected, and the user's own edits.
+class OutputBox final : public QAbstractScrollArea {
+    Q_OBJECT
+
 public:
-    // Texts at least this long are built aside.
-    static constexpr qsizetype kBuildAside = 200000;
+    // The room between the box's frame and its text.
+    static constexpr int kMargin = 4;
 
-    explicit OutputBox(QPlainTextEdit* edit);
-    ~OutputBox();
-    OutputBox(const OutputBox&) = delete;
-    OutputBox& operator=(const OutputBox&) = delete;
+    explicit OutputBox(QWidget* parent = nullptr);
 
-    // A text built aside calls built, if given, on the box's thread once
-    // its document is made (finish() then waits at most for the builder to
-    // hand it over); not when another text has been set since, nor when the
-    // box is gone.
-    void setText(QString text, std::function<void()> built = {});
-    // True while no document is being built aside, or the one that is has
-    // been built: finish() then does not wait.
-    bool ready() const;
-    // Waits for a document built aside and shows it.
-    void finish();
-    // The box's whole current text, its line ends CR LF.
+    // Long lines wrap at the box's width (else they run on, and the box
+    // scrolls sideways).
+    void setWrapping(bool wrap);
+    bool wrapping() const { return m_wrapping; }
+    // A read-only box takes no edits and shows no caret; its text can still
+    // be selected and copied.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
+    // Replaces the text (line ends CR LF); the caret goes to its start.
+    void setText(const QString& text);
+    void setText(std::u16string text);
+    // The whole current text, line ends CR LF.
     QString text() const;
+    QString selectedText() const;
+    bool hasSelection() const { return m_anchor != m_caret; }
+    void selectAll();
+    // The selection onto the clipboard.
+    void copy();
+    // Puts text in place of the selection, at the caret.
+    void insert(const QString& text);
+
+    std::size_t caret() const { return m_caret; }
+    // Moves the caret, keeping the selection's other end or not.
+    void moveCaret(std::size_t position, bool keepAnchor = false);
+    const PanelText& content() const { return m_text; }
+    // The pixels of one column and of one row.
+    qreal columnWidth() const { return m_column; }
+    qreal rowHeight() const { return m_rowHeight; }
+    // The rows the box shows in full.
+    int rowsInView() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void timerEvent(QTimerEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
-    QPlainTextEdit* m_edit;
-    // The text as last assigned, with its CR LF line ends; given back while
-    // the user has not edited the box.
-    QString m_assigned;
-    std::future<QTextDocument*> m_pending;
-    // Counts the texts set, so that a built call for one replaced is dropped.
-    std::shared_ptr<unsigned> m_texts = std::make_shared<unsigned>(0);
+    // Metrics, wrapping and the scroll ranges for the font and the width.
+    void relayout();
+    int wrapColumns() const;
+    void syncScrollBars();
+    void ensureCaretVisible();
+    void changed();
+    bool moveKey(QKeyEvent* event);
+    bool editKey(QKeyEvent* event);
+    std::size_t hit(QPoint inViewport) const;
+    QRectF caretRect() const;
+    void paintRow(QPainter& painter, std::size_t row, qreal y);
+    void restartBlink();
+    qreal wideAdvance(QChar c);
+
+    PanelText m_text;
+    bool m_wrapping = false;
+    bool m_readOnly = false;
+    std::size_t m_anchor = 0;
+    std::size_t m_caret = 0;
+    // The column the caret keeps while it moves up and down.
+    int m_goalColumn = -1;
+    qreal m_column = 1;
+    qreal m_rowHeight = 1;
+    qreal m_ascent = 0;
+    bool m_caretShown = false;
+    bool m_selecting = false;
+    QBasicTimer m_blink;
+    // The face's own advance of the wide characters drawn, to centre each in its columns.
+    QHash<char16_t, qreal> m_wideAdvances;
 };
 
 } // namespace quorvel

@@ -9,18 +9,18 @@
 #include "ui/picture/picturedialog.h"
 #include "ui/window/commandline.h"
 #include "ui/window/form1.h"
+#include "ui/window/outputbox.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontMetrics>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QShortcut>
@@ -78,9 +78,9 @@ private:
             QString::fromStdString(g.printVH()) };
     }
 
-    static QPlainTextEdit* box(Form1& f, int i)
+    static OutputBox* box(Form1& f, int i)
     {
-        return f.findChild<QPlainTextEdit*>(QString("Text2(%1)").arg(i));
+        return f.findChild<OutputBox*>(QString("Text2(%1)").arg(i));
     }
     static QLineEdit* input(Form1& f) { return f.findChild<QLineEdit*>("Text1"); }
     static QPushButton* button(Form1& f, const QString& name) { return f.findChild<QPushButton*>(name); }
@@ -220,7 +220,7 @@ private slots:
         auto form = makeForm();
         QVERIFY(form->load(m_font, QString()));
         for (int i = 0; i < 3; ++i)
-            QVERIFY(box(*form, i)->toPlainText().isEmpty());
+            QVERIFY(box(*form, i)->text().isEmpty());
         QVERIFY(input(*form)->text().isEmpty());
     }
 
@@ -302,7 +302,7 @@ private slots:
         }
         const auto want = expected(u"汉字");
         for (int i = 0; i < 3; ++i)
-            QCOMPARE(box(*form, i)->toPlainText().replace('\n', "\r\n"), want[static_cast<std::size_t>(i)]);
+            QCOMPARE(box(*form, i)->text(), want[static_cast<std::size_t>(i)]);
         QCOMPARE(form->generator()->chineseCount(), 2);
         QCOMPARE(text1->text(), QStringLiteral("a汉b字"));
     }
@@ -312,7 +312,7 @@ private slots:
         auto form = makeForm();
         QVERIFY(form->load(m_font, QStringLiteral("汉字")));
         showActive(*form);
-        const QString codeList = box(*form, 0)->toPlainText();
+        const QString codeList = box(*form, 0)->text();
         QVERIFY(!codeList.isEmpty());
         QLineEdit* text1 = input(*form);
         QPushButton* command1 = button(*form, "Command1");
@@ -321,9 +321,9 @@ private slots:
         text1->setText(QStringLiteral("abc 123"));
         command1->setFocus();
         QTest::mouseClick(command1, Qt::LeftButton);
-        QVERIFY(box(*form, 1)->toPlainText().isEmpty());
-        QVERIFY(box(*form, 2)->toPlainText().isEmpty());
-        QCOMPARE(box(*form, 0)->toPlainText(), codeList);
+        QVERIFY(box(*form, 1)->text().isEmpty());
+        QVERIFY(box(*form, 2)->text().isEmpty());
+        QCOMPARE(box(*form, 0)->text(), codeList);
         QVERIFY(text1->text().isEmpty());
         QCOMPARE(QApplication::focusWidget(), command1);
         QCOMPARE(form->generator()->hData().size(), std::size_t { 2 });
@@ -331,7 +331,7 @@ private slots:
         // Already empty: the input box gets the focus.
         QTest::mouseClick(command1, Qt::LeftButton);
         QCOMPARE(QApplication::focusWidget(), text1);
-        QCOMPARE(box(*form, 0)->toPlainText(), codeList);
+        QCOMPARE(box(*form, 0)->text(), codeList);
     }
 
     void copyButtonsPutTheBoxTextOnTheClipboard()
@@ -348,7 +348,7 @@ private slots:
 
         // An edited box gives its text as it now stands, lines ended CR LF.
         box(*form, 0)->setFocus();
-        box(*form, 0)->moveCursor(QTextCursor::End);
+        QTest::keyClick(box(*form, 0), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(box(*form, 0), "x");
         QTest::keyClick(box(*form, 0), Qt::Key_Return);
         QTest::keyClicks(box(*form, 0), "y");
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(clipboard->text(), want[0] + "x\r\ny");
         // Characters a plain-text export would turn into blanks or line
         // breaks (no-break space, line separator) stay as they were pasted.
-        box(*form, 0)->insertPlainText(QStringLiteral("\u00A0z\u2028w"));
+        box(*form, 0)->insert(QStringLiteral("\u00A0z\u2028w"));
         QTest::mouseClick(button(*form, "Command2(0)"), Qt::LeftButton);
         QCOMPARE(clipboard->text(), want[0] + QStringLiteral("x\r\ny\u00A0z\u2028w"));
 
@@ -386,34 +386,33 @@ private slots:
             QVERIFY(want[1].size() > 200000);
             for (int i = 0; i < 3; ++i) {
                 QCOMPARE(
-                    box(*form, i)->toPlainText().replace('\n', "\r\n"), want[static_cast<std::size_t>(i)]);
+                    box(*form, i)->text(), want[static_cast<std::size_t>(i)]);
                 QCOMPARE(form->outputText(kTextPanels[static_cast<std::size_t>(i)]),
                     want[static_cast<std::size_t>(i)]);
             }
             text.resize(2000);
         }
-        QCOMPARE(box(*form, 0)->document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
-        QVERIFY(box(*form, 1)->document()->defaultTextOption().wrapMode() != QTextOption::NoWrap);
-        QCOMPARE(box(*form, 2)->document()->defaultFont(), box(*form, 2)->font());
+        QVERIFY(!box(*form, 0)->wrapping());
+        QVERIFY(box(*form, 1)->wrapping());
+        QCOMPARE(box(*form, 2)->columnWidth(), QFontMetricsF(box(*form, 2)->font()).horizontalAdvance('0'));
 
         QTest::mouseClick(button(*form, "Command2(2)"), Qt::LeftButton);
         QCOMPARE(QGuiApplication::clipboard()->text(), expected(text)[2]);
 
         box(*form, 1)->setFocus();
-        box(*form, 1)->moveCursor(QTextCursor::Start);
+        QTest::keyClick(box(*form, 1), Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClicks(box(*form, 1), "x");
         QCOMPARE(form->outputText(Panel::Horizontal), "x" + expected(text)[1]);
 
         input(*form)->setText("abc");
         form->generate();
-        QVERIFY(box(*form, 1)->toPlainText().isEmpty());
+        QVERIFY(box(*form, 1)->text().isEmpty());
         QCOMPARE(form->outputText(Panel::Codes), expected(text)[0]);
     }
 
-    // A code list long enough to be built aside has two lines of hundreds of
-    // thousands of characters; the box breaks them up for drawing, which must
-    // leave it unedited, with nothing to undo, its text exact and every
-    // character in the box's own font.
+    // A long code list is two lines of hundreds of thousands of
+    // characters: the box shows them as two rows that do not wrap, scrolls
+    // sideways to their ends, keeps the text exact and takes edits at its end.
     void longCodeListStaysPlainText()
     {
         auto form = makeForm();
@@ -425,18 +424,18 @@ private slots:
         QTest::keyClick(input(*form), Qt::Key_Return);
         const QString want = expected(text)[0];
         QVERIFY(want.size() > 200000);
-        QPlainTextEdit* codes = box(*form, 0);
-        QTextDocument* doc = codes->document();
-        QVERIFY(!doc->isModified());
-        QVERIFY(!doc->isUndoAvailable());
-        QCOMPARE(doc->toPlainText().replace('\n', "\r\n"), want);
+        OutputBox* codes = box(*form, 0);
+        QCOMPARE(codes->text(), want);
         QCOMPARE(form->outputText(Panel::Codes), want);
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
-            for (auto it = block.begin(); !it.atEnd(); ++it)
-                QCOMPARE(it.fragment().charFormat().font(), codes->font());
+        QCOMPARE(codes->content().rowCount(), std::size_t(want.count(QStringLiteral("\r\n")) + 1));
+        QVERIFY(codes->content().widestRow() > 100000);
+        QVERIFY(codes->horizontalScrollBar()->maximum() > codes->content().widestRow() * codes->columnWidth() - codes->width());
 
         codes->setFocus();
-        codes->moveCursor(QTextCursor::End);
+        QTest::keyClick(codes, Qt::Key_End, Qt::ControlModifier);
+        const qreal caretX = codes->content().columnOf(codes->caret()) * codes->columnWidth()
+            - codes->horizontalScrollBar()->value();
+        QVERIFY(caretX > 0 && caretX < codes->viewport()->width());
         QTest::keyClicks(codes, "x");
         QCOMPARE(form->outputText(Panel::Codes), want + "x");
     }
@@ -609,8 +608,8 @@ private slots:
                 caption = b->text();
             else if (auto* e = qobject_cast<QLineEdit*>(w))
                 caption = e->text();
-            else if (auto* e = qobject_cast<QPlainTextEdit*>(w))
-                caption = e->toPlainText();
+            else if (auto* e = qobject_cast<OutputBox*>(w))
+                caption = e->text();
             QCOMPARE(caption, r.caption);
         }
 
@@ -623,25 +622,37 @@ private slots:
         for (const char* other : { "Frame2", "Command1", "Command2(1)", "Text2(1)" })
             QVERIFY2(form->findChild<QWidget*>(other)->font() != text1->font(), other);
 
-        // The panels' face is of fixed pitch, a double-byte character two
-        // columns wide, so that the code list's characters stand under their
-        // codes; the code list's two lines stand above its scroll bar.
+        // The panels' face is of fixed pitch, a double-byte character no
+        // wider than the two columns the box gives it, so that the code
+        // list's characters stand under their codes; its columns are the Song
+        // design's (half the boxes' pixel size), so that a line of sixteen
+        // bytes keeps within the box; the code list's two lines stand above
+        // its scroll bar.
+        const qreal designColumn = QFontInfo(button(*form, "Command2(1)")->font()).pixelSize() / 2.0;
         for (int i : { 0, 1, 2 }) {
-            const QFontMetricsF m(box(*form, i)->font());
+            OutputBox* b = box(*form, i);
+            const QFontMetricsF m(b->font());
             const qreal column = m.horizontalAdvance(QLatin1Char('0'));
             QVERIFY(column > 0);
+            QCOMPARE(b->columnWidth(), column);
             QCOMPARE(m.horizontalAdvance(QLatin1Char('W')), column);
             QCOMPARE(m.horizontalAdvance(QLatin1Char('i')), column);
-            QCOMPARE(m.horizontalAdvance(QStringLiteral("汉")), 2 * column);
+            QVERIFY(m.horizontalAdvance(QStringLiteral("汉")) <= 2 * column);
+            QVERIFY(column <= designColumn);
         }
-        QPlainTextEdit* codes = box(*form, 0);
-        QVERIFY(2 * QFontMetrics(codes->font()).lineSpacing() + 2 * codes->document()->documentMargin()
+        for (int i : { 1, 2 }) {
+            const QString lines = expected(u"汉")[static_cast<std::size_t>(i)];
+            box(*form, i)->setText(lines);
+            QCOMPARE(box(*form, i)->content().rowCount(), std::size_t(lines.count(QStringLiteral("\r\n")) + 1));
+        }
+        OutputBox* codes = box(*form, 0);
+        QVERIFY(2 * QFontMetrics(codes->font()).lineSpacing() + 2 * OutputBox::kMargin
             <= codes->height() - 2 * codes->frameWidth() - codes->horizontalScrollBar()->sizeHint().height());
-        QCOMPARE(codes->lineWrapMode(), QPlainTextEdit::NoWrap);
+        QVERIFY(!codes->wrapping());
         QCOMPARE(codes->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(codes->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         for (int i : { 1, 2 }) {
-            QCOMPARE(box(*form, i)->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+            QVERIFY(box(*form, i)->wrapping());
             QCOMPARE(box(*form, i)->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(box(*form, i)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         }

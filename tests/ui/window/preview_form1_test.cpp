@@ -8,7 +8,7 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -139,7 +139,7 @@ private slots:
         const DotGrid& grid = form->preview()->preview().grid();
         auto* frame = form->findChild<QGroupBox*>("Frame3(2)");
         auto* copy = form->findChild<QPushButton*>("Command2(1)");
-        auto* box = form->findChild<QPlainTextEdit*>("Text2(1)");
+        auto* box = form->findChild<QAbstractScrollArea*>("Text2(1)");
         QScrollBar* boxScroll = box->verticalScrollBar();
         QVERIFY(copy->isVisible() && boxScroll->isVisible());
 

@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/window/paneltext.h"
+
+#include <algorithm>
+
+namespace quorvel {
+namespace {
+
+bool isHighSurrogate(char16_t u)
+{
+    return u >= 0xD800 && u <= 0xDBFF;
+}
+
+bool isLowSurrogate(char16_t u)
+{
+    return u >= 0xDC00 && u <= 0xDFFF;
+}
+
+bool isWordUnit(char16_t u)
+{
+    return (u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || u == u'_';
+}
+
+bool isBlank(char16_t u)
+{
+    return u == u' ' || u == u'\t' || u == 0x3000;
+}
+
+} // namespace
+
+int PanelText::cells(char16_t unit)
+{
+    if (isLowSurrogate(unit))
+        return 0;
+    // Hangul jamo on is wide, but for the half-width forms.
+    return unit >= 0x1100 && !(unit >= 0xFF61 && unit <= 0xFFDC) ? 2 : 1;
+}
+
+PanelText::PanelText()
+{
+    layout();
+}
+
+void PanelText::setText(std::u16string text)
+{
+    m_text = std::move(text);
+    layout();
+}
+
+void PanelText::setWrapColumns(int columns)
+{
+    columns = std::max(columns, 0);
+    if (columns == m_wrap)
+        return;
+    m_wrap = columns;
+    layout();
+}
+
+void PanelText::layout()
+{
+    m_rows.clear();
+    m_widest = 0;
+    std::size_t begin = 0;
+    for (;;) {
+        const std::size_t lf = m_text.find(u'\n', begin);
+        if (lf == std::u16string::npos) {
+            layoutLine(begin, m_text.size());
+            return;
+        }
+        layoutLine(begin, lf > begin && m_text[lf - 1] == u'\r' ? lf - 1 : lf);
+        begin = lf + 1;
+    }
+}
+
+// The rows of one line [begin, end). A break may come after a blank and on
+// either side of a wide character; blanks where a row is full stay on it
+// (unseen past its end), as in the toolkit's text boxes.
+void PanelText::layoutLine(std::size_t begin, std::size_t end)
+{
+    const char16_t* t = m_text.data();
+    std::size_t from = begin;
+    for (;;) {
+        int column = 0;
+        std::size_t at = from;
+        std::size_t lastBreak = 0;
+        while (at < end) {
+            const int c = cells(t[at]);
+            if (m_wrap > 0 && at > from && column + c > m_wrap)
+                break;
+            if (at > from && (isBlank(t[at - 1]) || c == 2 || cells(t[at - 1]) == 2 || isLowSurrogate(t[at - 1])))
+                lastBreak = at;
+            column += c;
+            ++at;
+            if (at < end && isHighSurrogate(t[at - 1]) && isLowSurrogate(t[at]))
+                ++at;
+        }
+        if (at >= end) {
+            m_rows.push_back({ from, end });
+            m_widest = std::max(m_widest, column);
+            return;
+        }
+        std::size_t cut = at;
+        if (isBlank(t[at])) {
+            while (cut < end && isBlank(t[cut]))
+                ++cut;
+        } else if (lastBreak > from) {
+            cut = lastBreak;
+        }
+        if (cut >= end) {
+            m_rows.push_back({ from, end });
+            m_widest = std::max(m_widest, m_wrap);
+            return;
+        }
+        m_rows.push_back({ from, cut });
+        m_widest = std::max(m_widest, std::min(column, m_wrap));
+        from = cut;
+    }
+}
+
+std::size_t PanelText::valid(std::size_t position) const
+{
+    position = std::min(position, m_text.size());
+    if (position > 0 && position < m_text.size()) {
+        if (m_text[position] == u'\n' && m_text[position - 1] == u'\r')
+            --position;
+        else if (isLowSurrogate(m_text[position]) && isHighSurrogate(m_text[position - 1]))
+            --position;
+    }
+    return position;
+}
+
+std::size_t PanelText::rowOf(std::size_t position) const
+{
+    position = valid(position);
+    const auto after = std::upper_bound(m_rows.begin(), m_rows.end(), position,
+        [](std::size_t p, const Row& r) { return p < r.begin; });
+    return static_cast<std::size_t>(after - m_rows.begin()) - 1;
+}
+
+int PanelText::columnOf(std::size_t position) const
+{
+    position = valid(position);
+    const Row r = m_rows[rowOf(position)];
+    int column = 0;
+    for (std::size_t i = r.begin; i < std::min(position, r.end); ++i)
+        column += cells(m_text[i]);
+    return column;
+}
+
+std::size_t PanelText::positionAt(std::size_t row, double column) const
+{
+    const Row r = m_rows.at(row);
+    double at = 0;
+    for (std::size_t i = r.begin; i < r.end; i = next(i)) {
+        const int c = cells(m_text[i]);
+        if (column < at + c / 2.0)
+            return i;
+        at += c;
+    }
+    return r.end;
+}
+
+std::size_t PanelText::next(std::size_t position) const
+{
+    position = valid(position);
+    if (position >= m_text.size())
+        return m_text.size();
+    if (m_text[position] == u'\r' && position + 1 < m_text.size() && m_text[position + 1] == u'\n')
+        return position + 2;
+    if (isHighSurrogate(m_text[position]) && position + 1 < m_text.size()
+        && isLowSurrogate(m_text[position + 1]))
+        return position + 2;
+    return position + 1;
+}
+
+std::size_t PanelText::previous(std::size_t position) const
+{
+    position = valid(position);
+    return position == 0 ? 0 : valid(position - 1);
+}
+
+std::size_t PanelText::rowEnd(std::size_t row) const
+{
+    const Row r = m_rows.at(row);
+    const bool wrapped = row + 1 < m_rows.size() && m_rows[row + 1].begin == r.end;
+    return wrapped && r.end > r.begin ? previous(r.end) : r.end;
+}
+
+std::pair<std::size_t, std::size_t> PanelText::wordAt(std::size_t position) const
+{
+    position = valid(position);
+    if (position >= m_text.size())
+        return { position, position };
+    const auto kind = [this](std::size_t i) {
+        const char16_t u = m_text[i];
+        return isWordUnit(u) ? 1 : isBlank(u) ? 2 : (u == u'\r' || u == u'\n') ? 3 : 0;
+    };
+    const int k = kind(position);
+    if (k == 0 || k == 3)
+        return { position, next(position) };
+    std::size_t first = position;
+    while (first > 0 && kind(first - 1) == k)
+        --first;
+    std::size_t second = position;
+    while (second < m_text.size() && kind(second) == k)
+        ++second;
+    return { first, second };
+}
+
+std::size_t PanelText::nextWord(std::size_t position) const
+{
+    std::size_t at = wordAt(position).second;
+    while (at < m_text.size() && isBlank(m_text[at]))
+        ++at;
+    return at;
+}
+
+std::size_t PanelText::previousWord(std::size_t position) const
+{
+    std::size_t at = previous(position);
+    while (at > 0 && isBlank(m_text[at]))
+        at = previous(at);
+    return wordAt(at).first;
+}
+
+std::u16string PanelText::slice(std::size_t a, std::size_t b) const
+{
+    a = valid(a);
+    b = valid(b);
+    if (a > b)
+        std::swap(a, b);
+    return m_text.substr(a, b - a);
+}
+
+std::size_t PanelText::replace(std::size_t from, std::size_t to, std::u16string_view with)
+{
+    from = valid(from);
+    to = valid(to);
+    if (from > to)
+        std::swap(from, to);
+    std::u16string put;
+    put.reserve(with.size());
+    for (std::size_t i = 0; i < with.size(); ++i) {
+        if (with[i] == u'\r' || with[i] == u'\n') {
+            put += u"\r\n";
+            if (with[i] == u'\r' && i + 1 < with.size() && with[i + 1] == u'\n')
+                ++i;
+        } else {
+            put += with[i];
+        }
+    }
+    m_text.replace(from, to - from, put);
+    layout();
+    return from + put.size();
+}
+
+} // namespace quorvel
