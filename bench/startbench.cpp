@@ -7,11 +7,11 @@
 #include "hanzitext.h"
 #include "ui/window/appmain.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QAbstractScrollArea>
 #include <QTimer>
 #include <QWidget>
 

@@ -78,6 +78,10 @@ void PanelText::layout()
 void PanelText::layoutLine(std::size_t begin, std::size_t end)
 {
     const char16_t* t = m_text.data();
+    // A break may come before at.
+    const auto breakBefore = [t](std::size_t at) {
+        return isBlank(t[at - 1]) || cells(t[at]) == 2 || cells(t[at - 1]) == 2 || isLowSurrogate(t[at - 1]);
+    };
     std::size_t from = begin;
     for (;;) {
         int column = 0;
@@ -87,7 +91,7 @@ void PanelText::layoutLine(std::size_t begin, std::size_t end)
             const int c = cells(t[at]);
             if (m_wrap > 0 && at > from && column + c > m_wrap)
                 break;
-            if (at > from && (isBlank(t[at - 1]) || c == 2 || cells(t[at - 1]) == 2 || isLowSurrogate(t[at - 1])))
+            if (at > from && breakBefore(at))
                 lastBreak = at;
             column += c;
             ++at;
@@ -103,7 +107,7 @@ void PanelText::layoutLine(std::size_t begin, std::size_t end)
         if (isBlank(t[at])) {
             while (cut < end && isBlank(t[cut]))
                 ++cut;
-        } else if (lastBreak > from) {
+        } else if (!breakBefore(at) && lastBreak > from) {
             cut = lastBreak;
         }
         if (cut >= end) {
@@ -132,8 +136,8 @@ std::size_t PanelText::valid(std::size_t position) const
 std::size_t PanelText::rowOf(std::size_t position) const
 {
     position = valid(position);
-    const auto after = std::upper_bound(m_rows.begin(), m_rows.end(), position,
-        [](std::size_t p, const Row& r) { return p < r.begin; });
+    const auto after = std::upper_bound(
+        m_rows.begin(), m_rows.end(), position, [](std::size_t p, const Row& r) { return p < r.begin; });
     return static_cast<std::size_t>(after - m_rows.begin()) - 1;
 }
 

@@ -131,8 +131,9 @@ QFont panelFont(QFont font)
     const qreal column = pixels / 2.0;
     const auto advances = [](const QFont& f) {
         const QFontMetricsF m(f);
-        return std::array<qreal, 4> { m.horizontalAdvance(QLatin1Char('0')), m.horizontalAdvance(QLatin1Char('i')),
-            m.horizontalAdvance(QLatin1Char('W')), m.horizontalAdvance(QStringLiteral("汉")) };
+        return std::array<qreal, 4> { m.horizontalAdvance(QLatin1Char('0')),
+            m.horizontalAdvance(QLatin1Char('i')), m.horizontalAdvance(QLatin1Char('W')),
+            m.horizontalAdvance(QStringLiteral("汉")) };
     };
     const QStringList installed = QFontDatabase::families();
     const std::u16string_view face = form::panelFace([&](std::u16string_view name) {

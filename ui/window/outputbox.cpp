@@ -520,10 +520,12 @@ void OutputBox::contextMenuEvent(QContextMenuEvent* event)
     const bool selection = hasSelection();
     const auto remove = [this] { insert(QString()); };
     if (!m_readOnly) {
-        menu.addAction(menuText("Cu&t", QKeySequence::Cut), this, [this, remove] {
-                copy();
-                remove();
-            })->setEnabled(selection);
+        menu.addAction(menuText("Cu&t", QKeySequence::Cut), this,
+                [this, remove] {
+                    copy();
+                    remove();
+                })
+            ->setEnabled(selection);
     }
     menu.addAction(menuText("&Copy", QKeySequence::Copy), this, &OutputBox::copy)->setEnabled(selection);
     if (!m_readOnly) {

@@ -78,10 +78,7 @@ private:
             QString::fromStdString(g.printVH()) };
     }
 
-    static OutputBox* box(Form1& f, int i)
-    {
-        return f.findChild<OutputBox*>(QString("Text2(%1)").arg(i));
-    }
+    static OutputBox* box(Form1& f, int i) { return f.findChild<OutputBox*>(QString("Text2(%1)").arg(i)); }
     static QLineEdit* input(Form1& f) { return f.findChild<QLineEdit*>("Text1"); }
     static QPushButton* button(Form1& f, const QString& name) { return f.findChild<QPushButton*>(name); }
     static QGroupBox* panel(Form1& f, int i) { return f.findChild<QGroupBox*>(QString("Frame3(%1)").arg(i)); }
@@ -385,8 +382,7 @@ private slots:
             const auto want = expected(text);
             QVERIFY(want[1].size() > 200000);
             for (int i = 0; i < 3; ++i) {
-                QCOMPARE(
-                    box(*form, i)->text(), want[static_cast<std::size_t>(i)]);
+                QCOMPARE(box(*form, i)->text(), want[static_cast<std::size_t>(i)]);
                 QCOMPARE(form->outputText(kTextPanels[static_cast<std::size_t>(i)]),
                     want[static_cast<std::size_t>(i)]);
             }
@@ -429,7 +425,8 @@ private slots:
         QCOMPARE(form->outputText(Panel::Codes), want);
         QCOMPARE(codes->content().rowCount(), std::size_t(want.count(QStringLiteral("\r\n")) + 1));
         QVERIFY(codes->content().widestRow() > 100000);
-        QVERIFY(codes->horizontalScrollBar()->maximum() > codes->content().widestRow() * codes->columnWidth() - codes->width());
+        QVERIFY(codes->horizontalScrollBar()->maximum()
+            > codes->content().widestRow() * codes->columnWidth() - codes->width());
 
         codes->setFocus();
         QTest::keyClick(codes, Qt::Key_End, Qt::ControlModifier);
@@ -643,7 +640,8 @@ private slots:
         for (int i : { 1, 2 }) {
             const QString lines = expected(u"汉")[static_cast<std::size_t>(i)];
             box(*form, i)->setText(lines);
-            QCOMPARE(box(*form, i)->content().rowCount(), std::size_t(lines.count(QStringLiteral("\r\n")) + 1));
+            QCOMPARE(
+                box(*form, i)->content().rowCount(), std::size_t(lines.count(QStringLiteral("\r\n")) + 1));
         }
         OutputBox* codes = box(*form, 0);
         QVERIFY(2 * QFontMetrics(codes->font()).lineSpacing() + 2 * OutputBox::kMargin

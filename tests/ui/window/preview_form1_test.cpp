@@ -6,9 +6,9 @@
 #include "ui/window/form1.h"
 #include "ui/window/previewpanel.h"
 
+#include <QAbstractScrollArea>
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
