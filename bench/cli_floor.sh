@@ -81,3 +81,9 @@ echo "peak memory, 21,791 characters, bin:      $(peak_kb "$cli" --format bin <"
 "$build/quorvel_allchars" 32767 >"$work/max.txt" 2>/dev/null
 echo "peak memory, 32,767 characters:           $(peak_kb "$cli" <"$work/max.txt") KB"
 echo "peak memory, 32,767 characters, gbk:      $(peak_kb "$cli" --encoding gbk <"$work/max.txt") KB"
+# Past the limit the input is only counted, read in pieces: the peak of a
+# 300 MB input, from a file and through a pipe, is that of a small one.
+for ((i = 0; i < 4600; i++)); do cat "$work/input.txt"; done >"$work/large.txt"
+echo "input: $(wc -c <"$work/large.txt") bytes"
+echo "peak memory, 300 MB --input:              $(peak_kb "$cli" --input "$work/large.txt") KB"
+echo "peak memory, 300 MB through a pipe:       $(/usr/bin/time -v sh -c "cat \"$work/large.txt\" | \"$cli\" >/dev/null" 2>&1 >/dev/null | awk -F': ' '/Maximum resident/ { print $2 }') KB"

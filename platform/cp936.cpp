@@ -64,33 +64,37 @@ std::string encode(std::u16string_view text)
     return out;
 }
 
-Decoded decode(std::string_view bytes)
+long long appendDecoded(std::string_view bytes, std::u16string& text)
 {
-    Decoded d;
-    d.text.reserve(bytes.size());
+    text.reserve(text.size() + bytes.size());
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     for (std::size_t i = 0; i < n;) {
         const unsigned b = p[i];
         if (b < 0x80) {
-            d.text.push_back(static_cast<char16_t>(b));
+            text.push_back(static_cast<char16_t>(b));
             ++i;
             continue;
         }
         if (b == 0x80) {
-            d.text.push_back(u'\u20AC');
+            text.push_back(u'\u20AC');
             ++i;
             continue;
         }
         const char16_t c
             = isLeadByte(b) && i + 1 < n ? character(static_cast<std::uint16_t>(b << 8 | p[i + 1])) : 0;
-        if (c == 0) {
-            d.errorOffset = static_cast<long long>(i);
-            return d;
-        }
-        d.text.push_back(c);
+        if (c == 0)
+            return static_cast<long long>(i);
+        text.push_back(c);
         i += 2;
     }
+    return -1;
+}
+
+Decoded decode(std::string_view bytes)
+{
+    Decoded d;
+    d.errorOffset = appendDecoded(bytes, d.text);
     return d;
 }
 

@@ -61,6 +61,10 @@ struct Decoded {
 /// codes; a lone lead byte, a bad trail byte, 0xFF or an unassigned code stops it.
 Decoded decode(std::string_view bytes);
 
+/// Appends the units of code page 936 bytes to text, decoded as decode does
+/// up to the first byte that is not code page 936; returns its offset, or -1.
+long long appendDecoded(std::string_view bytes, std::u16string& text);
+
 /// Writes one unit's code page 936 bytes (two for a double-byte code, else one)
 /// at p and returns their end.
 char* writeUnit(char* p, char16_t unit);

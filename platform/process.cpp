@@ -126,26 +126,26 @@ IoResult writeConsole(HANDLE console, int fd, std::string_view bytes)
     return r;
 }
 
-// Typed input ends at end of file, or at a Ctrl+Z, as console programs take it.
-IoResult readConsole(HANDLE console)
+// Typed input ends at end of file, or at a Ctrl+Z, as console programs take
+// it; each read goes on as UTF-8, a surrogate pair cut by its end kept for the next.
+std::string readConsole(HANDLE console, const TakePiece& take)
 {
-    IoResult r;
-    std::wstring text;
     wchar_t buf[4096];
+    std::size_t kept = 0;
     for (;;) {
         DWORD n = 0;
-        if (!::ReadConsoleW(console, buf, static_cast<DWORD>(std::size(buf)), &n, nullptr)) {
-            r.error = lastErrorText();
-            return r;
-        }
-        const std::wstring_view got(buf, n);
+        if (!::ReadConsoleW(console, buf + kept, static_cast<DWORD>(std::size(buf) - kept), &n, nullptr))
+            return lastErrorText();
+        std::wstring_view got(buf, kept + n);
         const std::size_t end = got.find(L'\x1A');
-        text.append(got.substr(0, end));
-        if (n == 0 || end != std::wstring_view::npos)
-            break;
+        const bool last = n == 0 || end != std::wstring_view::npos;
+        got = got.substr(0, end);
+        kept = !last && !got.empty() && got.back() >= 0xD800 && got.back() <= 0xDBFF ? 1 : 0;
+        if (!take(narrow(got.substr(0, got.size() - kept))) || last)
+            return {};
+        if (kept)
+            buf[0] = got.back();
     }
-    r.data = narrow(text);
-    return r;
 }
 #else
 using ssize_type = ssize_t;
@@ -254,68 +254,76 @@ std::string utf8Path(const std::filesystem::path& path)
 
 namespace {
 
-// Everything the descriptor gives up to its end; any failed read is an error
-// with the system's reason, never taken for the end.
-IoResult readAll(int fd)
+// Everything the descriptor gives up to its end, piece by piece; any failed
+// read is an error with the system's reason, never taken for the end.
+std::string readPieces(int fd, const TakePiece& take)
 {
-    IoResult r;
-    std::size_t used = 0;
-    r.data.resize(64 * 1024);
+    std::string buf(kReadPiece, '\0');
     for (;;) {
-        if (used == r.data.size())
-            r.data.resize(r.data.size() * 2);
-        const ssize_type n = rawRead(fd, r.data.data() + used, r.data.size() - used);
+        const ssize_type n = rawRead(fd, buf.data(), buf.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            r.error = std::strerror(errno);
-            r.data.clear();
-            return r;
+            return std::strerror(errno);
         }
-        if (n == 0)
-            break;
-        used += static_cast<std::size_t>(n);
+        if (n == 0 || !take(std::string_view(buf.data(), static_cast<std::size_t>(n))))
+            return {};
     }
-    r.data.resize(used);
+}
+
+IoResult readWhole(const std::function<std::string(const TakePiece&)>& read)
+{
+    IoResult r;
+    r.error = read([&r](std::string_view piece) {
+        r.data.append(piece);
+        return true;
+    });
+    if (!r.ok())
+        r.data.clear();
     return r;
 }
 
 } // namespace
 
-IoResult readStandardInput()
+std::string readStandardInputInPieces(const TakePiece& take)
 {
 #ifdef _WIN32
     if (const HANDLE console = consoleOf(kStdin))
-        return readConsole(console);
+        return readConsole(console, take);
 #endif
     setBinary(kStdin);
-    return readAll(kStdin);
+    return readPieces(kStdin, take);
 }
 
-IoResult readFile(const std::filesystem::path& path)
+std::string readFileInPieces(const std::filesystem::path& path, const TakePiece& take)
 {
-    IoResult r;
     std::error_code ec;
-    if (std::filesystem::is_directory(path, ec)) {
-        r.error = "it is a directory";
-        return r;
-    }
+    if (std::filesystem::is_directory(path, ec))
+        return "it is a directory";
 #ifdef _WIN32
     const int fd = ::_wopen(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
-    if (fd < 0) {
-        r.error = std::strerror(errno);
-        return r;
-    }
-    r = readAll(fd);
+    if (fd < 0)
+        return std::strerror(errno);
+    std::string error = readPieces(fd, take);
 #ifdef _WIN32
     ::_close(fd);
 #else
     ::close(fd);
 #endif
-    return r;
+    return error;
+}
+
+IoResult readStandardInput()
+{
+    return readWhole(readStandardInputInPieces);
+}
+
+IoResult readFile(const std::filesystem::path& path)
+{
+    return readWhole([&path](const TakePiece& take) { return readFileInPieces(path, take); });
 }
 
 void setStandardOutputEncoding(OutputEncoding encoding)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,21 @@ IoResult readStandardInput();
 /// Reads a whole file in binary mode; the error names the system's reason
 /// (a folder is "it is a directory").
 IoResult readFile(const std::filesystem::path& path);
+
+/// Takes one piece of what is read; false to read no further.
+using TakePiece = std::function<bool(std::string_view piece)>;
+
+/// The most bytes that one piece of readStandardInputInPieces or readFileInPieces holds.
+inline constexpr std::size_t kReadPiece = 64 * 1024;
+
+/// Reads standard input as readStandardInput does, giving it to take piece by
+/// piece in order, so that it is never held whole; the system's reason when a
+/// read fails, else empty.
+std::string readStandardInputInPieces(const TakePiece& take);
+
+/// Reads a file as readFile does, piece by piece into take; the system's
+/// reason when it cannot be opened or a read fails, else empty.
+std::string readFileInPieces(const std::filesystem::path& path, const TakePiece& take);
 
 /// The text encoding of the bytes written to standard output.
 enum class OutputEncoding {

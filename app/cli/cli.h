@@ -105,8 +105,15 @@ struct Environment {
     std::function<FontOpen(const FontRequest&)> openFont;
     // Standard input, read whole; called only when it is an input.
     std::function<std::string(std::string& error)> readInput;
-    // A file named by --input, read whole; the system's reason in error on failure.
+    // A file named by --input or --image, read whole; the system's reason in error on failure.
     std::function<std::string(const std::filesystem::path&, std::string& error)> readFile;
+    // Optional: reads an input (the file, or standard input without one)
+    // piece by piece into take, which returns false to read no further, so
+    // that a large input is never held whole; returns the system's reason on
+    // failure. Without it readInput and readFile give the inputs whole.
+    std::function<std::string(const std::optional<std::filesystem::path>& file,
+        const std::function<bool(std::string_view piece)>& take)>
+        streamInput;
     // Writes --output's bytes atomically, leaving a file that already holds
     // them untouched; false with "cannot write PATH: reason" on failure.
     std::function<bool(const std::filesystem::path&, std::string_view bytes, std::string& error)> writeFile;

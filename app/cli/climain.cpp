@@ -50,15 +50,14 @@ int main(int argc, char** argv)
     env.defaultHalfWidthFont = chooseDataFile(env.halfWidthFontPlaces);
     env.openFont = openGlyphFont;
     env.pathFromArgument = process::pathFromArgument;
-    env.readInput = [](std::string& error) {
-        process::IoResult in = process::readStandardInput();
-        error = in.error;
-        return std::move(in.data);
-    };
     env.readFile = [](const std::filesystem::path& p, std::string& error) {
         process::IoResult in = process::readFile(p);
         error = in.error;
         return std::move(in.data);
+    };
+    env.streamInput = [](const std::optional<std::filesystem::path>& file,
+                          const std::function<bool(std::string_view)>& take) {
+        return file ? process::readFileInPieces(*file, take) : process::readStandardInputInPieces(take);
     };
     env.writeFile = [](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
         const WriteResult written = writeFileAtomically(p, bytes, ExistingFile::ReplaceWhenChanged);

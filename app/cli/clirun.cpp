@@ -2,17 +2,16 @@
 // Running quorvel-cli's generate command: the font, the input, then the one
 // output pipeline (selection, glyph lookup, layout, format writer).
 #include "app/cli/cli.h"
+#include "app/cli/cliinput.h"
 
 #include "app/font/dataplaces.h"
 #include "app/job/job.h"
 #include "app/job/picturejob.h"
 #include "app/window/startup.h"
 #include "glyph/run/glyphrun.h"
-#include "glyph/text/cliterals.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/outputsink.h"
 #include "platform/atomicfile.h"
-#include "platform/cp936.h"
 #include "platform/process.h"
 
 #include <algorithm>
@@ -20,11 +19,6 @@
 
 namespace quorvel::cli {
 namespace {
-
-std::string note(std::string_view message)
-{
-    return std::string(kProgramName) + ": " + std::string(message) + "\n";
-}
 
 // Line breaks of the warning box's text, as a terminal shows them.
 std::string terminalLines(std::string_view s)
@@ -37,106 +31,6 @@ std::string terminalLines(std::string_view s)
         r.push_back(s[i]);
     }
     return r;
-}
-
-struct DecodedInput {
-    std::u16string text;
-    std::string error; // the whole message when the bytes are not in the encoding
-    bool readAsGbk = false; // auto found them not UTF-8 but GBK
-};
-
-std::string badByte(long long offset)
-{
-    return "bad byte at offset " + std::to_string(offset);
-}
-
-// The bytes of one input as text: UTF-8 (a leading byte-order mark dropped)
-// or code page 936, or the first of them that fits with auto.
-DecodedInput decodeInput(std::string_view bytes, InputEncoding encoding, const std::string& name)
-{
-    DecodedInput d;
-    text::Utf16Result utf8;
-    if (encoding != InputEncoding::Gbk) {
-        utf8 = text::fromUtf8(bytes);
-        if (utf8.errorOffset < 0) {
-            d.text = std::move(utf8.text);
-            if (!d.text.empty() && d.text.front() == u'\uFEFF')
-                d.text.erase(0, 1);
-            return d;
-        }
-        if (encoding == InputEncoding::Utf8) {
-            d.error = name + " is not valid UTF-8: " + badByte(utf8.errorOffset);
-            return d;
-        }
-    }
-    cp936::Decoded gbk = cp936::decode(bytes);
-    if (gbk.errorOffset < 0) {
-        d.text = std::move(gbk.text);
-        d.readAsGbk = encoding == InputEncoding::Auto;
-        return d;
-    }
-    d.error = encoding == InputEncoding::Gbk ? name + " is not valid GBK: " + badByte(gbk.errorOffset)
-                                             : name + " is neither UTF-8 (" + badByte(utf8.errorOffset)
-            + ") nor GBK (" + badByte(gbk.errorOffset) + ")";
-    return d;
-}
-
-// The input's text: the TEXT words first, then the files in the order given
-// (standard input when there is neither). False, with the message and status
-// in r, when one cannot be read or decoded; notes of GBK files go to r.err.
-bool gatherInput(const Options& options, const Environment& env, std::u16string& input, Outcome& r)
-{
-    if (options.text) {
-        text::Utf16Result words = text::fromUtf8(*options.text);
-        if (words.errorOffset >= 0) {
-            r.err += note("the TEXT arguments are not valid UTF-8: bad byte at offset "
-                + std::to_string(words.errorOffset));
-            r.status = 1;
-            return false;
-        }
-        input = std::move(words.text);
-    }
-    std::vector<std::string> inputs = options.inputs;
-    if (inputs.empty() && !options.text)
-        inputs.emplace_back("-");
-    for (const std::string& name : inputs) {
-        const bool standardInput = name == "-";
-        const std::string shown = standardInput ? "standard input" : name;
-        std::string error;
-        std::string bytes
-            = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
-        if (!error.empty()) {
-            r.err += note("cannot read " + shown + ": " + error);
-            r.status = 1;
-            return false;
-        }
-        DecodedInput decoded = decodeInput(bytes, options.inputEncoding, shown);
-        // A large input is not held three times over: its bytes go once decoded,
-        // and the first file's text becomes the input without a copy.
-        std::string().swap(bytes);
-        if (!decoded.error.empty()) {
-            r.err += note(decoded.error);
-            r.status = 1;
-            return false;
-        }
-        if (decoded.readAsGbk)
-            r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
-        if (!options.stringsOnly) {
-            if (input.empty())
-                input = std::move(decoded.text);
-            else
-                input += decoded.text;
-            continue;
-        }
-        const text::Literals literals = text::stringLiterals(decoded.text);
-        if (!literals.error.empty()) {
-            r.err += note(shown + ": " + literals.error);
-            r.status = 1;
-            return false;
-        }
-        input += literals.text;
-    }
-    return true;
 }
 
 // A character as a report shows it: itself where a terminal can show it, and its code.
@@ -489,7 +383,7 @@ Outcome execute(const Options& options, const Environment& env)
     };
     Delivery delivery(options, env);
     const job::Report report = job::run(
-        request, openFont, [&](std::u16string& input) { return gatherInput(options, env, input, r); },
+        request, openFont, [&](Selector& selector) { return gatherInput(options, env, selector, r); },
         delivery.sink());
     if (faceOfImage)
         return usageError("--face picks a face of a font collection; " + process::utf8Path(request.font.path)

@@ -120,8 +120,8 @@ ExportResult runExport(const ExportRequest& request)
     OutputSink sink;
     const job::Report report = job::run(
         job, open,
-        [&](std::u16string& text) {
-            text = request.text;
+        [&](Selector& selector) {
+            selector.take(request.text);
             return true;
         },
         sink);

@@ -149,12 +149,12 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
 
     Selection selection;
     {
-        std::u16string input;
-        if (!readInput(input)) {
+        Selector selector(request.selection);
+        if (!readInput(selector)) {
             r.outcome = Outcome::InputFailed;
             return r;
         }
-        selection = selectCharacters(input, request.selection);
+        selection = selector.finish();
     }
     r.count = selection.chars.size();
     r.dropped = selection.dropped;

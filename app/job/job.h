@@ -103,8 +103,10 @@ struct Report {
 // Opens the font a request names: openGlyphFont, or a front end's own
 // (the window's font already in memory, a test's fake).
 using FontOpener = std::function<FontOpen(const FontRequest&)>;
-// Gives the input's text; false when it cannot, the front end having said why.
-using InputReader = std::function<bool(std::u16string& text)>;
+// Gives the input's text to the selector, piece by piece as it is read, so
+// that a large input is never held whole; false when it cannot, the front
+// end having said why.
+using InputReader = std::function<bool(Selector& selector)>;
 
 // The font request of a job: the request's font with the selection's width.
 FontRequest fontRequest(const Request& request);

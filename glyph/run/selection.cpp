@@ -5,8 +5,7 @@
 #include "platform/cp936.h"
 
 #include <algorithm>
-#include <bitset>
-#include <memory>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -21,55 +20,112 @@ std::uint16_t codeKey(char16_t c)
 
 Selection selectCharacters(std::u16string_view input, const SelectionRules& rules)
 {
-    Selection s;
-    const bool unique = rules.unique || rules.sorted;
-    // Made only when needed: the window's plain selection uses neither.
-    std::unique_ptr<std::bitset<65536>> taken;
-    std::unique_ptr<std::bitset<0x110000>> reported;
-    const bool takesAscii = rules.halfWidth || rules.withAscii;
-    std::bitset<0x80> leftAscii;
-    if (unique)
-        taken = std::make_unique<std::bitset<65536>>();
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const char16_t unit = input[i];
-        const std::int16_t code = cp936::code(unit);
-        const bool doubleByte = cp936::isDoubleByte(code);
-        if (!doubleByte && unit >= 0x80) {
-            char32_t cp = unit;
-            if (text::isHighSurrogate(unit) && i + 1 < input.size() && text::isLowSurrogate(input[i + 1])) {
-                cp = text::joinSurrogates(unit, input[i + 1]);
-                ++i;
-            }
-            if (!reported)
-                reported = std::make_unique<std::bitset<0x110000>>();
-            if (!reported->test(cp)) {
-                reported->set(cp);
-                s.unencodable.push_back(cp);
-            }
-            continue;
-        }
-        const bool ascii = unit >= 0x20 && unit <= 0x7E;
-        const bool wanted = rules.halfWidth ? ascii : doubleByte || (rules.withAscii && ascii);
-        if (!wanted) {
-            if (ascii && !takesAscii && unit != u' ' && !leftAscii.test(unit)) {
-                leftAscii.set(unit);
-                s.leftAscii.push_back(unit);
-            }
-            continue;
-        }
-        if (unique) {
-            if (taken->test(unit))
-                continue;
-            taken->set(unit);
-        }
-        if (s.chars.size() < rules.limit)
-            s.chars.push_back(unit);
-        else
-            ++s.dropped;
+    Selector s(rules);
+    s.take(input);
+    return s.finish();
+}
+
+Selector::Selector(const SelectionRules& rules)
+    : m_rules(rules)
+{
+    if (rules.unique || rules.sorted)
+        m_taken.emplace();
+}
+
+Selector::Selector(const Selector& other)
+    : m_rules(other.m_rules)
+    , m_s(other.m_s)
+    , m_taken(other.m_taken)
+    , m_reported(other.m_reported ? std::make_unique<std::bitset<0x110000>>(*other.m_reported) : nullptr)
+    , m_leftAscii(other.m_leftAscii)
+    , m_high(other.m_high)
+{
+}
+
+Selector& Selector::operator=(const Selector& other)
+{
+    if (this != &other)
+        *this = Selector(other);
+    return *this;
+}
+
+Selector::~Selector() = default;
+
+void Selector::unencodable(char32_t cp)
+{
+    if (!m_reported)
+        m_reported = std::make_unique<std::bitset<0x110000>>();
+    if (!m_reported->test(cp)) {
+        m_reported->set(cp);
+        m_s.unencodable.push_back(cp);
     }
-    if (rules.sorted && rules.unicodeOrder)
+}
+
+void Selector::unit(char16_t unit)
+{
+    const std::int16_t code = cp936::code(unit);
+    const bool doubleByte = cp936::isDoubleByte(code);
+    if (!doubleByte && unit >= 0x80) {
+        unencodable(unit);
+        return;
+    }
+    const bool ascii = unit >= 0x20 && unit <= 0x7E;
+    const bool wanted = m_rules.halfWidth ? ascii : doubleByte || (m_rules.withAscii && ascii);
+    if (!wanted) {
+        const bool takesAscii = m_rules.halfWidth || m_rules.withAscii;
+        if (ascii && !takesAscii && unit != u' ' && !m_leftAscii.test(unit)) {
+            m_leftAscii.set(unit);
+            m_s.leftAscii.push_back(unit);
+        }
+        return;
+    }
+    if (m_taken) {
+        if (m_taken->test(unit))
+            return;
+        m_taken->set(unit);
+    }
+    if (m_s.chars.size() < m_rules.limit)
+        m_s.chars.push_back(unit);
+    else
+        ++m_s.dropped;
+}
+
+void Selector::take(std::u16string_view piece)
+{
+    std::size_t i = 0;
+    if (m_high != 0) {
+        const char16_t high = std::exchange(m_high, 0);
+        if (!piece.empty() && text::isLowSurrogate(piece[0])) {
+            unencodable(text::joinSurrogates(high, piece[0]));
+            i = 1;
+        } else {
+            unencodable(high);
+        }
+    }
+    for (; i < piece.size(); ++i) {
+        const char16_t u = piece[i];
+        if (!text::isHighSurrogate(u)) {
+            unit(u);
+        } else if (i + 1 == piece.size()) {
+            m_high = u;
+        } else if (text::isLowSurrogate(piece[i + 1])) {
+            unencodable(text::joinSurrogates(u, piece[i + 1]));
+            ++i;
+        } else {
+            unencodable(u);
+        }
+    }
+}
+
+Selection Selector::finish()
+{
+    if (m_high != 0)
+        unencodable(std::exchange(m_high, 0));
+    Selection s = std::move(m_s);
+    m_s = Selection();
+    if (m_rules.sorted && m_rules.unicodeOrder)
         std::sort(s.chars.begin(), s.chars.end());
-    else if (rules.sorted)
+    else if (m_rules.sorted)
         std::sort(
             s.chars.begin(), s.chars.end(), [](char16_t a, char16_t b) { return codeKey(a) < codeKey(b); });
     return s;

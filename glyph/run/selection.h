@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <bitset>
 #include <cstddef>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,5 +43,36 @@ struct Selection {
 /// The characters of the input that the rules take. Without any rule it is
 /// exactly the window's selection: every unit that code page 936 writes as two bytes.
 Selection selectCharacters(std::u16string_view input, const SelectionRules& rules);
+
+/// selectCharacters over an input given piece by piece, holding no more than
+/// the selection: past the limit characters are only counted. A copy goes on
+/// from the same point, so that a reader can try two readings of its bytes.
+class Selector {
+public:
+    /// A selection of nothing yet, by these rules.
+    explicit Selector(const SelectionRules& rules);
+    Selector(const Selector& other);
+    Selector& operator=(const Selector& other);
+    Selector(Selector&&) noexcept = default;
+    Selector& operator=(Selector&&) noexcept = default;
+    ~Selector();
+
+    /// Takes the next piece of the input; a surrogate pair cut between two pieces is joined.
+    void take(std::u16string_view piece);
+    /// The selection of everything taken, sorted when the rules say so.
+    Selection finish();
+
+private:
+    void unit(char16_t unit);
+    void unencodable(char32_t cp);
+
+    SelectionRules m_rules;
+    Selection m_s;
+    // Made only when needed: the window's plain selection uses neither.
+    std::optional<std::bitset<65536>> m_taken;
+    std::unique_ptr<std::bitset<0x110000>> m_reported;
+    std::bitset<0x80> m_leftAscii;
+    char16_t m_high = 0; // a high surrogate that ended the last piece
+};
 
 } // namespace quorvel

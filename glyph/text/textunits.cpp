@@ -102,9 +102,8 @@ std::string toUtf8(std::u16string_view s)
     return out;
 }
 
-Utf16Result fromUtf8(std::string_view bytes)
+long long appendUtf8(std::string_view bytes, std::u16string& text)
 {
-    Utf16Result r;
     // Written in place, with no check per unit, then cut to what was written
     // (also where a bad byte stops it). Room for one unit per byte that is no
     // continuation byte, and a second for each four-byte lead: never fewer
@@ -114,12 +113,12 @@ Utf16Result fromUtf8(std::string_view bytes)
         const auto b = static_cast<unsigned char>(c);
         room += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
     }
-    r.text.resize(room);
-    char16_t* out = r.text.data();
+    const std::size_t start = text.size();
+    text.resize(start + room);
+    char16_t* out = text.data() + start;
     const auto stop = [&](std::size_t at) {
-        r.errorOffset = static_cast<long long>(at);
-        r.text.resize(static_cast<std::size_t>(out - r.text.data()));
-        return r;
+        text.resize(static_cast<std::size_t>(out - text.data()));
+        return static_cast<long long>(at);
     };
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
@@ -155,7 +154,14 @@ Utf16Result fromUtf8(std::string_view bytes)
         out = writeCharacter(out, cp);
         i += static_cast<std::size_t>(len);
     }
-    r.text.resize(static_cast<std::size_t>(out - r.text.data()));
+    stop(n);
+    return -1;
+}
+
+Utf16Result fromUtf8(std::string_view bytes)
+{
+    Utf16Result r;
+    r.errorOffset = appendUtf8(bytes, r.text);
     return r;
 }
 

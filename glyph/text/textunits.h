@@ -78,4 +78,8 @@ struct Utf16Result {
 /// UTF-8 bytes as UTF-16; stops at the first malformed sequence.
 Utf16Result fromUtf8(std::string_view bytes);
 
+/// Appends UTF-8 bytes to text as UTF-16, up to the first malformed sequence;
+/// returns that sequence's offset, or -1 when all of the bytes are UTF-8.
+long long appendUtf8(std::string_view bytes, std::u16string& text);
+
 } // namespace quorvel::text

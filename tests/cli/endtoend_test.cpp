@@ -312,9 +312,11 @@ TEST_F(CliEndToEnd, FailedWriteIsAnError)
     EXPECT_EQ(named.err, "quorvel-cli: cannot write /dev/full: No space left on device\n");
 }
 
-// Under a memory limit an input too large to hold is exit 1 with a message,
-// and an --output in the making is removed.
-TEST_F(CliEndToEnd, OutOfMemoryIsAnError)
+// Under a memory limit a large input is read in pieces, past the limit of
+// characters only counted; a C source, whose literals are had from all of it,
+// too large to hold is exit 1 with a message, and an --output in the making
+// is removed.
+TEST_F(CliEndToEnd, LargeInputUnderAMemoryLimit)
 {
     TempDir dir;
     std::string big;
@@ -322,9 +324,21 @@ TEST_F(CliEndToEnd, OutOfMemoryIsAnError)
         big += "汉";
     const std::string input = dir.write("big.txt", big).string();
     const std::string out = (dir / "out.bin").string();
-    const ChildResult r = runChild("/bin/sh",
-        { "-c", "ulimit -v 20000 && exec \"$0\" --font \"$1\" --format bin --input \"$2\" --output \"$3\"",
-            kCli, s_font, input, out });
+    const auto limited = [&](const std::string& option) {
+        return runChild("/bin/sh",
+            { "-c",
+                "ulimit -v 20000 && exec \"$0\" --font \"$1\" --format bin $4 --input \"$2\" --output \"$3\"",
+                kCli, s_font, input, out, option });
+    };
+    const ChildResult flat = limited("");
+    EXPECT_EQ(flat.status, 0) << flat.err;
+    EXPECT_EQ(flat.err,
+        "quorvel-cli: only the first 32,767 double-byte characters were converted; 9,967,233 more were left "
+        "out\n");
+    EXPECT_EQ(fs::file_size(out), 32767u * 32);
+    fs::remove(out);
+
+    const ChildResult r = limited("--strings-only");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "quorvel-cli: out of memory\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

@@ -205,6 +205,9 @@ struct CliRun : ::testing::Test {
     bool inputRead = false;
     std::string stdinBytes;
     std::string stdinError;
+    // With a size, the inputs are read in pieces of that many bytes (a read
+    // error after the first piece), else whole.
+    std::size_t pieceSize = 0;
     FontOpen fontResult { patternFont() };
 
     Environment env()
@@ -229,6 +232,22 @@ struct CliRun : ::testing::Test {
             }
             return f->second;
         };
+        if (pieceSize != 0)
+            e.streamInput = [this](const std::optional<std::filesystem::path>& file,
+                                const std::function<bool(std::string_view)>& take) -> std::string {
+                inputRead = inputRead || !file;
+                const auto f = file ? files.find(file->string()) : files.end();
+                if (file && f == files.end())
+                    return "No such file or directory";
+                const std::string_view bytes = file ? f->second : stdinBytes;
+                for (std::size_t at = 0; at < bytes.size(); at += pieceSize) {
+                    if (!take(bytes.substr(at, pieceSize)))
+                        return {};
+                    if (!file && !stdinError.empty())
+                        return stdinError;
+                }
+                return file ? std::string() : stdinError;
+            };
         e.writeFile = [this](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
             error = writeError;
             if (error.empty())
@@ -289,10 +308,13 @@ TEST_F(CliRun, TextArgumentsOrStandardInput)
         "DB    0D7H,0D6H,0BAH,0BAH ;汉字内码表(高位在前,低位在后)\r\n;     字        汉        ;汉字字符");
 
     stdinError = "Input/output error";
-    const Outcome failed = run({});
-    EXPECT_EQ(failed.status, 1);
-    EXPECT_EQ(failed.out, "");
-    EXPECT_EQ(failed.err, "quorvel-cli: cannot read standard input: Input/output error\n");
+    for (const std::size_t piece : { 0, 2 }) { // whole, or failing after the first piece
+        pieceSize = piece;
+        const Outcome failed = run({});
+        EXPECT_EQ(failed.status, 1);
+        EXPECT_EQ(failed.out, "");
+        EXPECT_EQ(failed.err, "quorvel-cli: cannot read standard input: Input/output error\n");
+    }
 }
 
 TEST_F(CliRun, BadUtf8NamesTheOffset)
@@ -310,12 +332,17 @@ TEST_F(CliRun, BadUtf8NamesTheOffset)
     };
     for (const Case& c : cases) {
         stdinBytes = c.bytes;
-        const Outcome in = run({ "--input-encoding", "utf-8" });
-        EXPECT_EQ(in.status, 1);
-        EXPECT_EQ(in.out, "");
-        EXPECT_EQ(in.err,
-            "quorvel-cli: standard input is not valid UTF-8: bad byte at offset " + std::to_string(c.offset)
-                + "\n");
+        for (const std::size_t piece : { 0, 1, 2, 3 }) {
+            pieceSize = piece;
+            const Outcome in = run({ "--input-encoding", "utf-8" });
+            EXPECT_EQ(in.status, 1);
+            EXPECT_EQ(in.out, "");
+            EXPECT_EQ(in.err,
+                "quorvel-cli: standard input is not valid UTF-8: bad byte at offset "
+                    + std::to_string(c.offset) + "\n")
+                << "in pieces of " << piece;
+        }
+        pieceSize = 0;
         const Outcome args = run({ c.bytes });
         EXPECT_EQ(args.status, 1);
         EXPECT_EQ(args.out, "");
@@ -336,6 +363,9 @@ TEST_F(CliRun, InputFilesInUtf8AndGbk)
         { "bad.c", "\xba\xba\n\xff" },
         { "cut.c", "ab\xba" }, // a lead byte at the end
         { "ascii.h", "int x;" },
+        { "late.txt", "\xc3\xa9\xd7\xd6" }, // UTF-8 (é) until its third byte; GBK 茅字 throughout
+        { "utf8.txt", "丁 汉" }, // not GBK from its third byte
+        { "neither.txt", "丁 \xff" },
     };
     stdinBytes = "\xd7\xd6"; // 字 in GBK
     struct Case {
@@ -357,25 +387,31 @@ TEST_F(CliRun, InputFilesInUtf8AndGbk)
         {{"--input", "gbk.c", "--input-encoding", "utf-8"}, u"", "quorvel-cli: gbk.c is not valid UTF-8: bad byte at offset 0\n", 1},
         {{"--input", "bad.c"},                             u"", "quorvel-cli: bad.c is neither UTF-8 (bad byte at offset 0) nor GBK (bad byte at offset 3)\n", 1},
         {{"--input", "cut.c"},                             u"", "quorvel-cli: cut.c is neither UTF-8 (bad byte at offset 2) nor GBK (bad byte at offset 2)\n", 1},
+        {{"--input", "late.txt"},                          u"茅字", "quorvel-cli: late.txt is not UTF-8: read as GBK (code page 936)\n"},
+        {{"--input", "utf8.txt", "--input", "late.txt"},   u"丁汉茅字", "quorvel-cli: late.txt is not UTF-8: read as GBK (code page 936)\n"},
+        {{"--input", "neither.txt"},                       u"", "quorvel-cli: neither.txt is neither UTF-8 (bad byte at offset 4) nor GBK (bad byte at offset 2)\n", 1},
         {{"--input", "missing.c"},                         u"", "quorvel-cli: cannot read missing.c: No such file or directory\n", 1},
         {{"--input", "ui.c", "--input-encoding", "latin1"}, u"", "unknown input encoding 'latin1' (auto, utf-8 or gbk)", 2},
         {{"--input", ""},                                  u"", "option '--input' needs a file name", 2},
     };
     // clang-format on
-    for (const Case& c : cases) {
-        SCOPED_TRACE(shown(c.args));
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), { "--panel", "codes" });
-        const Outcome r = run(args);
-        EXPECT_EQ(r.status, c.status);
-        if (c.status != 0) {
-            EXPECT_EQ(r.out, "");
-            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-            continue;
+    // Read whole, and in pieces that cut every character.
+    for (const std::size_t piece : { 0, 1, 2, 3, 5 })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(shown(c.args) + " in pieces of " + std::to_string(piece));
+            pieceSize = piece;
+            std::vector<std::string> args = c.args;
+            args.insert(args.begin(), { "--panel", "codes" });
+            const Outcome r = run(args);
+            EXPECT_EQ(r.status, c.status);
+            if (c.status != 0) {
+                EXPECT_EQ(r.out, "");
+                EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+                continue;
+            }
+            EXPECT_EQ(r.out, test::codeListOf(c.chars));
+            EXPECT_EQ(r.err, c.err);
         }
-        EXPECT_EQ(r.out, test::codeListOf(c.chars));
-        EXPECT_EQ(r.err, c.err);
-    }
 }
 
 // --output: the whole output handed to the writer at once; a failed write is exit 1.

@@ -46,9 +46,9 @@ struct Fixture {
                     f.message = "no such font";
                 return f;
             },
-            [this](std::u16string& text) {
+            [this](Selector& selector) {
                 inputAsked = true;
-                text = input;
+                selector.take(input);
                 return true;
             },
             sink);

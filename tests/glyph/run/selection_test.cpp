@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/selection.h"
 
-#include "glyph/write/format.h"
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/format.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,39 @@ TEST(Selection, Rules)
         EXPECT_EQ(s.chars, c.chars);
         EXPECT_EQ(s.dropped, c.dropped);
         EXPECT_EQ(s.unencodable, c.unencodable);
+        // Taken in two pieces, cut anywhere (a surrogate pair too), the selection is the same.
+        for (std::size_t cut = 0; cut <= c.input.size(); ++cut) {
+            Selector pieces(c.rules);
+            pieces.take(std::u16string_view(c.input).substr(0, cut));
+            pieces.take(std::u16string_view(c.input).substr(cut));
+            const Selection p = pieces.finish();
+            EXPECT_EQ(p.chars, c.chars) << "cut at " << cut;
+            EXPECT_EQ(p.dropped, c.dropped) << "cut at " << cut;
+            EXPECT_EQ(p.unencodable, c.unencodable) << "cut at " << cut;
+        }
     }
+}
+
+// A copy goes on from where it was made, apart from the selector it was copied from.
+TEST(Selection, SelectorCopiesGoTheirOwnWay)
+{
+    SelectionRules rules;
+    rules.unique = true;
+    rules.limit = 3;
+    Selector first(rules);
+    first.take(u"汉字\xd83d");
+    Selector second = first;
+    first.take(u"\xde00汉啊丂");
+    second.take(u"x字丂啊");
+    const Selection a = first.finish();
+    const Selection b = second.finish();
+    EXPECT_EQ(a.chars, u"汉字啊");
+    EXPECT_EQ(a.dropped, 1u);
+    EXPECT_EQ(a.unencodable, std::vector<char32_t> { 0x1F600 });
+    EXPECT_EQ(b.chars, u"汉字丂");
+    EXPECT_EQ(b.dropped, 1u);
+    EXPECT_EQ(b.unencodable, std::vector<char32_t> { 0xD83D });
+    EXPECT_EQ(b.leftAscii, u"x");
 }
 
 TEST(Selection, TheWindowsLimit)

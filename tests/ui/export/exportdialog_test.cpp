@@ -294,8 +294,8 @@ private slots:
         OutputSink sink;
         const job::Report report = job::run(
             request, openGlyphFont,
-            [&](std::u16string& input) {
-                input = text.toStdU16String();
+            [&](Selector& selector) {
+                selector.take(text.toStdU16String());
                 return true;
             },
             sink);

@@ -1,0 +1,213 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// quorvel-cli's input: the TEXT words and the --input files (or standard
+// input), each file read piece by piece and decoded as it comes, so that
+// only the selection is held, however large the input.
+#include "app/cli/cliinput.h"
+
+#include "glyph/text/cliterals.h"
+#include "glyph/text/piecedecoder.h"
+#include "glyph/text/textunits.h"
+
+#include <optional>
+#include <utility>
+
+namespace quorvel::cli {
+namespace {
+
+std::string badByte(long long offset)
+{
+    return "bad byte at offset " + std::to_string(offset);
+}
+
+// One input's bytes as text under --input-encoding: UTF-8 (a leading
+// byte-order mark dropped) or code page 936, or with auto UTF-8 when all of
+// it is that, else GBK. Auto decodes both ways as the bytes come; from the
+// first piece where the two readings differ, the GBK one goes into a copy of
+// the text taken so far, which takes over if the UTF-8 one fails, and is
+// dropped once it fails itself.
+template <class Text> class EncodedReading {
+public:
+    EncodedReading(InputEncoding encoding, Text& text)
+        : m_encoding(encoding)
+        , m_text(text)
+        , m_utf8Holds(encoding != InputEncoding::Gbk)
+        , m_gbkHolds(encoding != InputEncoding::Utf8)
+    {
+    }
+
+    // Takes the next piece of the bytes; false once neither reading holds,
+    // when the rest need not be read.
+    bool piece(std::string_view bytes)
+    {
+        const bool utf8Held = m_utf8Holds;
+        if (m_utf8Holds)
+            m_utf8Holds = m_utf8.decode(bytes, m_utf8Text);
+        if (m_gbkHolds)
+            m_gbkHolds = m_gbk.decode(bytes, m_gbkText);
+        take(utf8Held);
+        return m_utf8Holds || m_gbkHolds;
+    }
+
+    // At the end of the bytes: false when neither reading held to it.
+    bool finish()
+    {
+        const bool utf8Held = m_utf8Holds;
+        m_utf8Holds = m_utf8Holds && m_utf8.finish();
+        m_gbkHolds = m_gbkHolds && m_gbk.finish();
+        m_utf8Text.clear();
+        m_gbkText.clear();
+        take(utf8Held);
+        m_asGbk.reset();
+        return m_utf8Holds || m_gbkHolds;
+    }
+
+    // True when auto found the bytes not UTF-8 but GBK.
+    bool readAsGbk() const { return m_encoding == InputEncoding::Auto && !m_utf8Holds && m_gbkHolds; }
+
+    // Why the bytes are not in the encoding, naming the input.
+    std::string error(const std::string& name) const
+    {
+        const std::string utf8 = badByte(m_utf8.errorOffset());
+        const std::string gbk = badByte(m_gbk.errorOffset());
+        switch (m_encoding) {
+        case InputEncoding::Utf8:
+            return name + " is not valid UTF-8: " + utf8;
+        case InputEncoding::Gbk:
+            return name + " is not valid GBK: " + gbk;
+        case InputEncoding::Auto:
+            break;
+        }
+        return name + " is neither UTF-8 (" + utf8 + ") nor GBK (" + gbk + ")";
+    }
+
+private:
+    // The piece's text into the reading that holds; utf8Held says whether
+    // the UTF-8 one held before the piece.
+    void take(bool utf8Held)
+    {
+        if (m_utf8Holds && m_gbkHolds) {
+            if (!m_asGbk && m_utf8Text == m_gbkText) {
+                m_text.take(m_utf8Text);
+                return;
+            }
+            if (!m_asGbk)
+                m_asGbk.emplace(m_text);
+            m_text.take(m_utf8Text);
+            m_asGbk->take(m_gbkText);
+        } else if (m_utf8Holds) {
+            m_asGbk.reset();
+            m_text.take(m_utf8Text);
+        } else if (m_gbkHolds) {
+            if (utf8Held && m_asGbk) {
+                m_text = std::move(*m_asGbk);
+                m_asGbk.reset();
+            }
+            m_text.take(m_gbkText);
+        }
+    }
+
+    InputEncoding m_encoding;
+    Text& m_text;
+    bool m_utf8Holds;
+    bool m_gbkHolds;
+    text::PieceDecoder m_utf8 { text::ByteEncoding::Utf8 };
+    text::PieceDecoder m_gbk { text::ByteEncoding::Gbk };
+    std::u16string m_utf8Text; // the last piece's text in each reading
+    std::u16string m_gbkText;
+    std::optional<Text> m_asGbk; // auto's GBK reading, once it differs from the UTF-8 one
+};
+
+// A C source for --strings-only, whose literals can only be had from all of it.
+struct Source {
+    std::u16string text;
+    void take(std::u16string_view piece) { text.append(piece); }
+};
+
+std::string shownName(const std::string& name)
+{
+    return name == "-" ? "standard input" : name;
+}
+
+// Reads the input named ("-" for standard input) piece by piece into take;
+// the system's reason on failure.
+std::string readBytes(
+    const Environment& env, const std::string& name, const std::function<bool(std::string_view)>& take)
+{
+    const bool standardInput = name == "-";
+    if (env.streamInput)
+        return env.streamInput(
+            standardInput ? std::nullopt : std::optional(env.pathFromArgument(name)), take);
+    std::string error;
+    const std::string bytes
+        = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
+    if (error.empty())
+        take(bytes);
+    return error;
+}
+
+// One input read into text; false with the message and status in r.
+template <class Text>
+bool readInput(
+    const Options& options, const Environment& env, const std::string& name, Text& text, Outcome& r)
+{
+    const std::string shown = shownName(name);
+    EncodedReading<Text> reading(options.inputEncoding, text);
+    const std::string error
+        = readBytes(env, name, [&reading](std::string_view piece) { return reading.piece(piece); });
+    if (!error.empty()) {
+        r.err += note("cannot read " + shown + ": " + error);
+        r.status = 1;
+        return false;
+    }
+    if (!reading.finish()) {
+        r.err += note(reading.error(shown));
+        r.status = 1;
+        return false;
+    }
+    if (reading.readAsGbk())
+        r.err += note(shown + " is not UTF-8: read as GBK (code page 936)");
+    return true;
+}
+
+} // namespace
+
+std::string note(std::string_view message)
+{
+    return std::string(kProgramName) + ": " + std::string(message) + "\n";
+}
+
+bool gatherInput(const Options& options, const Environment& env, Selector& selector, Outcome& r)
+{
+    if (options.text) {
+        const text::Utf16Result words = text::fromUtf8(*options.text);
+        if (words.errorOffset >= 0) {
+            r.err += note("the TEXT arguments are not valid UTF-8: " + badByte(words.errorOffset));
+            r.status = 1;
+            return false;
+        }
+        selector.take(words.text);
+    }
+    std::vector<std::string> inputs = options.inputs;
+    if (inputs.empty() && !options.text)
+        inputs.emplace_back("-");
+    for (const std::string& name : inputs) {
+        if (!options.stringsOnly) {
+            if (!readInput(options, env, name, selector, r))
+                return false;
+            continue;
+        }
+        Source source;
+        if (!readInput(options, env, name, source, r))
+            return false;
+        const text::Literals literals = text::stringLiterals(source.text);
+        if (!literals.error.empty()) {
+            r.err += note(shownName(name) + ": " + literals.error);
+            r.status = 1;
+            return false;
+        }
+        selector.take(literals.text);
+    }
+    return true;
+}
+
+} // namespace quorvel::cli

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/text/piecedecoder.h"
+
+#include "glyph/text/textunits.h"
+#include "platform/cp936.h"
+
+#include <algorithm>
+
+namespace quorvel::text {
+namespace {
+
+// The length of the UTF-8 sequence that this byte leads, or 0 for a byte that
+// leads none (ASCII, a continuation byte, or one never in UTF-8).
+std::size_t utf8Length(unsigned char b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return 2;
+    if (b >= 0xE0 && b <= 0xEF)
+        return 3;
+    if (b >= 0xF0 && b <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// How many of the bytes come before a UTF-8 sequence that their end cuts:
+// the last lead byte among the last three, when its sequence runs past the end.
+std::size_t utf8Whole(std::string_view bytes)
+{
+    const std::size_t n = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= n; ++back) {
+        const auto b = static_cast<unsigned char>(bytes[n - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        return utf8Length(b) > back ? n - back : n;
+    }
+    return n;
+}
+
+} // namespace
+
+PieceDecoder::PieceDecoder(ByteEncoding encoding)
+    : m_encoding(encoding)
+{
+}
+
+bool PieceDecoder::decode(std::string_view piece, std::u16string& out)
+{
+    out.clear();
+    if (failed())
+        return false;
+    // A character cut by the last piece's end, completed by this one's first bytes.
+    if (!m_carry.empty()) {
+        const std::size_t length
+            = m_encoding == ByteEncoding::Utf8 ? utf8Length(static_cast<unsigned char>(m_carry[0])) : 2;
+        const std::size_t more = std::min(length - m_carry.size(), piece.size());
+        m_carry.append(piece.substr(0, more));
+        piece.remove_prefix(more);
+        if (m_carry.size() < length)
+            return true;
+        if (const long long bad = append(m_carry, out); bad >= 0)
+            return fail(bad);
+        m_done += static_cast<long long>(length);
+        m_carry.clear();
+    }
+    const std::size_t whole = m_encoding == ByteEncoding::Utf8 ? utf8Whole(piece) : piece.size();
+    long long bad = append(piece.substr(0, whole), out);
+    std::size_t done = whole;
+    // A lead byte at the end waits for its trail byte.
+    if (m_encoding == ByteEncoding::Gbk && bad >= 0 && bad == static_cast<long long>(piece.size()) - 1
+        && cp936::isLeadByte(static_cast<unsigned char>(piece.back()))) {
+        bad = -1;
+        done = piece.size() - 1;
+    }
+    if (bad >= 0)
+        return fail(bad);
+    m_done += static_cast<long long>(done);
+    m_carry.assign(piece.substr(done));
+    return true;
+}
+
+long long PieceDecoder::append(std::string_view bytes, std::u16string& out)
+{
+    const std::size_t start = out.size();
+    const long long bad
+        = m_encoding == ByteEncoding::Utf8 ? appendUtf8(bytes, out) : cp936::appendDecoded(bytes, out);
+    if (m_encoding == ByteEncoding::Utf8 && m_atStart && out.size() > start) {
+        m_atStart = false;
+        if (out[start] == u'\uFEFF')
+            out.erase(start, 1);
+    }
+    return bad;
+}
+
+bool PieceDecoder::fail(long long bad)
+{
+    m_error = m_done + bad;
+    m_carry.clear();
+    return false;
+}
+
+bool PieceDecoder::finish()
+{
+    if (!failed() && !m_carry.empty())
+        m_error = m_done;
+    m_carry.clear();
+    return !failed();
+}
+
+} // namespace quorvel::text
