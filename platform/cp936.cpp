@@ -28,6 +28,11 @@ constexpr std::array<std::uint16_t, 65536> kByUnit = reversed();
 
 } // namespace
 
+const std::array<std::uint16_t, 65536>& unitCodes()
+{
+    return byUnit();
+}
+
 std::int16_t code(char16_t unit)
 {
     if (unit < 0x80)
@@ -66,29 +71,36 @@ std::string encode(std::u16string_view text)
 
 long long appendDecoded(std::string_view bytes, std::u16string& text)
 {
-    text.reserve(text.size() + bytes.size());
+    // Written in place, a unit a byte at most, then cut to what was written.
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size());
+    char16_t* out = text.data() + start;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
+    long long bad = -1;
     for (std::size_t i = 0; i < n;) {
         const unsigned b = p[i];
         if (b < 0x80) {
-            text.push_back(static_cast<char16_t>(b));
+            *out++ = static_cast<char16_t>(b);
             ++i;
             continue;
         }
         if (b == 0x80) {
-            text.push_back(u'\u20AC');
+            *out++ = u'\u20AC';
             ++i;
             continue;
         }
         const char16_t c
             = isLeadByte(b) && i + 1 < n ? character(static_cast<std::uint16_t>(b << 8 | p[i + 1])) : 0;
-        if (c == 0)
-            return static_cast<long long>(i);
-        text.push_back(c);
+        if (c == 0) {
+            bad = static_cast<long long>(i);
+            break;
+        }
+        *out++ = c;
         i += 2;
     }
-    return -1;
+    text.resize(static_cast<std::size_t>(out - text.data()));
+    return bad;
 }
 
 Decoded decode(std::string_view bytes)

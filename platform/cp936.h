@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,6 +34,17 @@ constexpr bool isLeadByte(unsigned byte)
 constexpr bool isTrailByte(unsigned byte)
 {
     return byte >= kTrailFirst && byte <= kTrailLast && byte != 0x7F;
+}
+
+/// The double-byte code of every UTF-16 unit (lead byte in the high 8 bits), 0 where it has none.
+const std::array<std::uint16_t, 65536>& unitCodes();
+
+/// True when code page 936 writes the unit as two bytes: code(unit) is a
+/// double-byte code. Inline with the table from unitCodes(), for a loop over
+/// every unit of a large input.
+inline bool isDoubleByteUnit(char16_t unit, const std::array<std::uint16_t, 65536>& codes)
+{
+    return unit >= 0x80 && unit != u'\u20AC' && codes[unit] != 0;
 }
 
 /// True when the code is a double-byte one (lead byte 0x81 or above).

@@ -19,12 +19,16 @@ std::string badByte(long long offset)
     return "bad byte at offset " + std::to_string(offset);
 }
 
+// Bytes of an input that auto keeps, as they are, before it reads them as GBK too.
+constexpr std::size_t kKeptAtMost = std::size_t(1) << 20;
+
 // One input's bytes as text under --input-encoding: UTF-8 (a leading
 // byte-order mark dropped) or code page 936, or with auto UTF-8 when all of
-// it is that, else GBK. Auto decodes both ways as the bytes come; from the
-// first piece where the two readings differ, the GBK one goes into a copy of
-// the text taken so far, which takes over if the UTF-8 one fails, and is
-// dropped once it fails itself.
+// it is that, else GBK. Auto takes the UTF-8 reading as the bytes come, and
+// keeps the GBK one only while it may be needed: the first bytes as they are,
+// with a copy of the text from before the input; past kKeptAtMost, the GBK
+// reading of them and of the rest in that copy, until it fails. When the
+// UTF-8 reading fails, the GBK one takes its place.
 template <class Text> class EncodedReading {
 public:
     EncodedReading(InputEncoding encoding, Text& text)
@@ -33,31 +37,43 @@ public:
         , m_utf8Holds(encoding != InputEncoding::Gbk)
         , m_gbkHolds(encoding != InputEncoding::Utf8)
     {
+        if (encoding == InputEncoding::Auto)
+            m_before.emplace(text);
     }
 
     // Takes the next piece of the bytes; false once neither reading holds,
     // when the rest need not be read.
     bool piece(std::string_view bytes)
     {
-        const bool utf8Held = m_utf8Holds;
+        if (m_before) {
+            m_kept.append(bytes);
+            m_utf8Holds = m_utf8.decode(bytes, m_utf8Text);
+            if (m_utf8Holds)
+                m_text.take(m_utf8Text);
+            if (!m_utf8Holds || m_kept.size() >= kKeptAtMost)
+                readKeptAsGbk();
+            return m_utf8Holds || m_gbkHolds;
+        }
         if (m_utf8Holds)
             m_utf8Holds = m_utf8.decode(bytes, m_utf8Text);
         if (m_gbkHolds)
             m_gbkHolds = m_gbk.decode(bytes, m_gbkText);
-        take(utf8Held);
+        takeBoth();
         return m_utf8Holds || m_gbkHolds;
     }
 
     // At the end of the bytes: false when neither reading held to it.
     bool finish()
     {
-        const bool utf8Held = m_utf8Holds;
         m_utf8Holds = m_utf8Holds && m_utf8.finish();
+        if (m_before && m_utf8Holds)
+            return true;
+        if (m_before)
+            readKeptAsGbk();
         m_gbkHolds = m_gbkHolds && m_gbk.finish();
         m_utf8Text.clear();
         m_gbkText.clear();
-        take(utf8Held);
-        m_asGbk.reset();
+        takeBoth();
         return m_utf8Holds || m_gbkHolds;
     }
 
@@ -81,28 +97,35 @@ public:
     }
 
 private:
-    // The piece's text into the reading that holds; utf8Held says whether
-    // the UTF-8 one held before the piece.
-    void take(bool utf8Held)
+    // Auto's kept bytes read as GBK onto the text from before the input: in
+    // place of the UTF-8 reading once that has failed, else beside it.
+    void readKeptAsGbk()
     {
-        if (m_utf8Holds && m_gbkHolds) {
-            if (!m_asGbk && m_utf8Text == m_gbkText) {
-                m_text.take(m_utf8Text);
-                return;
-            }
-            if (!m_asGbk)
-                m_asGbk.emplace(m_text);
+        Text asGbk = std::move(*m_before);
+        m_before.reset();
+        m_gbkHolds = m_gbk.decode(m_kept, m_gbkText);
+        std::string().swap(m_kept);
+        asGbk.take(m_gbkText);
+        if (!m_utf8Holds)
+            m_text = std::move(asGbk);
+        else if (m_gbkHolds)
+            m_asGbk.emplace(std::move(asGbk));
+    }
+
+    // The last piece's text into the readings that hold: the text is the
+    // UTF-8 reading while that holds, else the GBK one, which auto has beside
+    // it until then.
+    void takeBoth()
+    {
+        if (m_utf8Holds)
             m_text.take(m_utf8Text);
-            m_asGbk->take(m_gbkText);
-        } else if (m_utf8Holds) {
+        if (m_gbkHolds)
+            (m_asGbk ? *m_asGbk : m_text).take(m_gbkText);
+        if (!m_gbkHolds)
             m_asGbk.reset();
-            m_text.take(m_utf8Text);
-        } else if (m_gbkHolds) {
-            if (utf8Held && m_asGbk) {
-                m_text = std::move(*m_asGbk);
-                m_asGbk.reset();
-            }
-            m_text.take(m_gbkText);
+        if (!m_utf8Holds && m_asGbk) {
+            m_text = std::move(*m_asGbk);
+            m_asGbk.reset();
         }
     }
 
@@ -114,7 +137,9 @@ private:
     text::PieceDecoder m_gbk { text::ByteEncoding::Gbk };
     std::u16string m_utf8Text; // the last piece's text in each reading
     std::u16string m_gbkText;
-    std::optional<Text> m_asGbk; // auto's GBK reading, once it differs from the UTF-8 one
+    std::optional<Text> m_before; // auto: the text before the input, while its bytes are kept
+    std::string m_kept;
+    std::optional<Text> m_asGbk; // auto: the GBK reading beside the UTF-8 one
 };
 
 // A C source for --strings-only, whose literals can only be had from all of it.

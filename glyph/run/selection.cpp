@@ -61,10 +61,8 @@ void Selector::unencodable(char32_t cp)
     }
 }
 
-void Selector::unit(char16_t unit)
+void Selector::unit(char16_t unit, bool doubleByte)
 {
-    const std::int16_t code = cp936::code(unit);
-    const bool doubleByte = cp936::isDoubleByte(code);
     if (!doubleByte && unit >= 0x80) {
         unencodable(unit);
         return;
@@ -102,10 +100,11 @@ void Selector::take(std::u16string_view piece)
             unencodable(high);
         }
     }
+    const auto& codes = cp936::unitCodes();
     for (; i < piece.size(); ++i) {
         const char16_t u = piece[i];
         if (!text::isHighSurrogate(u)) {
-            unit(u);
+            unit(u, cp936::isDoubleByteUnit(u, codes));
         } else if (i + 1 == piece.size()) {
             m_high = u;
         } else if (text::isLowSurrogate(piece[i + 1])) {

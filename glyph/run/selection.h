@@ -63,7 +63,7 @@ public:
     Selection finish();
 
 private:
-    void unit(char16_t unit);
+    void unit(char16_t unit, bool doubleByte);
     void unencodable(char32_t cp);
 
     SelectionRules m_rules;

@@ -105,13 +105,18 @@ std::string toUtf8(std::u16string_view s)
 long long appendUtf8(std::string_view bytes, std::u16string& text)
 {
     // Written in place, with no check per unit, then cut to what was written
-    // (also where a bad byte stops it). Room for one unit per byte that is no
-    // continuation byte, and a second for each four-byte lead: never fewer
-    // than are written, and a third of the bytes for Chinese text, not all.
-    std::size_t room = 0;
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        room += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
+    // (also where a bad byte stops it). Never more units than bytes: a piece
+    // of an input is given that room at once; a long text counts one unit per
+    // byte that is no continuation byte, and a second for each four-byte
+    // lead, a third of the bytes for Chinese text, not all.
+    constexpr std::size_t kPieceBytes = 256 * 1024;
+    std::size_t room = bytes.size();
+    if (room > kPieceBytes) {
+        room = 0;
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            room += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
+        }
     }
     const std::size_t start = text.size();
     text.resize(start + room);

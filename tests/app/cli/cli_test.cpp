@@ -414,6 +414,42 @@ TEST_F(CliRun, InputFilesInUtf8AndGbk)
         }
 }
 
+// Past the first megabyte that auto keeps as it is, the rule still holds:
+// bytes that stop being UTF-8 late are read as GBK from their start.
+TEST_F(CliRun, LargeInputFilesInUtf8AndGbk)
+{
+    std::string both; // é in UTF-8, 茅 in GBK
+    for (int i = 0; i < 600'000; ++i)
+        both += "\xc3\xa9";
+    files = {
+        { "late.txt", both + "\xd7\xd6" },
+        { "utf8.txt", both + "丁 汉" },
+        { "neither.txt", both + "丁 \xff" },
+    };
+    struct Case {
+        std::string file;
+        std::u16string chars;
+        std::string err;
+        int status = 0;
+    };
+    // clang-format off
+    const std::vector<Case> cases = {
+        {"late.txt",    u"茅字", "quorvel-cli: late.txt is not UTF-8: read as GBK (code page 936)\n"},
+        {"utf8.txt",    u"é丁汉", ""},
+        {"neither.txt", u"", "quorvel-cli: neither.txt is neither UTF-8 (bad byte at offset 1200004) nor GBK (bad byte at offset 1200002)\n", 1},
+    };
+    // clang-format on
+    for (const std::size_t piece : { 0, 7, 64 * 1024 })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.file + " in pieces of " + std::to_string(piece));
+            pieceSize = piece;
+            const Outcome r = run({ "--panel", "codes", "--unique", "--input", c.file });
+            EXPECT_EQ(r.status, c.status);
+            EXPECT_EQ(r.err, c.err);
+            EXPECT_EQ(r.out, c.status ? "" : test::codeListOf(c.chars));
+        }
+}
+
 // --output: the whole output handed to the writer at once; a failed write is exit 1.
 TEST_F(CliRun, OutputFileIsWrittenWhole)
 {
