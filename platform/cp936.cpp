@@ -30,7 +30,7 @@ constexpr std::array<std::uint16_t, 65536> kByUnit = reversed();
 
 const std::array<std::uint16_t, 65536>& unitCodes()
 {
-    return byUnit();
+    return kByUnit;
 }
 
 std::int16_t code(char16_t unit)

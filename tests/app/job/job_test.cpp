@@ -159,8 +159,8 @@ TEST(Job, AMappedFontFileCutWhileItIsReadFailsTheRun)
                     std::filesystem::resize_file(path, 4096);
                 return f;
             },
-            [&](std::u16string& text) {
-                text = input;
+            [&](Selector& selector) {
+                selector.take(input);
                 return true;
             },
             sink);
