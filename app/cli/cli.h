@@ -42,7 +42,7 @@ struct Options {
     // it ASC<N> beside the program for a font image, the font itself for a drawn one.
     std::optional<std::string> asciiFont;
     std::optional<int> size; // --size: N of the glyphs
-    int face = 0; // --face: in a font collection
+    std::optional<int> face; // --face: in a font collection (0 when not given)
     // --font-layout: the --font images' scan and bit order, when they are not in rows.
     std::optional<Layout> fontLayout;
     // The TEXT words joined by single blanks; empty when none was given.

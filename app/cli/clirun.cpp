@@ -15,6 +15,7 @@
 #include "platform/process.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace quorvel::cli {
@@ -330,7 +331,7 @@ job::Request jobRequest(const Options& options, const Environment& env)
         : halfWidth                  ? env.defaultHalfWidthFont
                                      : env.defaultFont;
     request.font.size = options.size;
-    request.font.face = options.face;
+    request.font.face = options.face.value_or(0);
     request.font.imageLayout = options.fontLayout;
     if (options.asciiFont)
         request.asciiFont = env.pathFromArgument(*options.asciiFont);
@@ -369,13 +370,16 @@ Outcome execute(const Options& options, const Environment& env)
     const job::Request request = jobRequest(options, env);
     if (const std::string clash = outputClash(options, env, request); !clash.empty())
         return usageError(clash);
-    // A face number picks a face of a collection: a font image has none.
+    // A face number picks a face of the font, a collection: a font image has
+    // none, not even face 0. The font is the first that the job opens; the
+    // fonts after it (fallbacks, the ASCII font) take no face.
     bool faceOfImage = false;
+    bool fontOpened = false;
     const auto openFont = [&](FontRequest font) {
         // The run ends once its output is written: a font image is mapped, not copied.
         font.mapImage = true;
         FontOpen open = env.openFont(font);
-        if (options.face != 0 && open.ok() && !open.rendered) {
+        if (options.face && !std::exchange(fontOpened, true) && open.ok() && !open.rendered) {
             faceOfImage = true;
             open.font.reset();
         }

@@ -26,6 +26,11 @@ bool sourceHasSize(FontSource source)
     return source == FontSource::File || source == FontSource::System;
 }
 
+int fontFace(const ExportChoices& choices)
+{
+    return sourceHasSize(choices.fontSource) ? choices.fontFace : 0;
+}
+
 bool offersProportional(const ExportChoices& choices)
 {
     return formatInfo(choices.format.format).usesProportional && sourceHasSize(choices.fontSource);
@@ -104,8 +109,8 @@ std::vector<std::string> cliArguments(const ExportChoices& c, const WindowFonts&
     args.insert(args.end(), { "--font", text::toUtf8(fontFile(c, window).u16string()) });
     if (sourceHasSize(c.fontSource))
         args.insert(args.end(), { "--size", std::to_string(c.size) });
-    if (c.fontSource != FontSource::Window && c.fontFace != 0)
-        args.insert(args.end(), { "--face", std::to_string(c.fontFace) });
+    if (fontFace(c) != 0)
+        args.insert(args.end(), { "--face", std::to_string(fontFace(c)) });
     if (takesProportional(c))
         args.push_back("--proportional");
     if (c.selection.halfWidth)

@@ -49,6 +49,9 @@ bool sameChoices(const ExportChoices& a, const ExportChoices& b);
 
 // Whether the font source draws glyphs at a chosen size (File, System).
 bool sourceHasSize(FontSource source);
+// The face of a collection that the choices draw; 0 for a font image (the
+// window's or another), which has no faces, whatever face was kept.
+int fontFace(const ExportChoices& choices);
 
 // Whether proportional advances can be asked for: the format takes them and
 // the font is drawn (a font image has no advances). A choice kept while they

@@ -52,7 +52,7 @@ job::Request jobRequest(const ExportRequest& request)
     job.font.path = fontFile(c, { {}, request.windowHalfFont });
     if (sourceHasSize(c.fontSource))
         job.font.size = c.size;
-    job.font.face = c.fontSource == FontSource::Window ? 0 : c.fontFace;
+    job.font.face = fontFace(c);
     job.selection = c.selection;
     // Choices the format does not take stay at their defaults, as they do
     // on the command line, which names none of them.

@@ -226,6 +226,14 @@ TEST(CliFontSources, DamagedFontsAndMismatchesWriteNothing)
             "option '--size' needs a whole number from 8 to 64, not '7'" },
         { { "--font", goodTtf, "--face", "-1", "汉" }, 2, "option '--face' needs a face number from 0" },
         { { "--font", goodTtf, "--face", "1", "汉" }, 1, "" },
+        // A font image has no faces, not even face 0; the ASCII image beside a drawn font takes none.
+        { { "--font", hz24, "--face", "0", "汉" }, 2,
+            "quorvel-cli: --face picks a face of a font collection; " + hz24
+                + " is a font image, which has none\nTry 'quorvel-cli --help' for more information.\n" },
+        { { "--font", asc16, "--face", "0", "--half-width", "A" }, 2, "is a font image, which has none" },
+        { { "--font", goodTtf, "--face", "0", "--with-ascii", "--ascii-font", asc16, "--format", "bin",
+              "汉A" },
+            0, "" },
         { { "--font", dir.write("nobitmap.bdf", bitmaplessBdf()).string(), "丂" }, 1,
             "nobitmap.bdf at 16 px: not one of the 1 glyphs it has shows a dot" },
         { { "--font", headTtf, "汉" }, 1,

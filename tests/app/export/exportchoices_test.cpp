@@ -92,6 +92,20 @@ TEST(ExportChoices, CommandLineOptions)
     EXPECT_EQ(cliArguments(c, kWindow),
         (Args {
             "--format", "panels", "--font", "/f/uming.ttc", "--size", "24", "--half-width", "--unique" }));
+    // A face of a collection is drawn and named; a font image has none,
+    // whatever face the settings kept, and quorvel-cli refuses --face for one.
+    c.fontFace = 2;
+    EXPECT_EQ(cliArguments(c, kWindow),
+        (Args { "--format", "panels", "--font", "/f/uming.ttc", "--size", "24", "--face", "2", "--half-width",
+            "--unique" }));
+    EXPECT_EQ(jobRequest({ c }).font.face, 2);
+    for (const FontSource image : { FontSource::Image, FontSource::Window }) {
+        c.fontSource = image;
+        c.fontPath = "/f/HZK24.GBK";
+        const Args args = cliArguments(c, kWindow);
+        EXPECT_EQ(std::find(args.begin(), args.end(), "--face"), args.end());
+        EXPECT_EQ(jobRequest({ c }).font.face, 0);
+    }
 }
 
 // Proportional advances are asked for only where the format takes them and
