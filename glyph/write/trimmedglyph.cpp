@@ -4,16 +4,27 @@
 #include "glyph/run/glyphrun.h"
 
 #include <algorithm>
+#include <bit>
 #include <numeric>
 #include <unordered_set>
 
 namespace quorvel {
 namespace {
 
-bool cellDot(const CellGlyph& g, int x, int y)
+// A row's dots from column x on, the first in bit 7: eight of them, fewer
+// past the row's end (those bits clear).
+std::uint8_t dotsFrom(const std::uint8_t* row, std::size_t rowBytes, int x)
 {
-    const auto row = static_cast<std::size_t>(y) * static_cast<std::size_t>(g.cell.rowBytes());
-    return g.rows[row + static_cast<std::size_t>(x / 8)] >> (7 - x % 8) & 1;
+    const auto at = static_cast<std::size_t>(x / 8);
+    const unsigned pair = static_cast<unsigned>(row[at]) << 8 | (at + 1 < rowBytes ? row[at + 1] : 0u);
+    return static_cast<std::uint8_t>(pair << (x % 8) >> 8);
+}
+
+// The row's dots within the cell's width: the low bits of its last byte
+// are not the glyph's.
+std::uint8_t lastByteMask(int width)
+{
+    return static_cast<std::uint8_t>(0xFF00u >> ((width - 1) % 8 + 1));
 }
 
 } // namespace
@@ -24,20 +35,31 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
     t.code = glyph.code;
     t.advance = glyph.advance;
     const GlyphSize cell = glyph.cell;
-    // The lit box: first and last rows with a dot, then the columns.
+    if (cell.width <= 0 || cell.height <= 0)
+        return t;
+    // The lit box: first and last rows with a dot, and the leftmost and
+    // rightmost dots of those between, found a byte at a time.
     int top = cell.height, lowest = -1, leftmost = cell.width, rightmost = -1;
     const auto rowBytes = static_cast<std::size_t>(cell.rowBytes());
+    const std::uint8_t mask = lastByteMask(cell.width);
     for (int y = 0; y < cell.height; ++y) {
         const std::uint8_t* row = glyph.rows.data() + static_cast<std::size_t>(y) * rowBytes;
-        if (std::all_of(row, row + rowBytes, [](std::uint8_t b) { return b == 0; }))
+        std::size_t first = 0, last = rowBytes;
+        const auto byteAt = [&](std::size_t b) { return b + 1 == rowBytes ? row[b] & mask : row[b]; };
+        while (first < rowBytes && byteAt(first) == 0)
+            ++first;
+        if (first == rowBytes)
             continue;
+        while (byteAt(last - 1) == 0)
+            --last;
         top = std::min(top, y);
         lowest = y;
-        for (int x = 0; x < cell.width; ++x)
-            if (cellDot(glyph, x, y)) {
-                leftmost = std::min(leftmost, x);
-                rightmost = std::max(rightmost, x);
-            }
+        const auto left
+            = static_cast<int>(first * 8) + std::countl_zero(static_cast<std::uint8_t>(byteAt(first)));
+        const auto right
+            = static_cast<int>(last * 8) - 1 - std::countr_zero(static_cast<std::uint8_t>(byteAt(last - 1)));
+        leftmost = std::min(leftmost, left);
+        rightmost = std::max(rightmost, right);
     }
     if (lowest < 0)
         return t;
@@ -46,11 +68,21 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
     t.left = leftmost - glyph.pen;
     t.bottom = baseline - (lowest + 1);
     t.bits.assign((static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8, 0);
+    // Each row's box, eight dots at a time, onto the end of the bits so far.
     std::size_t i = 0;
-    for (int y = top; y <= lowest; ++y)
-        for (int x = leftmost; x <= rightmost; ++x, ++i)
-            if (cellDot(glyph, x, y))
-                t.bits[i / 8] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+    for (int y = top; y <= lowest; ++y) {
+        const std::uint8_t* row = glyph.rows.data() + static_cast<std::size_t>(y) * rowBytes;
+        for (int x = leftmost; x <= rightmost; x += 8) {
+            const int n = std::min(8, rightmost + 1 - x);
+            const auto dots = static_cast<std::uint8_t>(dotsFrom(row, rowBytes, x) & (0xFF00u >> n));
+            const std::size_t at = i / 8;
+            const int shift = static_cast<int>(i % 8);
+            t.bits[at] |= static_cast<std::uint8_t>(dots >> shift);
+            if (shift + n > 8)
+                t.bits[at + 1] |= static_cast<std::uint8_t>(dots << (8 - shift));
+            i += static_cast<std::size_t>(n);
+        }
+    }
     return t;
 }
 
