@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/glyphrun.h"
 #include "glyph/write/trimmedglyph.h"
+#include "glyph/write/u8g2runs.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
 
@@ -21,6 +22,7 @@ namespace quorvel::writers {
 namespace {
 
 using namespace parts;
+using namespace u8g2runs;
 
 constexpr std::size_t kHeaderBytes = 23;
 // A glyph's length is one byte.
@@ -28,23 +30,41 @@ constexpr std::size_t kLargestGlyph = 255;
 // Glyphs above U+00FF a jump table entry leads to; u8g2 then searches them in turn.
 constexpr std::size_t kJumpBlock = 100;
 
-// Bits appended least significant first, as u8g2 reads them.
+// A glyph's bits, least significant first as u8g2 reads them, gathered in
+// room for the largest glyph; size() counts on past it.
 class BitStream {
 public:
     void put(unsigned value, int bits)
     {
-        for (int i = 0; i < bits; ++i, ++m_bit) {
-            if (m_bit % 8 == 0)
-                m_bytes.push_back(0);
-            if (value >> i & 1)
-                m_bytes.back() |= static_cast<std::uint8_t>(1u << (m_bit % 8));
-        }
+        m_word |= (value & ((std::uint64_t { 1 } << bits) - 1)) << m_filled;
+        for (m_filled += bits; m_filled >= 8; m_filled -= 8, m_word >>= 8)
+            push(static_cast<std::uint8_t>(m_word));
     }
-    std::vector<std::uint8_t>& bytes() { return m_bytes; }
+    // The last byte, partly filled.
+    void finish()
+    {
+        if (m_filled > 0)
+            push(static_cast<std::uint8_t>(m_word));
+        m_word = 0;
+        m_filled = 0;
+    }
+    std::size_t size() const { return m_size; }
+    std::span<const std::uint8_t> bytes() const
+    {
+        return std::span(m_bytes).first(std::min(m_size, m_bytes.size()));
+    }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_bit = 0;
+    void push(std::uint8_t b)
+    {
+        if (m_size < m_bytes.size())
+            m_bytes[m_size] = b;
+        ++m_size;
+    }
+    std::array<std::uint8_t, kLargestGlyph> m_bytes;
+    std::size_t m_size = 0;
+    std::uint64_t m_word = 0; // the bits not yet in a whole byte, the first in bit 0
+    int m_filled = 0;
 };
 
 // The field widths of the font's header.
@@ -53,66 +73,10 @@ struct Fields {
     int width = 1, height = 1, x = 1, y = 1, advance = 1;
 };
 
-// A glyph's dots as pairs of runs, clear then lit, over its rows in turn.
-using Runs = std::vector<std::array<int, 2>>;
-
-Runs runsOf(const TrimmedGlyph& g)
-{
-    Runs runs;
-    std::array<int, 2> pair { 0, 0 };
-    for (int y = 0; y < g.height; ++y)
-        for (int x = 0; x < g.width; ++x) {
-            if (g.dot(x, y)) {
-                ++pair[1];
-                continue;
-            }
-            if (pair[1] > 0) {
-                runs.push_back(pair);
-                pair = { 0, 0 };
-            }
-            ++pair[0];
-        }
-    if (pair[0] > 0 || pair[1] > 0)
-        runs.push_back(pair);
-    return runs;
-}
-
-// Calls emit(clear, lit) for each pair as the fields can hold it: longer
-// runs are split into pairs of the largest lengths.
-template <class Emit> void splitRuns(const Runs& runs, const Fields& f, Emit&& emit)
-{
-    const int clearMax = (1 << f.clear) - 1, litMax = (1 << f.lit) - 1;
-    for (auto [clear, lit] : runs) {
-        for (; clear > clearMax; clear -= clearMax)
-            emit(clearMax, 0);
-        for (; lit > litMax; lit -= litMax, clear = 0)
-            emit(clear, litMax);
-        if (clear > 0 || lit > 0)
-            emit(clear, lit);
-    }
-}
-
-// The bits of a glyph's dots: each pair, or a 1 bit where it repeats the
-// one before, a 0 bit before each new pair after the first, and a 0 bit at the end.
-std::size_t dotBits(const Runs& runs, const Fields& f)
-{
-    std::size_t bits = 0;
-    std::array<int, 2> last { -1, -1 };
-    splitRuns(runs, f, [&](int clear, int lit) {
-        if (last == std::array<int, 2> { clear, lit }) {
-            bits += 1;
-            return;
-        }
-        bits += (last[0] < 0 ? 0 : 1) + static_cast<std::size_t>(f.clear + f.lit);
-        last = { clear, lit };
-    });
-    return bits + 1;
-}
-
 void putDots(BitStream& out, const Runs& runs, const Fields& f)
 {
     std::array<int, 2> last { -1, -1 };
-    splitRuns(runs, f, [&](int clear, int lit) {
+    splitRuns(runs, f.clear, f.lit, [&](int clear, int lit) {
         if (last == std::array<int, 2> { clear, lit }) {
             out.put(1, 1);
             return;
@@ -138,20 +102,28 @@ Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, const std::vector<Runs
         f.y = std::max(f.y, signedBits(g.bottom));
         f.advance = std::max(f.advance, signedBits(g.advance));
     }
-    const int header = f.width + f.height + f.x + f.y + f.advance;
-    std::size_t best = std::numeric_limits<std::size_t>::max();
-    Fields tried = f;
-    for (tried.clear = 2; tried.clear <= 8; ++tried.clear)
-        for (tried.lit = 2; tried.lit <= 6; ++tried.lit) {
-            std::size_t bytes = 0;
-            for (const Runs& r : runs)
-                bytes += (static_cast<std::size_t>(header) + (r.empty() ? 0 : dotBits(r, tried)) + 7) / 8;
-            if (bytes < best) {
-                best = bytes;
-                f.clear = tried.clear;
-                f.lit = tried.lit;
-            }
+    const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+    DotBitTable bytes {};
+    for (const Runs& r : runs) {
+        if (r.empty()) {
+            for (auto& row : bytes)
+                for (std::size_t& b : row)
+                    b += (header + 7) / 8;
+            continue;
         }
+        const DotBitTable bits = dotBitsByWidths(r);
+        for (std::size_t c = 0; c < kClearWidths; ++c)
+            for (std::size_t l = 0; l < kLitWidths; ++l)
+                bytes[c][l] += (header + bits[c][l] + 7) / 8;
+    }
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (std::size_t c = 0; c < kClearWidths; ++c)
+        for (std::size_t l = 0; l < kLitWidths; ++l)
+            if (bytes[c][l] < best) {
+                best = bytes[c][l];
+                f.clear = kClearWidthFirst + static_cast<int>(c);
+                f.lit = kLitWidthFirst + static_cast<int>(l);
+            }
     return f;
 }
 
@@ -160,9 +132,14 @@ unsigned biased(int v, int bits)
     return static_cast<unsigned>(v + (1 << (bits - 1)));
 }
 
-// A glyph's whole record: code, length, bits.
-std::vector<std::uint8_t> glyphRecord(const TrimmedGlyph& g, const Runs& runs, const Fields& f, int height)
+// Appends a glyph's whole record: code, length, bits.
+void appendGlyphRecord(
+    std::vector<std::uint8_t>& out, const TrimmedGlyph& g, const Runs& runs, const Fields& f, int height)
 {
+    const std::size_t start = out.size();
+    if (g.code > 0xFF)
+        out.push_back(static_cast<std::uint8_t>(g.code >> 8));
+    out.push_back(static_cast<std::uint8_t>(g.code & 0xFF));
     BitStream bits;
     bits.put(static_cast<unsigned>(g.width), f.width);
     bits.put(static_cast<unsigned>(g.height), f.height);
@@ -171,11 +148,8 @@ std::vector<std::uint8_t> glyphRecord(const TrimmedGlyph& g, const Runs& runs, c
     bits.put(biased(g.advance, f.advance), f.advance);
     if (g.width > 0)
         putDots(bits, runs, f);
-    std::vector<std::uint8_t> record;
-    if (g.code > 0xFF)
-        record.push_back(static_cast<std::uint8_t>(g.code >> 8));
-    record.push_back(static_cast<std::uint8_t>(g.code & 0xFF));
-    const std::size_t length = record.size() + 1 + bits.bytes().size();
+    bits.finish();
+    const std::size_t length = out.size() - start + 1 + bits.size();
     if (length > kLargestGlyph) {
         char label[16];
         const char* end = writeCodePointLabel(label, g.code, TextEncoding::Utf8);
@@ -184,9 +158,8 @@ std::vector<std::uint8_t> glyphRecord(const TrimmedGlyph& g, const Runs& runs, c
             + " bytes, and a u8g2 glyph holds at most " + std::to_string(kLargestGlyph)
             + "; choose a smaller --size");
     }
-    record.push_back(static_cast<std::uint8_t>(length));
-    record.insert(record.end(), bits.bytes().begin(), bits.bytes().end());
-    return record;
+    out.push_back(static_cast<std::uint8_t>(length));
+    out.insert(out.end(), bits.bytes().begin(), bits.bytes().end());
 }
 
 void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t v)
@@ -256,8 +229,7 @@ U8g2Font encode(const TrimmedFont& font)
             seenLowerA = true;
         }
         u.glyphStarts.push_back(out.size());
-        const std::vector<std::uint8_t> record = glyphRecord(font.glyphs[i], runs[i], f, font.lineHeight);
-        out.insert(out.end(), record.begin(), record.end());
+        appendGlyphRecord(out, font.glyphs[i], runs[i], f, font.lineHeight);
     }
     // Searching from the end marker finds nothing, as it should.
     u.lowEnd = out.size();
@@ -281,8 +253,7 @@ U8g2Font encode(const TrimmedFont& font)
         const std::size_t end = std::min(font.glyphs.size(), i + kJumpBlock);
         for (; i < end; ++i) {
             u.glyphStarts.push_back(out.size());
-            const std::vector<std::uint8_t> record = glyphRecord(font.glyphs[i], runs[i], f, font.lineHeight);
-            out.insert(out.end(), record.begin(), record.end());
+            appendGlyphRecord(out, font.glyphs[i], runs[i], f, font.lineHeight);
         }
         putWord(out, at + 2, e + 1 == entries ? 0xFFFF : font.glyphs[i - 1].code);
     }

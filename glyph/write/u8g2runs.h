@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "glyph/write/trimmedglyph.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+// A u8g2 glyph's dots as run lengths: pairs of a clear and a lit run, over
+// its rows in turn, each pair written in two fields of the font's widths
+// (longer runs split into pairs of the largest lengths), and one bit after
+// each that says whether the next pair repeats it.
+namespace quorvel::writers::u8g2runs {
+
+/// A glyph's dots as pairs of runs, clear then lit, over its rows in turn.
+/// Every pair but the first has a clear dot, every pair but the last a lit one.
+using Runs = std::vector<std::array<int, 2>>;
+
+/// The runs of the glyph's box.
+Runs runsOf(const TrimmedGlyph& g);
+
+/// The widths u8g2 allows for the run-length fields.
+inline constexpr int kClearWidthFirst = 2, kClearWidthLast = 8;
+inline constexpr int kLitWidthFirst = 2, kLitWidthLast = 6;
+inline constexpr std::size_t kClearWidths = kClearWidthLast - kClearWidthFirst + 1;
+inline constexpr std::size_t kLitWidths = kLitWidthLast - kLitWidthFirst + 1;
+
+/// Calls emit(clear, lit) for each pair as fields of those widths can hold it.
+template <class Emit> void splitRuns(const Runs& runs, int clearWidth, int litWidth, Emit&& emit)
+{
+    const int clearMax = (1 << clearWidth) - 1, litMax = (1 << litWidth) - 1;
+    for (auto [clear, lit] : runs) {
+        for (; clear > clearMax; clear -= clearMax)
+            emit(clearMax, 0);
+        for (; lit > litMax; lit -= litMax, clear = 0)
+            emit(clear, litMax);
+        if (clear > 0 || lit > 0)
+            emit(clear, lit);
+    }
+}
+
+/// The bits of a glyph's dots in fields of those widths, pair by pair as
+/// they are written: each pair, or a 1 bit where it repeats the one before,
+/// a 0 bit before each new pair after the first, and a 0 bit at the end.
+std::size_t dotBits(const Runs& runs, int clearWidth, int litWidth);
+
+/// dotBits for every pair of widths at once, [clear - kClearWidthFirst][lit
+/// - kLitWidthFirst], worked out from the runs without splitting them.
+using DotBitTable = std::array<std::array<std::size_t, kLitWidths>, kClearWidths>;
+DotBitTable dotBitsByWidths(const Runs& runs);
+
+} // namespace quorvel::writers::u8g2runs

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/write/u8g2runs.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace quorvel::writers::u8g2runs {
+namespace {
+
+TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& lit)
+{
+    TrimmedGlyph g;
+    g.width = width;
+    g.height = height;
+    g.bits.assign((static_cast<std::size_t>(width * height) + 7) / 8, 0);
+    for (int i = 0; i < width * height; ++i)
+        if (lit(i % width, i / width))
+            g.bits[static_cast<std::size_t>(i / 8)] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+    return g;
+}
+
+// The runs of boxes of many kinds, and the table of every pair of widths against the bits the runs are
+// written in, pair by pair: runs of every length around the fields' largest (3, 7,
+// ..., 255 clear, 3 to 63 lit) and their multiples, which split into pairs
+// that repeat, and random dots, sparse and dense.
+TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
+{
+    std::vector<TrimmedGlyph> glyphs;
+    std::mt19937 random(11);
+    for (int density : { 2, 10, 40, 70, 95 })
+        for (int width : { 1, 3, 7, 16, 33 })
+            glyphs.push_back(
+                boxOf(width, 24, [&](int, int) { return static_cast<int>(random() % 100) < density; }));
+    // Rows of n lit dots after n clear ones, and the other way round.
+    for (int n :
+        { 1, 2, 3, 4, 6, 7, 8, 14, 15, 16, 21, 31, 32, 62, 63, 64, 126, 127, 128, 255, 256, 510, 600 }) {
+        glyphs.push_back(boxOf(2 * n, 3, [&](int x, int) { return x >= n; }));
+        glyphs.push_back(boxOf(2 * n, 3, [&](int x, int) { return x < n; }));
+        glyphs.push_back(boxOf(n, 2, [&](int x, int y) { return y == 1 && x == n - 1; }));
+        glyphs.push_back(boxOf(n + 1, 3, [&](int x, int y) { return x == 0 && y != 1; }));
+    }
+    for (const TrimmedGlyph& g : glyphs) {
+        const Runs runs = runsOf(g);
+        // The runs are the dots, row after row.
+        std::vector<bool> dots, fromRuns;
+        for (int y = 0; y < g.height; ++y)
+            for (int x = 0; x < g.width; ++x)
+                dots.push_back(g.dot(x, y));
+        for (const auto& [clear, lit] : runs) {
+            fromRuns.insert(fromRuns.end(), static_cast<std::size_t>(clear), false);
+            fromRuns.insert(fromRuns.end(), static_cast<std::size_t>(lit), true);
+        }
+        ASSERT_EQ(fromRuns, dots) << g.width << "x" << g.height;
+        const DotBitTable table = dotBitsByWidths(runs);
+        for (int clear = kClearWidthFirst; clear <= kClearWidthLast; ++clear)
+            for (int lit = kLitWidthFirst; lit <= kLitWidthLast; ++lit)
+                ASSERT_EQ(table[static_cast<std::size_t>(clear - kClearWidthFirst)]
+                               [static_cast<std::size_t>(lit - kLitWidthFirst)],
+                    dotBits(runs, clear, lit))
+                    << g.width << "x" << g.height << " in " << clear << "," << lit << " bits";
+    }
+}
+
+} // namespace
+} // namespace quorvel::writers::u8g2runs
