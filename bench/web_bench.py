@@ -96,10 +96,12 @@ def set_export(b, **values):
 
 
 def drawing(server, cli, runs):
-    """The drawing module: from the font given (the module fetched, compiled
-    and started, the font read) to the first 24-dot glyph's export, with a
-    fresh profile each time; then all GB2312 hanzi at 24 against quorvel-cli."""
-    loads = []
+    """The drawing module: from the font given (the file read, the module
+    fetched, compiled and started, the font opened) to the first 24-dot
+    glyph's export shown, with a fresh profile each time, and the part of it
+    until the worker has taken the font; then all GB2312 hanzi at 24 against
+    quorvel-cli."""
+    loads, taken = [], []
     for _ in range(runs):
         with Browser() as b:
             b.navigate(server.url + "?text=%E6%B1%89")
@@ -107,12 +109,12 @@ def drawing(server, cli, runs):
             node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
                           selector="#font-file")["nodeId"]
             b.call("DOM.setFileInputFiles", nodeId=node, files=[str(UMING)])
-            # The font's time in the worker (the module loaded and started, the
-            # font opened), then its first export's (the glyph drawn and shown),
-            # without the pause the page leaves before an export.
-            b.wait_for("document.getElementById('export-status').textContent.includes('24×24')", 60)
-            loads.append(float(b.evaluate("document.body.dataset.fontMs"))
-                         + float(b.evaluate("document.body.dataset.exportMs")))
+            b.wait_for("document.body.dataset.fontShownMs", 60)
+            status = b.evaluate("document.getElementById('export-status').textContent")
+            if "24×24" not in status:
+                sys.exit(f"web_bench.py: the drawn font's first export says {status!r}")
+            loads.append(float(b.evaluate("document.body.dataset.fontShownMs")))
+            taken.append(float(b.evaluate("document.body.dataset.fontMs")))
     with Browser() as b:
         b.navigate(server.url)
         node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
@@ -123,7 +125,7 @@ def drawing(server, cli, runs):
         set_export(b, size=24)
         page = [set_export(b, **{"export-format": "bin"}) for _ in range(runs)]
     native = native_generate(cli, str(UMING), GB2312_HANZI, runs, ["--size", "24", "--format", "bin"])
-    return median(loads), median(page), native
+    return median(loads), median(taken), median(page), native
 
 
 def main():
@@ -191,8 +193,9 @@ def main():
     for fmt, (page, native) in exports.items():
         print(f"  --format {fmt:4}: page {page:7.1f} ms, native {native:6.1f} ms, ratio {page / native:5.1f}")
 
-    draw_load, draw_page, draw_native = drawing(server, cli, a.runs)
-    print(f"drawing module: font given to first 24-dot glyph exported (median) {draw_load:.0f} ms;"
+    draw_load, draw_taken, draw_page, draw_native = drawing(server, cli, a.runs)
+    print(f"drawing module: font given to first 24-dot glyph shown (median) {draw_load:.0f} ms,"
+          f" of which the font taken by the worker {draw_taken:.0f} ms;"
           f" all {len(GB2312_HANZI):,} GB2312 hanzi at 24 from {UMING.name}: page {draw_page:.0f} ms,"
           f" native {draw_native:.0f} ms, ratio {draw_page / draw_native:.1f}")
 

@@ -9,6 +9,7 @@
 #include "app/options/optiontable.h"
 #include "controls.h"
 
+#include "glyph/font/fontsignature.h"
 #include "glyph/layout/controller.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
@@ -223,10 +224,15 @@ EMSCRIPTEN_BINDINGS(quorvel)
     emscripten::function("formats", &formats);
     emscripten::function("options", &pageOptions);
     emscripten::function("canDraw", &canRenderFonts);
+    // A file's first bytes (fontStartBytes of them) say whether it is a font to draw.
+    emscripten::constant("fontStartBytes", kFontStartBytes);
+    emscripten::function(
+        "startsAsAFont", +[](const std::string& start) { return startsAsAFont(start); });
     emscripten::function(
         "bytesAsCText", +[](const std::string& bytes) { return bytesAsCText(bytes); });
     emscripten::class_<Session>("Session")
         .constructor<>()
+        .function("filePath", &Session::filePath)
         .function("putFile", &Session::putFile)
         .function("start", &Session::start)
         .function("switchFont", &switchFont)

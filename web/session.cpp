@@ -17,7 +17,7 @@ Session::Session(std::filesystem::path fontDirectory)
 {
 }
 
-std::string Session::putFile(const std::string& name, const std::string& bytes)
+std::string Session::filePath(const std::string& name) const
 {
     const std::filesystem::path file(name);
     // Only a plain name: the page never writes outside the font folder.
@@ -25,10 +25,15 @@ std::string Session::putFile(const std::string& name, const std::string& bytes)
         return {};
     std::error_code ec;
     std::filesystem::create_directories(m_fontDirectory, ec);
-    const std::filesystem::path path = m_fontDirectory / file;
-    if (!writeFileAtomically(path, std::string_view(bytes)).ok())
+    return (m_fontDirectory / file).string();
+}
+
+std::string Session::putFile(const std::string& name, const std::string& bytes)
+{
+    const std::string path = filePath(name);
+    if (path.empty() || !writeFileAtomically(path, std::string_view(bytes)).ok())
         return {};
-    return path.string();
+    return path;
 }
 
 bool Session::start(const std::string& fontPath, const std::u16string& text)

@@ -43,6 +43,10 @@ public:
     // each file under its own name.
     explicit Session(std::filesystem::path fontDirectory = "/fonts");
 
+    // The path a file of this name is kept at, its folder made; "" when the
+    // name is not a plain file name. The worker writes a large font there
+    // itself, handing the file system its bytes without a copy.
+    std::string filePath(const std::string& name) const;
     // Writes a font file's bytes into the file system; its path, or "" when the
     // name is not a plain file name or the file cannot be written.
     std::string putFile(const std::string& name, const std::string& bytes);

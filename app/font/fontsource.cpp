@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/font/fontsource.h"
 
+#include "glyph/font/fontsignature.h"
 #include "glyph/font/imagefont.h"
 #include "glyph/text/textunits.h"
 #include "platform/process.h"
@@ -17,7 +18,7 @@ namespace {
 #ifdef QUORVEL_RENDER
 std::string_view startOf(FontFile& file)
 {
-    return file.start(render::kFontStartBytes);
+    return file.start(kFontStartBytes);
 }
 
 bool isRenderable(FontFile& file)
@@ -27,12 +28,12 @@ bool isRenderable(FontFile& file)
 
 bool claimsToBeAFont(FontFile& file)
 {
-    return render::claimedFontKindOf(startOf(file)) != nullptr;
+    return fontSignature(startOf(file)) != nullptr;
 }
 
 bool startsLikeAFont(FontFile& file)
 {
-    return render::startsAsAFont(startOf(file));
+    return startsAsAFont(startOf(file));
 }
 
 void openRendered(const FontRequest& request, FontOpen& r)

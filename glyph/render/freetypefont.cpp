@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "freetypefont.h"
 
+#include "glyph/font/fontsignature.h"
+
 #include "cell.h"
 #include "fterrorwords.h"
 #include "sourcefile.h"

@@ -19,37 +19,7 @@ constexpr int kHexHeight = 16;
 // Unifont's glyphs stand on a baseline two rows above their bottom.
 constexpr int kHexBaseline = 14;
 
-bool allHex(std::string_view s)
-{
-    for (char c : s)
-        if (text::hexDigitValue(c) < 0)
-            return false;
-    return true;
-}
-
 } // namespace
-
-bool looksLikeHex(std::string_view start)
-{
-    while (!start.empty()) {
-        const auto end = start.find('\n');
-        std::string_view line = start.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (line.find_first_not_of(" \t") != std::string_view::npos) {
-            const auto colon = line.find(':');
-            if (colon == std::string_view::npos || colon < 4 || colon > 6)
-                return false;
-            const std::string_view digits = line.substr(colon + 1);
-            return allHex(line.substr(0, colon)) && (digits.size() == 32 || digits.size() == 64)
-                && allHex(digits);
-        }
-        if (end == std::string_view::npos)
-            break;
-        start.remove_prefix(end + 1);
-    }
-    return false;
-}
 
 HexFont HexFont::load(const std::filesystem::path& path, GlyphSize cell)
 {
@@ -99,7 +69,7 @@ HexFont HexFont::parse(std::istream& in, const std::string& name, GlyphSize cell
         if (digits.size() != 32 && digits.size() != 64)
             fail("expected 32 hex digits (8x16) or 64 (16x16), found " + std::to_string(digits.size())
                 + " characters");
-        if (!allHex(digits))
+        if (!text::allHexDigits(digits))
             fail("the glyph data holds a character that is not a hex digit");
         const auto [it, fresh] = lineOf.emplace(cp, number);
         if (!fresh)

@@ -46,8 +46,4 @@ private:
     GlyphMetrics m_last;
 };
 
-/// True when the text's first non-blank line is a .hex glyph line (the
-/// content test for the format, independent of the file's name).
-bool looksLikeHex(std::string_view start);
-
 } // namespace quorvel::render

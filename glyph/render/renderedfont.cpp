@@ -186,22 +186,12 @@ GlyphSize cellOf(const RenderRequest& request)
 
 const char* claimedFontKind(const std::filesystem::path& path)
 {
-    return claimedFontKindOf(readFileStart(path, kFontStartBytes));
-}
-
-const char* claimedFontKindOf(std::string_view start)
-{
-    return fontSignature(start);
+    return fontSignature(readFileStart(path, kFontStartBytes));
 }
 
 bool startsLikeAFont(const std::filesystem::path& path)
 {
     return startsAsAFont(readFileStart(path, kFontStartBytes));
-}
-
-bool startsAsAFont(std::string_view start)
-{
-    return looksLikeHex(start) || fontSignature(start) != nullptr;
 }
 
 RenderableKind renderableKind(const std::filesystem::path& path)

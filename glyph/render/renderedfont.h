@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "glyph/font/fontsignature.h"
 #include "glyph/font/glyphfont.h"
 
 #include <cstddef>
@@ -62,15 +63,10 @@ enum class RenderableKind {
     FreeType, ///< FreeType recognises its format
 };
 
-/// How many of a file's first bytes tell what kind of font it is: enough for
-/// the longest .hex line (6 digits, colon, 64 digits, CR LF) after a few
-/// blank lines.
-inline constexpr std::size_t kFontStartBytes = 512;
-
 /// Sniffs a file's kind from its content, never its name; never blocks on a FIFO or device.
 RenderableKind renderableKind(const std::filesystem::path& path);
-/// The same from the file's first kFontStartBytes bytes, read already:
-/// FreeType is asked about the file only when they are no .hex line.
+/// The same from the file's first kFontStartBytes bytes (glyph/font/fontsignature.h),
+/// read already: FreeType is asked about the file only when they are no .hex line.
 RenderableKind renderableKind(const std::filesystem::path& path, std::string_view start);
 
 /// True when renderableKind is not None.
@@ -80,16 +76,12 @@ inline bool looksLikeRenderable(const std::filesystem::path& path)
 }
 
 /// True when the file's first bytes are those of a font: a .hex glyph line or
-/// a font format's signature. Reads the start only; FreeType is not asked.
+/// a font format's signature (startsAsAFont). Reads the start only; FreeType is not asked.
 bool startsLikeAFont(const std::filesystem::path& path);
-/// The same from the file's first kFontStartBytes bytes, read already.
-bool startsAsAFont(std::string_view start);
 
 /// The kind of font the file's first bytes say it is ("a TrueType font"),
 /// also when FreeType cannot read it (damaged or cut short); null for none.
 const char* claimedFontKind(const std::filesystem::path& path);
-/// The same from the file's first bytes, read already (fontSignature).
-const char* claimedFontKindOf(std::string_view start);
 
 /// Opens the font for drawing; throws RenderError with the reason (the
 /// system's, FreeType's in words, or the .hex file's line) when it cannot.

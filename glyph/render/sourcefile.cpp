@@ -108,26 +108,4 @@ std::string readFileStart(const fs::path& path, std::size_t limit)
     return bytes;
 }
 
-// A clearer message when FreeType refuses a file that begins like a font (a
-// download cut short, for example).
-const char* fontSignature(std::string_view start)
-{
-    struct Signature {
-        std::string_view bytes;
-        const char* kind;
-    };
-    static constexpr Signature kSignatures[] = {
-        { std::string_view("\0\1\0\0", 4), "a TrueType font" },
-        { "true", "a TrueType font" },
-        { "OTTO", "an OpenType font" },
-        { "ttcf", "a TrueType collection" },
-        { "STARTFONT", "a BDF font" },
-        { "\1fcp", "a PCF font" },
-    };
-    for (const Signature& s : kSignatures)
-        if (start.substr(0, s.bytes.size()) == s.bytes)
-            return s.kind;
-    return nullptr;
-}
-
 } // namespace quorvel::render

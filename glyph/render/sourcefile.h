@@ -18,8 +18,4 @@ void checkSourceFile(const std::filesystem::path& path);
 /// else (missing, unreadable, not a regular file). Never blocks.
 std::string readFileStart(const std::filesystem::path& path, std::size_t limit);
 
-/// The kind of font that a file's first bytes are the signature of ("a
-/// TrueType font"), or null for none.
-const char* fontSignature(std::string_view start);
-
 } // namespace quorvel::render

@@ -24,6 +24,15 @@ constexpr int hexDigitValue(char32_t c)
     return -1;
 }
 
+/// True when every char of s is a hex digit of either case (also when s is empty).
+constexpr bool allHexDigits(std::string_view s)
+{
+    for (char c : s)
+        if (hexDigitValue(static_cast<unsigned char>(c)) < 0)
+            return false;
+    return true;
+}
+
 /// True for a UTF-16 high (first) surrogate, D800-DBFF.
 constexpr bool isHighSurrogate(char32_t u)
 {

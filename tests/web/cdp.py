@@ -238,20 +238,27 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
+    def do_GET(self):
+        self.server.requested.append(self.path.split("?")[0].lstrip("/"))
+        super().do_GET()
+
 
 class StaticServer:
-    """The folder over HTTP on loopback; stop() and start() keep the same port."""
+    """The folder over HTTP on loopback; stop() and start() keep the same port.
+    requested lists the files asked for, in order."""
 
     def __init__(self, folder):
         self.folder = str(folder)
         self.port = 0
         self.httpd = None
+        self.requested = []
         self.start()
 
     def start(self):
         handler = functools.partial(_QuietHandler, directory=self.folder)
         http.server.ThreadingHTTPServer.allow_reuse_address = True
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
+        self.httpd.requested = self.requested
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 

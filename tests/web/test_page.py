@@ -378,9 +378,13 @@ def check_drawn_font(t, b, p):
     box = p.js("(() => { const e = document.getElementById('codes'); e.scrollIntoView({block: 'center'});"
                " const r = e.getBoundingClientRect(); return [r.left + 20, r.top + 10]; })()")
     drag = {"items": [], "files": [str(ttc)], "dragOperationsMask": 1}
+    p.js("delete document.body.dataset.fontShownMs")
     for kind in ("dragEnter", "dragOver", "drop"):
         b.call("Input.dispatchDragEvent", type=kind, x=box[0], y=box[1], data=drag)
-    b.wait_for("document.getElementById('export-font-name').textContent.startsWith('uming.ttc')", 60)
+    # The font's own export, run once it is taken, done before the choices change.
+    b.wait_for("document.body.dataset.fontShownMs", 60)
+    t.check("a dropped TrueType collection: taken to draw",
+            p.js("document.getElementById('export-font-name').textContent").startswith("uming.ttc"))
     p.js("""(() => { for (const [id, v] of [['size', 24], ['face', 1]]) { const e = document.getElementById(id);
         e.value = v; e.dispatchEvent(new Event('input', {bubbles: true})); } })()""")
     for choices in ({"format": "bin"}, {"format": "c", "scan": "pages", "half-width": True}):
@@ -394,6 +398,20 @@ def check_drawn_font(t, b, p):
         said = p.js("document.getElementById('export-status').textContent")
         t.check(f"a dropped TrueType collection at 24, {choices}: quorvel-cli's bytes", got == want,
                 f"{digest(got)} != {digest(want)}; {said}")
+    # A collection cut short: it begins as a font, so the drawing module refuses
+    # it, in one Chinese line naming it, and the file box goes back to uming.ttc.
+    cut = p.build / "test" / "cut.ttc"
+    cut.write_bytes(ttc.read_bytes()[:4096])
+    node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
+                  selector="#font-file")["nodeId"]
+    p.js("document.getElementById('status').textContent = ''")
+    b.call("DOM.setFileInputFiles", nodeId=node, files=[str(cut)])
+    b.wait_for("document.getElementById('status').textContent.includes('cut.ttc')", 30)
+    said = p.js("[document.getElementById('status').textContent, document.getElementById('status').dataset.level,"
+                " document.getElementById('font-file').files[0].name]")
+    t.check("a collection cut short: one Chinese line names it, the file box keeps the font in use",
+            said == ["无法把 cut.ttc 用作字库: 不是字库图像, 也不是可用的字体文件", "error", "uming.ttc"],
+            json.dumps(said, ensure_ascii=False))
     # A face the collection lacks: a Chinese error naming the file, and nothing to save.
     before = p.counter("exported")
     p.js("(() => { const e = document.getElementById('face'); e.value = 99;"
@@ -548,6 +566,10 @@ def main():
         document = b.call("DOM.getDocument")["root"]["nodeId"]
         node = b.call("DOM.querySelector", nodeId=document, selector="#font-file")["nodeId"]
         status = "document.getElementById('status')"
+        # Once the service worker has fetched every file, the page's own fetches alone.
+        p.js("navigator.serviceWorker.ready.then(() => 0)")
+        drawing = lambda: sum(f.startswith("quorvel-draw") for f in server.requested)  # noqa: E731
+        drawing_before = drawing()
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])
         b.wait_for(f"{status}.dataset.level === 'error'")
         said = p.js(f"{status}.textContent")
@@ -557,6 +579,8 @@ def main():
                 and not p.js("document.getElementById('warning').open"), said)
         t.check("wrong font file: the file box is empty again",
                 p.js("document.getElementById('font-file').files.length") == 0)
+        t.check("wrong font file: refused without loading the drawing module", drawing() == drawing_before,
+                f"{drawing() - drawing_before} requests")
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(own)])
         b.wait_for("document.getElementById('font-name').textContent === 'ALLSET.GBK'")
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(bad)])

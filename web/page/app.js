@@ -271,11 +271,20 @@ function showFontChoice() {
 }
 
 // Takes a font file the user gives (or gave on an earlier visit: kept), and
-// keeps it in the browser for the next visit, one for each use.
+// keeps it in the browser for the next visit, one for each use. The worker
+// reads the file itself, so that a font to draw has the drawing module on its
+// way while the file is read.
 async function useFontFile(file, { kept = false } = {}) {
-    const bytes = await file.arrayBuffer();
     const started = performance.now();
-    const reply = await call('font', { name: file.name, bytes }, [bytes]);
+    // An export due with the font in use would only be overtaken.
+    if (!kept)
+        clearTimeout(exportTimer);
+    let reply;
+    try {
+        reply = await call('font', { name: file.name, file });
+    } catch (e) {
+        reply = { use: 'none', refusal: `无法使用 ${file.name}:画字的模块载入失败,请检查网络连接后再试` };
+    }
     // For benchmarks: the worker's time to take the font (the drawing module's load among it).
     document.body.dataset.fontMs = (performance.now() - started).toFixed(1);
     if (reply.use === 'none') {
@@ -290,8 +299,7 @@ async function useFontFile(file, { kept = false } = {}) {
             $(id).disabled = reply.use !== 'drawn';
     }
     // One kept font for each use; an image and a drawn font both serve the export.
-    if (!kept)
-        await store.keep(`font:${reply.use === 'drawn' ? 'export' : reply.use}`, file);
+    const keeping = kept ? null : store.keep(`font:${reply.use === 'drawn' ? 'export' : reply.use}`, file);
     // The boxes show the new font's glyphs at once.
     if (reply.use === 'everything' && text1.value)
         await generate();
@@ -309,7 +317,16 @@ async function useFontFile(file, { kept = false } = {}) {
         $('export-font-name').textContent = file.name;
         setStatus(`${file.name} 用于导出;面板和预览仍用 16×16 的 GBK 字库`);
     }
-    scheduleExport();
+    if (kept) {
+        scheduleExport();
+        return;
+    }
+    // A font just given shows in the export at once.
+    clearTimeout(exportTimer);
+    await runExport();
+    // For benchmarks: from the font given to its first export shown.
+    document.body.dataset.fontShownMs = (performance.now() - started).toFixed(1);
+    await keeping;
 }
 
 $('font-file').addEventListener('change', (event) => {

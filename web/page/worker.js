@@ -29,24 +29,62 @@ let drawingModule = null;
 let drawnInUse = false;
 const givenFonts = [];
 
+// The drawing module's code, compiled as it streams in; fetched as soon as a
+// font to draw is given, while the font's file is still being read.
+let drawingCode = null;
+
+function drawingModuleCode() {
+    drawingCode = drawingCode || WebAssembly.compileStreaming(fetch('quorvel-draw.wasm'))
+        // A server that does not say application/wasm: compiled from its bytes.
+        .catch(() => fetchBytes('quorvel-draw.wasm').then((bytes) => WebAssembly.compile(bytes)));
+    return drawingCode;
+}
+
+async function startDrawingSession() {
+    const code = drawingModuleCode();
+    importScripts('quorvel-draw.js');
+    const module = await new Promise((resolve, reject) => {
+        QuorvelDrawModule({
+            instantiateWasm(imports, receive) {
+                code.then((c) => WebAssembly.instantiate(c, imports).then((instance) => receive(instance, c)))
+                    .catch(reject);
+                return {};
+            },
+        }).then(resolve, reject);
+    });
+    drawingModule = module;
+    const s = new module.Session();
+    const path = s.putFile(kFontFile, await fontBytes(kFontFile));
+    try {
+        s.putFile('ASC16', await fontBytes('ASC16'));
+    } catch (e) {
+        // none, as in the main session
+    }
+    s.start(path, '');
+    for (const f of givenFonts)
+        s.switchFont(s.putFile(f.name, f.bytes));
+    return s;
+}
+
 function drawingSession() {
-    drawing = drawing || (async () => {
-        importScripts('quorvel-draw.js');
-        const module = await QuorvelDrawModule();
-        drawingModule = module;
-        const s = new module.Session();
-        const path = s.putFile(kFontFile, await fontBytes(kFontFile));
-        try {
-            s.putFile('ASC16', await fontBytes('ASC16'));
-        } catch (e) {
-            // none, as in the main session
-        }
-        s.start(path, '');
-        for (const f of givenFonts)
-            s.switchFont(s.putFile(f.name, f.bytes));
-        return s;
-    })();
+    if (!drawing) {
+        drawing = startDrawingSession();
+        // A module that could not be had is fetched again the next time.
+        drawing.catch(() => {
+            drawing = null;
+            drawingCode = null;
+        });
+    }
     return drawing;
+}
+
+// A drawn font's bytes go to the drawing module's file system as they are,
+// neither copied into the module's memory nor through a string.
+function putDrawnFont(s, name, bytes) {
+    const path = s.filePath(name);
+    if (path)
+        drawingModule.FS.writeFile(path, bytes, { canOwn: true });
+    return path;
 }
 
 // The preview's shown dots and its scroll bar, copied out of the module.
@@ -152,31 +190,38 @@ const handlers = {
         const module = await ready;
         return { text: module.bytesAsCText(bytes) };
     },
-    // The user's own font file, read in the page and never sent anywhere. A
-    // file the main module cannot use may be a font to draw: the drawing
-    // module, loaded for it, decides.
-    async font({ name, bytes }) {
+    // The user's own font file, read here and never sent anywhere. One whose
+    // first bytes are a font to draw goes to the drawing module alone, fetched
+    // while the file is read; any other file is the main module's to take or
+    // refuse, and a refused one never loads the drawing module.
+    async font({ name, file }) {
         const module = await ready;
-        const data = new Uint8Array(bytes);
+        const start = new Uint8Array(await file.slice(0, module.fontStartBytes).arrayBuffer());
+        if (!module.canDraw() && module.startsAsAFont(start)) {
+            const draw = drawingSession();
+            const bytes = new Uint8Array(await file.arrayBuffer());
+            const s = await draw;
+            const path = putDrawnFont(s, name, bytes);
+            const use = path ? s.switchFont(path) : 'none';
+            if (use !== 'none' && use !== 'half-width')
+                drawnInUse = use === 'drawn';
+            return { use, refusal: path ? s.refusal() : `无法存放 ${name}`, hasFont: session.hasFont() };
+        }
+        const data = new Uint8Array(await file.arrayBuffer());
         const path = session.putFile(name, data);
         if (!path)
             return { use: 'none', refusal: `无法存放 ${name}` };
-        let use = session.switchFont(path);
-        let refusal = session.refusal();
-        if (use === 'none' && !module.canDraw()) {
-            const draw = await drawingSession();
-            use = draw.switchFont(draw.putFile(name, data));
-            refusal = draw.refusal();
-        } else if (use !== 'none' && drawing) {
-            const draw = await drawing;
-            draw.switchFont(draw.putFile(name, data));
-        }
+        const use = session.switchFont(path);
         if (use !== 'none') {
             givenFonts.push({ name, bytes: data });
             if (use !== 'half-width')
-                drawnInUse = use === 'drawn';
+                drawnInUse = false;
+            if (drawing) {
+                const draw = await drawing.catch(() => null);
+                draw?.switchFont(draw.putFile(name, data));
+            }
         }
-        return { use, refusal, hasFont: session.hasFont() };
+        return { use, refusal: session.refusal(), hasFont: session.hasFont() };
     },
 };
 
