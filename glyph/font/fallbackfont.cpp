@@ -73,7 +73,8 @@ std::string FallbackFont::description() const
 
 bool FallbackFont::fileChanged() const
 {
-    return std::ranges::any_of(m_fonts, [](const GlyphFont* f) { return f->fileChanged(); });
+    // std::any_of, not std::ranges::any_of: the page's compiler (emscripten's libc++) has no ranges::any_of.
+    return std::any_of(m_fonts.begin(), m_fonts.end(), [](const GlyphFont* f) { return f->fileChanged(); });
 }
 
 } // namespace quorvel
