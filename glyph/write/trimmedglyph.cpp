@@ -6,25 +6,25 @@
 #include <algorithm>
 #include <bit>
 #include <numeric>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace quorvel {
 namespace {
 
-// A row's dots from column x on, the first in bit 7: eight of them, fewer
-// past the row's end (those bits clear).
-std::uint8_t dotsFrom(const std::uint8_t* row, std::size_t rowBytes, int x)
-{
-    const auto at = static_cast<std::size_t>(x / 8);
-    const unsigned pair = static_cast<unsigned>(row[at]) << 8 | (at + 1 < rowBytes ? row[at + 1] : 0u);
-    return static_cast<std::uint8_t>(pair << (x % 8) >> 8);
-}
+// Cells are at most this wide: a row of one fits a 64-bit word.
+constexpr int kWordDots = 64;
 
-// The row's dots within the cell's width: the low bits of its last byte
-// are not the glyph's.
-std::uint8_t lastByteMask(int width)
+// Row y of the cell, its first dot in bit 63; the unused low bits of the
+// row's last byte are no dots of the glyph.
+std::uint64_t rowWord(const CellGlyph& glyph, int y, std::uint64_t widthMask)
 {
-    return static_cast<std::uint8_t>(0xFF00u >> ((width - 1) % 8 + 1));
+    const auto rowBytes = static_cast<std::size_t>(glyph.cell.rowBytes());
+    const std::uint8_t* row = glyph.rows.data() + static_cast<std::size_t>(y) * rowBytes;
+    std::uint64_t word = 0;
+    for (std::size_t b = 0; b < rowBytes; ++b)
+        word |= static_cast<std::uint64_t>(row[b]) << (56 - 8 * b);
+    return word & widthMask;
 }
 
 } // namespace
@@ -35,54 +35,56 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
     t.code = glyph.code;
     t.advance = glyph.advance;
     const GlyphSize cell = glyph.cell;
+    if (cell.width > kWordDots || cell.height > kMaxGlyphHeight)
+        throw std::invalid_argument("trimGlyph: a cell wider than 64 or higher than the highest glyph");
     if (cell.width <= 0 || cell.height <= 0)
         return t;
-    // The lit box: first and last rows with a dot, and the leftmost and
-    // rightmost dots of those between, found a byte at a time.
-    int top = cell.height, lowest = -1, leftmost = cell.width, rightmost = -1;
-    const auto rowBytes = static_cast<std::size_t>(cell.rowBytes());
-    const std::uint8_t mask = lastByteMask(cell.width);
+    // The rows as words; the lit box: the first and last rows with a dot,
+    // and the columns of all rows' dots together.
+    const std::uint64_t widthMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
+    std::array<std::uint64_t, kMaxGlyphHeight> rows;
+    std::uint64_t lit = 0;
+    int top = -1, lowest = -1;
     for (int y = 0; y < cell.height; ++y) {
-        const std::uint8_t* row = glyph.rows.data() + static_cast<std::size_t>(y) * rowBytes;
-        std::size_t first = 0, last = rowBytes;
-        const auto byteAt = [&](std::size_t b) { return b + 1 == rowBytes ? row[b] & mask : row[b]; };
-        while (first < rowBytes && byteAt(first) == 0)
-            ++first;
-        if (first == rowBytes)
+        rows[static_cast<std::size_t>(y)] = rowWord(glyph, y, widthMask);
+        if (!rows[static_cast<std::size_t>(y)])
             continue;
-        while (byteAt(last - 1) == 0)
-            --last;
-        top = std::min(top, y);
+        top = top < 0 ? y : top;
         lowest = y;
-        const auto left
-            = static_cast<int>(first * 8) + std::countl_zero(static_cast<std::uint8_t>(byteAt(first)));
-        const auto right
-            = static_cast<int>(last * 8) - 1 - std::countr_zero(static_cast<std::uint8_t>(byteAt(last - 1)));
-        leftmost = std::min(leftmost, left);
-        rightmost = std::max(rightmost, right);
+        lit |= rows[static_cast<std::size_t>(y)];
     }
-    if (lowest < 0)
+    if (!lit)
         return t;
+    const int leftmost = std::countl_zero(lit), rightmost = kWordDots - 1 - std::countr_zero(lit);
     t.width = rightmost - leftmost + 1;
     t.height = lowest - top + 1;
     t.left = leftmost - glyph.pen;
     t.bottom = baseline - (lowest + 1);
-    t.bits.assign((static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8, 0);
-    // Each row's box, eight dots at a time, onto the end of the bits so far.
-    std::size_t i = 0;
+    // Each row's box after the bits so far, gathered in a word and stored a
+    // word at a time, first bit first.
+    std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> bits;
+    std::size_t out = 0;
+    std::uint64_t pending = 0; // its first bit in bit 63
+    int filled = 0; // fewer than 64
+    const auto store = [&](std::uint64_t word) {
+        for (int b = 0; b < 8; ++b)
+            bits[out + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(word >> (56 - 8 * b));
+        out += 8;
+    };
     for (int y = top; y <= lowest; ++y) {
-        const std::uint8_t* row = glyph.rows.data() + static_cast<std::size_t>(y) * rowBytes;
-        for (int x = leftmost; x <= rightmost; x += 8) {
-            const int n = std::min(8, rightmost + 1 - x);
-            const auto dots = static_cast<std::uint8_t>(dotsFrom(row, rowBytes, x) & (0xFF00u >> n));
-            const std::size_t at = i / 8;
-            const int shift = static_cast<int>(i % 8);
-            t.bits[at] |= static_cast<std::uint8_t>(dots >> shift);
-            if (shift + n > 8)
-                t.bits[at + 1] |= static_cast<std::uint8_t>(dots << (8 - shift));
-            i += static_cast<std::size_t>(n);
+        const std::uint64_t box = rows[static_cast<std::size_t>(y)] << leftmost;
+        const std::uint64_t word = pending | box >> filled;
+        filled += t.width;
+        if (filled < kWordDots) {
+            pending = word;
+            continue;
         }
+        store(word);
+        filled -= kWordDots;
+        pending = filled ? box << (t.width - filled) : 0;
     }
+    store(pending);
+    t.bits.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8));
     return t;
 }
 

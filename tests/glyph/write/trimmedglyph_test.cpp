@@ -39,13 +39,13 @@ Box scanned(const std::vector<std::uint8_t>& rows, GlyphSize cell)
     return b;
 }
 
-// Cells of every width up to five bytes a row, sparse and dense, with the
+// Cells of every width up to eight bytes a row, sparse and dense, with the
 // unused low bits of each row's last byte set: those are no dots of the glyph.
 TEST(TrimGlyph, CutsTheBoxOfTheLitDotsAsAScanOfEachDotDoes)
 {
     std::mt19937 random(7);
-    for (int width = 1; width <= 40; ++width)
-        for (int height : { 1, 3, 16 })
+    for (int width = 1; width <= 64; ++width)
+        for (int height : { 1, 3, 16, 64 })
             for (int density : { 1, 8, 50, 100 }) {
                 const GlyphSize cell { width, height };
                 std::vector<std::uint8_t> rows(cell.imageBytes());
