@@ -84,7 +84,10 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
         pending = filled ? box << (t.width - filled) : 0;
     }
     store(pending);
-    t.bits.assign(bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>((static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8));
+    t.bits.assign(bits.begin(),
+        bits.begin()
+            + static_cast<std::ptrdiff_t>(
+                (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8));
     return t;
 }
 

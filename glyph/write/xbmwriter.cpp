@@ -2,6 +2,9 @@
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
 
+#include <charconv>
+#include <cstring>
+
 // X bitmaps, as the X bitmap tool writes them: rows from the top, each in
 // whole bytes with the leftmost dot in bit 0, lower-case hex, twelve a line.
 // u8g2's drawXBM, GTK and X read them; the layout is the format's own.
@@ -22,31 +25,41 @@ constexpr std::array<std::array<char, 6>, 256> kLowerHex = [] {
     return t;
 }();
 
-void appendBits(std::string& out, std::span<const std::uint8_t> bytes)
+// The bytes twelve a line, as the X bitmap tool writes them, and the
+// array's end; up to two chars past the end must be writable.
+char* writeBits(char* p, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i % kBytesPerLine == 0)
-            out += "   ";
+            p = put(p, "   ");
         const bool last = i + 1 == bytes.size();
-        out.append(kLowerHex[bytes[i]].data(), last ? 4 : (i % kBytesPerLine == kBytesPerLine - 1 ? 5 : 6));
-        if (!last && i % kBytesPerLine == kBytesPerLine - 1)
-            out += "\n";
+        const bool lineEnd = i % kBytesPerLine == kBytesPerLine - 1;
+        std::memcpy(p, kLowerHex[bytes[i]].data(), 6);
+        p += last ? 4 : (lineEnd ? 5 : 6);
+        if (!last && lineEnd)
+            *p++ = '\n';
     }
-    out += " };\n";
+    return put(p, " };\n");
 }
 
-// What bitmap i is, for the comment above it: a picture's place and name, a glyph's character and code.
-std::string labelOf(const BitmapRun& run, std::size_t i, TextEncoding encoding)
+// Room for writeBits of n bytes.
+std::size_t bitsRoom(std::size_t n)
+{
+    return n * 6 + (n / kBytesPerLine + 1) * 4 + 8;
+}
+
+// What bitmap i is, for the comment above it: a picture's place and name, a
+// glyph's character and code ("汉 0xBABA", at most 16 chars).
+char* writeLabel(char* p, const BitmapRun& run, std::size_t i, TextEncoding encoding)
 {
     if (run.kind() == RunKind::Pictures)
-        return pictureLabel(run, i, encoding);
-    char label[16];
-    char* p = writeCharacter(label, run.chars()[i], encoding);
-    if (p != label)
+        return put(p, pictureLabel(run, i, encoding));
+    char* start = p;
+    p = writeCharacter(p, run.chars()[i], encoding);
+    if (p != start)
         *p++ = ' ';
     p = put(p, "0x");
-    p = writeHex(p, codeOf(run.chars()[i]), 4);
-    return std::string(label, p);
+    return writeHex(p, codeOf(run.chars()[i]), 4);
 }
 
 } // namespace
@@ -60,19 +73,37 @@ bool xbm(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
     const GlyphSize size = run.glyphSize();
     sink.buffer() += "/* " + provenance(run, own) + " */\n";
     const bool one = run.size() == 1;
+    const std::string width = std::to_string(size.width), height = std::to_string(size.height);
+    // Each bitmap's name: NAME, or NAME_i for one of several.
+    const auto writeName = [&](char* p, std::size_t i) {
+        p = put(p, options.name);
+        return one ? p : std::to_chars(put(p, "_"), p + 24, i).ptr;
+    };
+    constexpr std::string_view kDefineWidth = "_width ", kDefineHeight = "_height ", kArray = "_bits[] = {\n";
     return eachSlice(
                run.size(), sink,
                [&](std::size_t first, std::size_t count) {
-                   std::string& out = sink.buffer();
-                   for (std::size_t i = first; i < first + count; ++i) {
-                       const std::string name = one ? options.name : options.name + "_" + std::to_string(i);
-                       if (!one)
-                           out += "/* " + labelOf(run, i, options.encoding) + " */\n";
-                       out += "#define " + name + "_width " + std::to_string(size.width) + "\n#define " + name
-                           + "_height " + std::to_string(size.height) + "\nstatic unsigned char " + name
-                           + "_bits[] = {\n";
-                       appendBits(out, slices.encoded(i, 1));
-                   }
+                   const std::span<const std::uint8_t> bytes = slices.encoded(first, count);
+                   std::size_t room = 0;
+                   for (std::size_t i = first; i < first + count; ++i)
+                       room += bitsRoom(slices.bytesOf(i)) + 3 * (options.name.size() + 21) + width.size()
+                           + height.size() + 48
+                           + (run.kind() == RunKind::Pictures ? pictureLabel(run, i, options.encoding).size()
+                                                              : 16);
+                   appendWritten(sink.buffer(), room, [&](char* p) {
+                       std::size_t at = 0;
+                       for (std::size_t i = first; i < first + count; ++i) {
+                           if (!one)
+                               p = put(writeLabel(put(p, "/* "), run, i, options.encoding), " */\n");
+                           p = put(writeName(put(p, "#define "), i), kDefineWidth);
+                           p = put(writeName(put(put(p, width), "\n#define "), i), kDefineHeight);
+                           p = put(writeName(put(put(p, height), "\nstatic unsigned char "), i), kArray);
+                           const std::size_t n = slices.bytesOf(i);
+                           p = writeBits(p, bytes.subspan(at, n));
+                           at += n;
+                       }
+                       return p;
+                   });
                },
                sliceOf(run))
         && finish(sink);
