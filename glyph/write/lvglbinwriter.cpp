@@ -65,24 +65,42 @@ void endTable(Bytes& out, std::size_t start)
     out.put32At(start, static_cast<std::uint32_t>(out.size() - start));
 }
 
-// Bits appended most significant first.
+// Bits appended most significant first onto the end of a table's bytes;
+// finish() writes the last, partly filled byte.
 class BitStream {
 public:
+    explicit BitStream(std::vector<std::uint8_t>& out)
+        : m_out(out)
+    {
+    }
     void put(std::uint32_t value, int bits)
     {
-        for (int i = bits - 1; i >= 0; --i, ++m_bit) {
-            if (m_bit % 8 == 0)
-                m_bytes.push_back(0);
-            if (value >> i & 1)
-                m_bytes.back() |= static_cast<std::uint8_t>(0x80 >> (m_bit % 8));
-        }
+        m_word = m_word << bits | (value & ((std::uint64_t { 1 } << bits) - 1));
+        for (m_filled += bits; m_filled >= 8; m_filled -= 8)
+            m_out.push_back(static_cast<std::uint8_t>(m_word >> (m_filled - 8)));
     }
     void putSigned(int value, int bits) { put(static_cast<std::uint32_t>(value) & ((1u << bits) - 1), bits); }
-    const std::vector<std::uint8_t>& bytes() const { return m_bytes; }
+    // The first n bits of bytes, first bit in bit 7.
+    void putBits(std::span<const std::uint8_t> bytes, std::size_t n)
+    {
+        for (std::size_t i = 0; n > 0; ++i) {
+            const int take = static_cast<int>(std::min<std::size_t>(8, n));
+            put(static_cast<std::uint32_t>(bytes[i] >> (8 - take)), take);
+            n -= static_cast<std::size_t>(take);
+        }
+    }
+    void finish()
+    {
+        if (m_filled > 0)
+            m_out.push_back(static_cast<std::uint8_t>(m_word << (8 - m_filled)));
+        m_word = 0;
+        m_filled = 0;
+    }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
-    std::size_t m_bit = 0;
+    std::vector<std::uint8_t>& m_out;
+    std::uint64_t m_word = 0; // the last m_filled bits are not yet in a whole byte
+    int m_filled = 0;
 };
 
 struct Fields {
@@ -174,17 +192,16 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     std::vector<std::uint8_t> glyf;
     std::vector<std::uint32_t> starts;
     const auto add = [&](const TrimmedGlyph& g) {
-        BitStream bits;
+        starts.push_back(static_cast<std::uint32_t>(8 + glyf.size())); // from the table's start
+        BitStream bits(glyf);
         bits.put(static_cast<std::uint32_t>(g.advance), f.advance);
         bits.putSigned(g.left, f.xy);
         bits.putSigned(g.bottom, f.xy);
         bits.put(static_cast<std::uint32_t>(g.width), f.wh);
         bits.put(static_cast<std::uint32_t>(g.height), f.wh);
-        for (int y = 0; y < g.height; ++y)
-            for (int x = 0; x < g.width; ++x)
-                bits.put(g.dot(x, y) ? 1 : 0, 1);
-        starts.push_back(static_cast<std::uint32_t>(8 + glyf.size())); // from the table's start
-        glyf.insert(glyf.end(), bits.bytes().begin(), bits.bytes().end());
+        // The box's dots row after row, as the trimmed glyph holds them.
+        bits.putBits(g.bits, static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
+        bits.finish();
     };
     add(TrimmedGlyph {});
     for (const TrimmedGlyph& g : font.glyphs)

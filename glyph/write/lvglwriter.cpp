@@ -6,6 +6,8 @@
 
 #include "glyph/text/textunits.h"
 
+#include <charconv>
+
 // An LVGL font in LVGL's text-font format at one bit a dot: the glyph
 // bitmaps, a description of each glyph, the character maps and the font's
 // line, for LVGL 9 and, where the structures differ, LVGL 8.
@@ -36,15 +38,23 @@ std::string opening(const GlyphRun& run, const FormatOptions& options, const Tri
     return out;
 }
 
-void appendDescription(
-    std::string& out, const TrimmedGlyph& g, std::size_t bitmapIndex, TextEncoding encoding)
+// Room for one glyph's description: its text, six numbers and the label.
+constexpr std::size_t kDescriptionRoom = 86 + 20 + 5 * 11 + 16;
+
+char* writeNumber(char* p, long long v)
 {
-    out += "    {.bitmap_index = " + std::to_string(bitmapIndex) + ", .adv_w = " + number(g.advance * 16)
-        + ", .box_w = " + number(g.width) + ", .box_h = " + number(g.height) + ", .ofs_x = " + number(g.left)
-        + ", .ofs_y = " + number(g.bottom) + "}, /* ";
-    char label[16];
-    out.append(label, writeCodePointLabel(label, g.code, encoding));
-    out += " */\n";
+    return std::to_chars(p, p + 20, v).ptr;
+}
+
+char* writeDescription(char* p, const TrimmedGlyph& g, std::size_t bitmapIndex, TextEncoding encoding)
+{
+    p = writeNumber(put(p, "    {.bitmap_index = "), static_cast<long long>(bitmapIndex));
+    p = writeNumber(put(p, ", .adv_w = "), g.advance * 16);
+    p = writeNumber(put(p, ", .box_w = "), g.width);
+    p = writeNumber(put(p, ", .box_h = "), g.height);
+    p = writeNumber(put(p, ", .ofs_x = "), g.left);
+    p = writeNumber(put(p, ", .ofs_y = "), g.bottom);
+    return put(writeCodePointLabel(put(p, "}, /* "), g.code, encoding), " */\n");
 }
 
 std::string_view cmapTypeName(CmapType type)
@@ -141,8 +151,11 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
         + "_glyphs[] = {\n    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = "
           "0},\n";
     if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
-            for (std::size_t i = first; i < first + count; ++i)
-                appendDescription(sink.buffer(), font.glyphs[i], bitmaps.starts[i], options.encoding);
+            appendWritten(sink.buffer(), count * kDescriptionRoom, [&](char* p) {
+                for (std::size_t i = first; i < first + count; ++i)
+                    p = writeDescription(p, font.glyphs[i], bitmaps.starts[i], options.encoding);
+                return p;
+            });
         }))
         return false;
     sink.buffer() += "};\n\n";
