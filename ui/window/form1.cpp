@@ -129,6 +129,19 @@ QFont panelFont(QFont font)
 {
     const int pixels = QFontInfo(font).pixelSize();
     const qreal column = pixels / 2.0;
+    // Every probe asks for the face as the boxes will, so that the toolkit
+    // looks each face up once. Hexadecimal and Chinese need no shaping; a
+    // face of the list has every character the panels show (those of GBK),
+    // so the toolkit's search for fallback faces is skipped.
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferNoShaping | QFont::NoFontMerging));
+    const auto withFace = [&font](const QString& family, int px) {
+        QFont f = font;
+        f.setFamilies({ family });
+        f.setPixelSize(px);
+        return f;
+    };
     const auto advances = [](const QFont& f) {
         const QFontMetricsF m(f);
         return std::array<qreal, 4> { m.horizontalAdvance(QLatin1Char('0')),
@@ -136,25 +149,21 @@ QFont panelFont(QFont font)
             m.horizontalAdvance(QStringLiteral("汉")) };
     };
     const QStringList installed = QFontDatabase::families();
-    const std::u16string_view face = form::panelFace([&](std::u16string_view name) {
-        const QString family = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+    const std::u16string_view name = form::panelFace([&](std::u16string_view candidate) {
+        const QString family = QString::fromUtf16(candidate.data(), static_cast<qsizetype>(candidate.size()));
         if (!installed.contains(family))
             return false;
-        QFont f(family);
-        f.setPixelSize(pixels);
-        const auto [zero, i, w, wide] = advances(f);
+        const auto [zero, i, w, wide] = advances(withFace(family, pixels));
         return zero > 0 && i == zero && w == zero && wide <= 2 * zero;
     });
-    font.setFamilies({ QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())) });
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(form::largestFitting(pixels, [&](int px) {
-        QFont f = font;
-        f.setPixelSize(px);
-        const auto a = advances(f);
+    const QString face = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+    // None installed: whatever face stands in for the first takes fallbacks.
+    if (!installed.contains(face))
+        font.setStyleStrategy(QFont::PreferNoShaping);
+    return withFace(face, form::largestFitting(pixels, [&](int px) {
+        const auto a = advances(withFace(face, px));
         return a[0] <= column && a[3] <= 2 * column;
     }));
-    return font;
 }
 
 // The code list's two lines stand above its scroll bar, never under it: the
@@ -257,10 +266,7 @@ void Form1::buildControls()
             box->setWrapping(!horizontal);
             box->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             box->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-            // Hexadecimal and Chinese need no shaping.
-            QFont font = panelFont(box->font());
-            font.setStyleStrategy(QFont::PreferNoShaping);
-            box->setFont(font);
+            box->setFont(panelFont(box->font()));
             w = box;
             break;
         }
