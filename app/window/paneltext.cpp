@@ -28,14 +28,6 @@ bool isBlank(char16_t u)
 
 } // namespace
 
-int PanelText::cells(char16_t unit)
-{
-    if (isLowSurrogate(unit))
-        return 0;
-    // Hangul jamo on is wide, but for the half-width forms.
-    return unit >= 0x1100 && !(unit >= 0xFF61 && unit <= 0xFFDC) ? 2 : 1;
-}
-
 PanelText::PanelText()
 {
     layout();
@@ -60,15 +52,34 @@ void PanelText::layout()
 {
     m_rows.clear();
     m_widest = 0;
+    // One pass over the text finds the line ends and counts each line's
+    // columns: most lines fit in a row, and only those that do not are
+    // looked at again for their breaks.
+    const char16_t* t = m_text.data();
+    const std::size_t n = m_text.size();
     std::size_t begin = 0;
-    for (;;) {
-        const std::size_t lf = m_text.find(u'\n', begin);
-        if (lf == std::u16string::npos) {
-            layoutLine(begin, m_text.size());
-            return;
+    int columns = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t u = t[i];
+        if (u != u'\n') {
+            columns += cells(u);
+            continue;
         }
-        layoutLine(begin, lf > begin && m_text[lf - 1] == u'\r' ? lf - 1 : lf);
-        begin = lf + 1;
+        const bool cr = i > begin && t[i - 1] == u'\r';
+        addLine(begin, cr ? i - 1 : i, columns - (cr ? 1 : 0));
+        begin = i + 1;
+        columns = 0;
+    }
+    addLine(begin, n, columns);
+}
+
+void PanelText::addLine(std::size_t begin, std::size_t end, int columns)
+{
+    if (m_wrap == 0 || columns <= m_wrap) {
+        m_rows.push_back({ begin, end });
+        m_widest = std::max(m_widest, columns);
+    } else {
+        layoutLine(begin, end);
     }
 }
 

@@ -26,7 +26,14 @@ public:
 
     // The columns a UTF-16 unit takes: 2 for a wide character (a high
     // surrogate counts for its pair), 0 for a low surrogate, else 1.
-    static int cells(char16_t unit);
+    static int cells(char16_t unit)
+    {
+        // Hangul jamo on is wide, but for the half-width forms; no branches,
+        // so that a line's count runs at the speed of memory.
+        const int wide = (unit >= 0x1100) & !(unit >= 0xFF61 && unit <= 0xFFDC);
+        const int low = (unit >= 0xDC00) & (unit <= 0xDFFF);
+        return 1 + wide - 2 * low;
+    }
 
     PanelText();
 
@@ -74,6 +81,7 @@ public:
 
 private:
     void layout();
+    void addLine(std::size_t begin, std::size_t end, int columns);
     void layoutLine(std::size_t begin, std::size_t end);
     std::size_t valid(std::size_t position) const;
 

@@ -5,6 +5,7 @@
 
 #include "app/font/dataplaces.h"
 #include "app/window/formlayout.h"
+#include "glyph/text/textunits.h"
 #include "ui/export/exportdialog.h"
 #include "ui/tray/trayicon.h"
 #include "ui/window/appicon.h"
@@ -536,7 +537,8 @@ bool Form1::eventFilter(QObject* watched, QEvent* event)
 
 void Form1::setOutputText(Panel panel, std::string text)
 {
-    box(panel).setText(QString::fromStdString(text));
+    // Straight into the box's own UTF-16, with no toolkit string between.
+    box(panel).setText(text::fromUtf8(text).text);
 }
 
 std::u16string Form1::inputText() const
