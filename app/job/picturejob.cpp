@@ -56,12 +56,20 @@ PictureReport runPictures(const PictureRequest& request, const FileReader& readF
             return fail(PictureOutcome::ReadFailed, {});
         const picture::FileRead read = picture::readPicture(
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
-        if (!read.ok())
+        if (!read.ok()) {
+            r.problem = read.problem;
+            r.kind = read.kind;
+            r.problemSize = { read.width, read.height };
             return fail(PictureOutcome::BadPicture, file + ": " + read.error);
+        }
         bytes = std::string();
         picture::FrameMade made = picture::makeFrame(read.picture, request.picture);
-        if (!made.ok())
+        if (!made.ok()) {
+            r.problem = picture::Problem::TooLarge;
+            r.kind = read.kind;
+            r.problemSize = made.tooLarge;
             return fail(PictureOutcome::BadPicture, file + ": " + made.error);
+        }
         if (!frames.empty() && !(made.frame.size == frames.front().size))
             return fail(PictureOutcome::SizesDiffer,
                 file + " is " + sizeText(made.frame.size) + " dots and " + request.files.front() + " "

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "glyph/font/glyphsize.h"
+#include "glyph/picture/picturefile.h"
 #include "glyph/picture/picturerun.h"
 #include "glyph/write/format.h"
 
@@ -36,6 +37,12 @@ enum class PictureOutcome {
 struct PictureReport {
     PictureOutcome outcome = PictureOutcome::Written;
     std::string failure; // the file named first, then what is wrong
+    // With BadPicture, what is wrong for a front end's own words: the
+    // problem, the file's kind, and the dots it has (TooManyDots) or would
+    // be made (TooLarge).
+    picture::Problem problem = picture::Problem::None;
+    picture::FileKind kind = picture::FileKind::Unknown;
+    GlyphSize problemSize {};
     GlyphSize size; // of every frame
     std::size_t count = 0; // frames
     std::vector<int> thresholds; // each frame's threshold, Otsu's for automatic (none for ordered dithers)

@@ -19,6 +19,38 @@ std::u16string u16(const std::string& s)
     return text::fromUtf8(s).text;
 }
 
+std::u16string sizeText(GlyphSize s)
+{
+    return u16(std::to_string(s.width)) + u"×" + u16(std::to_string(s.height));
+}
+
+// "请设定宽和高", in the option table's words.
+std::u16string askForWidthAndHeight()
+{
+    return u"请设定" + std::u16string(options::cliOption(options::OptionId::Width).label) + u"和"
+        + std::u16string(options::cliOption(options::OptionId::Height).label);
+}
+
+// What is wrong with a picture that cannot be used, in the dialog's words.
+std::u16string problemText(const job::PictureReport& r)
+{
+    using picture::Problem;
+    switch (r.problem) {
+    case Problem::NotAPicture:
+        return u"不是 PNG、BMP、GIF、JPEG、PBM、PGM 或 PPM 图片";
+    case Problem::Damaged:
+        return u"这个 " + u16(std::string(picture::fileKindName(r.kind))) + u" 图片已损坏或不完整";
+    case Problem::TooManyDots:
+        return u"它有 " + sizeText(r.problemSize) + u" 点, 太大, 无法读取";
+    case Problem::TooLarge:
+        return u"取模结果会有 " + sizeText(r.problemSize) + u" 点, 超过上限 "
+            + sizeText({ kMaxBitmapSide, kMaxBitmapSide }) + u" 点; " + askForWidthAndHeight();
+    case Problem::None:
+        break;
+    }
+    return u"没有图片";
+}
+
 } // namespace
 
 FormatOptions PictureChoices::pictureFormat()
@@ -160,8 +192,9 @@ std::u16string pictureStatus(
     case job::PictureOutcome::ReadFailed:
         return u"无法读取图片 " + u16(choices.file) + u": " + u16(readError);
     case job::PictureOutcome::BadPicture:
+        return u"无法使用图片 " + u16(choices.file) + u": " + problemText(report);
     case job::PictureOutcome::SizesDiffer:
-        return u"无法使用图片 " + u16(report.failure);
+        return u"无法使用图片 " + u16(choices.file) + u": 各帧的大小不同, " + askForWidthAndHeight();
     case job::PictureOutcome::WriteFailed:
         return u"无法生成: " + u16(report.failure);
     }

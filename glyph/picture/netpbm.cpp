@@ -63,9 +63,9 @@ private:
     std::size_t m_at = 0;
 };
 
-FileRead failed(std::string why)
+FileRead failed(const std::string& why)
 {
-    return { {}, "damaged Netpbm picture: " + std::move(why) };
+    return damagedPicture(FileKind::Netpbm, why);
 }
 
 } // namespace
@@ -89,9 +89,7 @@ FileRead readNetpbm(std::span<const std::uint8_t> bytes)
         return failed("its largest value is not 1 to 65535");
     const std::size_t dots = std::size_t { *width } * *height;
     if (*width > 65535 || *height > 65535 || dots > kMaxFileDots)
-        return { {},
-            "a picture of " + std::to_string(*width) + "x" + std::to_string(*height)
-                + " dots is more than can be read" };
+        return tooManyDots(FileKind::Netpbm, *width, *height);
     if (!plain) {
         // One blank ends the header of a raw picture.
         if (in.atEnd())

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include <array>
+#include <climits>
 #include <memory>
 
 namespace quorvel::picture {
@@ -170,37 +171,48 @@ std::string_view fileKindName(FileKind kind)
     return "unknown";
 }
 
+FileRead damagedPicture(FileKind kind, const std::string& why)
+{
+    return { {}, "damaged " + std::string(fileKindName(kind)) + " picture: " + why, Problem::Damaged, kind };
+}
+
+FileRead tooManyDots(FileKind kind, long long width, long long height)
+{
+    return { {},
+        "a picture of " + std::to_string(width) + "x" + std::to_string(height)
+            + " dots is more than can be read",
+        Problem::TooManyDots, kind, static_cast<int>(std::min<long long>(width, INT_MAX)),
+        static_cast<int>(std::min<long long>(height, INT_MAX)) };
+}
+
 FileRead readPicture(std::span<const std::uint8_t> bytes)
 {
     const FileKind kind = fileKind(bytes);
     if (kind == FileKind::Unknown)
-        return { {}, "not a picture (PNG, BMP, GIF, JPEG, PBM, PGM or PPM)" };
+        return { {}, "not a picture (PNG, BMP, GIF, JPEG, PBM, PGM or PPM)", Problem::NotAPicture, kind };
     // stb_image reads only the raw grey and colour Netpbm pictures, and those
     // neither scaled to their largest value nor checked for their length.
     if (kind == FileKind::Netpbm)
         return readNetpbm(bytes);
-    const std::string damaged = "damaged " + std::string(fileKindName(kind)) + " picture: ";
     if (const std::string missing = missingParts(bytes, kind); !missing.empty())
-        return { {}, damaged + missing };
+        return damagedPicture(kind, missing);
 
     const auto length = static_cast<int>(std::min<std::size_t>(bytes.size(), 0x7FFFFFFF));
     int width = 0;
     int height = 0;
     int channels = 0;
     if (!stbi_info_from_memory(bytes.data(), length, &width, &height, &channels))
-        return { {}, damaged + stbi_failure_reason() };
+        return damagedPicture(kind, stbi_failure_reason());
     // A BMP may say 0 rows or columns, and the decoder then gives no dots.
     if (width <= 0 || height <= 0)
-        return { {},
-            damaged + "it has no dots (" + std::to_string(width) + "x" + std::to_string(height) + ")" };
+        return damagedPicture(
+            kind, "it has no dots (" + std::to_string(width) + "x" + std::to_string(height) + ")");
     if (std::size_t(width) * std::size_t(height) > kMaxFileDots)
-        return { {},
-            "a picture of " + std::to_string(width) + "x" + std::to_string(height)
-                + " dots is more than can be read" };
+        return tooManyDots(kind, width, height);
     const std::unique_ptr<stbi_uc, void (*)(void*)> pixels(
         stbi_load_from_memory(bytes.data(), length, &width, &height, &channels, 0), stbi_image_free);
     if (!pixels)
-        return { {}, damaged + stbi_failure_reason() };
+        return damagedPicture(kind, stbi_failure_reason());
     return { fromPixels(pixels.get(), width, height, channels), {} };
 }
 

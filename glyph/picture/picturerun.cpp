@@ -20,7 +20,8 @@ FrameMade makeFrame(const Picture& picture, const PictureOptions& options)
         const std::string limit = std::to_string(kMaxBitmapSide);
         return { {},
             std::to_string(s.width) + "x" + std::to_string(s.height)
-                + " dots is larger than pictures may be (" + limit + "x" + limit + ")" };
+                + " dots is larger than pictures may be (" + limit + "x" + limit + ")",
+            -1, { s.width, s.height } };
     }
     const Picture shaped
         = flipped(rotated(scaled(picture, s.width, s.height), options.rotation), options.flip);

@@ -35,6 +35,7 @@ struct FrameMade {
     Frame frame;
     std::string error; ///< e.g. a size beyond kMaxBitmapSide; empty when made
     int threshold = -1; ///< the threshold used (Otsu's when automatic); -1 for the ordered dithers
+    GlyphSize tooLarge {}; ///< the size it would have had, when beyond kMaxBitmapSide
     bool ok() const { return error.empty(); }
 };
 

@@ -288,8 +288,9 @@ def check_pictures(t, b, p, shots):
     said = p.js("[document.getElementById('picture-status').textContent,"
                 " document.getElementById('picture-status').dataset.level,"
                 " document.getElementById('picture-download').disabled]")
-    t.check("a damaged picture: an error that names it, and nothing to save",
-            "broken.png" in said[0] and said[1:] == ["error", True], json.dumps(said, ensure_ascii=False))
+    t.check("a damaged picture: a Chinese error that names it, and nothing to save",
+            said == ["无法使用图片 broken.png: 这个 PNG 图片已损坏或不完整", "error", True],
+            json.dumps(said, ensure_ascii=False))
     b.call("DOM.setFileInputFiles", nodeId=node, files=[str(logo)])
 
 

@@ -131,7 +131,7 @@ private slots:
         auto* status = dialog.findChild<QLabel*>("pictureStatus");
         QVERIFY(status->text().startsWith(QStringLiteral("无法使用图片 ")));
         QVERIFY(status->text().contains("notes.txt"));
-        QVERIFY(status->text().contains("not a picture"));
+        QVERIFY(status->text().contains(QStringLiteral("不是 PNG、BMP、GIF、JPEG、PBM、PGM 或 PPM 图片")));
         QVERIFY(!copy->isEnabled());
         // One that cannot be read is named with the system's reason.
         dialog.openPicture(QString::fromStdString((dir / "gone.png").string()));
