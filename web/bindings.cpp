@@ -91,6 +91,7 @@ PageExport pageExport(val c)
         if (keys.name == c["codes"].as<std::string>())
             f.codes = CodeKeys(keys.value);
     f.lookup = c["lookup"].as<bool>();
+    f.proportional = c["proportional"].as<bool>();
     e.choices.selection.halfWidth = c["halfWidth"].as<bool>();
     // A mixed table and a half-width one exclude each other; half-width wins.
     e.choices.selection.withAscii = c["withAscii"].as<bool>() && !e.choices.selection.halfWidth;
@@ -161,8 +162,9 @@ val pageOptions()
         { "halfWidth", OptionId::HalfWidth }, { "strict", OptionId::Strict }, { "size", OptionId::Size },
         { "face", OptionId::Face }, { "controller", OptionId::Controller },
         { "withAscii", OptionId::WithAscii }, { "codes", OptionId::Codes }, { "lookup", OptionId::Lookup },
-        { "threshold", OptionId::Threshold }, { "dither", OptionId::Dither }, { "width", OptionId::Width },
-        { "height", OptionId::Height }, { "rotate", OptionId::Rotate }, { "flip", OptionId::Flip } };
+        { "proportional", OptionId::Proportional }, { "threshold", OptionId::Threshold },
+        { "dither", OptionId::Dither }, { "width", OptionId::Width }, { "height", OptionId::Height },
+        { "rotate", OptionId::Rotate }, { "flip", OptionId::Flip } };
     val r = val::object();
     for (const auto& [control, id] : controls) {
         const options::Option& o = options::cliOption(id);
@@ -204,6 +206,7 @@ val formats()
         row.set("binary", info.binary);
         row.set("mixedRuns", info.mixedRuns);
         row.set("usesLookup", info.usesLookup);
+        row.set("usesProportional", info.usesProportional);
         row.set("takesPictures", takesPictures(info.format));
         list.call<void>("push", row);
     }

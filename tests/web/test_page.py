@@ -167,7 +167,7 @@ class Page:
         settings = {"export-format": "panels", "panel": "", "encoding": "utf-8", "scan": "rows", "bit-order": "",
                     "target": None, "name": "hz", "invert": False, "unique": False, "sorted": False,
                     "half-width": False, "strict": False, "code-keys": "gbk", "with-ascii": False, "lookup": False,
-                    "controller": "",
+                    "proportional": False, "controller": "",
                     **{("export-format" if k == "format" else k): v for k, v in choices.items()}}
         self.js(f"""(() => {{
             const s = {json.dumps(settings)};
@@ -388,11 +388,13 @@ def check_drawn_font(t, b, p):
             p.js("document.getElementById('export-font-name').textContent").startswith("uming.ttc"))
     p.js("""(() => { for (const [id, v] of [['size', 24], ['face', 1]]) { const e = document.getElementById(id);
         e.value = v; e.dispatchEvent(new Event('input', {bubbles: true})); } })()""")
-    for choices in ({"format": "bin"}, {"format": "c", "scan": "pages", "half-width": True}):
+    for choices in ({"format": "bin"}, {"format": "c", "scan": "pages", "half-width": True},
+                    {"format": "u8g2", "proportional": True}, {"format": "lvgl", "proportional": True}):
         p.choose(choices)
         args = json.loads(p.js("document.body.dataset.exportArgs"))
         t.check(f"drawn {choices}: the command line asks for size 24 of face 1",
-                holds(args, ["--size", "24", "--face", "1"]), " ".join(args))
+                holds(args, ["--size", "24", "--face", "1"])
+                and ("--proportional" in args) == bool(choices.get("proportional")), " ".join(args))
         args[args.index("--font") + 1] = str(ttc)
         want = p.cli(args, EXPORT_TEXT)
         _, got = p.download()
@@ -551,6 +553,9 @@ def main():
              " e.dispatchEvent(new Event('change', {bubbles: true})); })()")
         t.check("export: a scan chosen by hand that is not the preset's leaves it (自定)",
                 p.js(preset)[:2] == ["", "rows"], p.js(preset))
+        p.choose({"format": "u8g2"})
+        t.check("export: proportional advances are not offered for a font image",
+                p.js("document.getElementById('proportional').disabled"))
         p.choose({"format": "c", "name": "2bad"})
         t.check("export: a name that is no C identifier is refused, with the reason",
                 p.js("document.getElementById('download').disabled")

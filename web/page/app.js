@@ -295,8 +295,10 @@ async function useFontFile(file, { kept = false } = {}) {
     keepFontChoice(file);
     // Size and face are a drawn font's; an image has its own size.
     if (reply.use !== 'half-width') {
+        exportFontDrawn = reply.use === 'drawn';
         for (const id of ['size', 'face'])
-            $(id).disabled = reply.use !== 'drawn';
+            $(id).disabled = !exportFontDrawn;
+        updateChoices();
     }
     // One kept font for each use; an image and a drawn font both serve the export.
     const keeping = kept ? null : store.keep(`font:${reply.use === 'drawn' ? 'export' : reply.use}`, file);

@@ -14,6 +14,8 @@ const exportOutput = new TextPanel($('export-output'));
 let formats = [];
 let exported = null;
 let exportTimer = 0;
+// Whether the export's font is one drawn at the chosen size (not an image).
+let exportFontDrawn = false;
 
 function formatRow() {
     return formats.find((f) => f.name === $('export-format').value) || formats[0];
@@ -83,6 +85,8 @@ function updateChoices() {
     for (const id of ['code-keys', 'lookup'])
         $(id).disabled = !f.usesLookup;
     $('with-ascii').disabled = !f.mixedRuns;
+    // Advances are a drawn font's: an image has none.
+    $('proportional').disabled = !f.usesProportional || !exportFontDrawn;
     $('invert').disabled = !f.usesInvert;
     $('name').disabled = !f.usesName;
     $('panel').disabled = !f.usesPanel;
@@ -105,6 +109,7 @@ function exportChoices() {
         name: $('name').value,
         codes: f.usesLookup ? $('code-keys').value : 'gbk',
         lookup: checked('lookup'),
+        proportional: checked('proportional'),
         withAscii: checked('with-ascii'),
         halfWidth: checked('half-width'),
         unique: checked('unique'),
@@ -167,7 +172,8 @@ function scheduleExport() {
 
 // The controls' values by id, kept between visits.
 const kKeptChoices = ['export-format', 'panel', 'encoding', 'scan', 'bit-order', 'target', 'name', 'invert', 'unique',
-    'sorted', 'half-width', 'strict', 'size', 'face', 'controller', 'code-keys', 'with-ascii', 'lookup'];
+    'sorted', 'half-width', 'strict', 'size', 'face', 'controller', 'code-keys', 'with-ascii', 'lookup',
+    'proportional'];
 
 // The controls' values by id, kept under key.
 function keepValues(key, ids) {
