@@ -46,14 +46,18 @@ for entry in $formats; do
   for sink in file /dev/null; do
     out="$work/sink.txt"
     [ "$sink" = file ] || out=/dev/null
-    cli_times=() cat_times=()
+    cli_times=() cat_times=() pair_ratios=()
     for ((i = 0; i < runs; i++)); do
       cli_times+=($(time_us "\"$cli\" $args <\"$work/input.txt\" >\"$out\" 2>/dev/null"))
       cat_times+=($(time_us "cat \"$work/output.txt\" >\"$out\""))
+      pair_ratios+=($((cli_times[i] * 1000 / cat_times[i])))
     done
     cli_us=$(median "${cli_times[@]}")
     cat_us=$(median "${cat_times[@]}")
-    printf '  to %-9s quorvel-cli %6d us   cat %6d us   ratio %s\n' "$sink" "$cli_us" "$cat_us" "$(ratio "$cli_us" "$cat_us")"
+    # The median of the pairs' own ratios holds when the machine's speed
+    # drifts between pairs; the ratio of the medians, when it does not.
+    printf '  to %-9s quorvel-cli %6d us   cat %6d us   ratio %s   median of pairs %s\n' "$sink" "$cli_us" \
+      "$cat_us" "$(ratio "$cli_us" "$cat_us")" "$(ratio "$(median "${pair_ratios[@]}")" 1000)"
   done
 done
 "$cli" <"$work/input.txt" >"$work/output.txt"

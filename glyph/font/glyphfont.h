@@ -41,6 +41,15 @@ public:
     /// from a font that keeps no glyphs, whose glyph() makes each. Lets a run
     /// look each glyph up once and copy nothing.
     virtual const std::uint8_t* keptGlyph(char16_t /*character*/) const { return nullptr; }
+    /// keptGlyph() of each character into out (as many), in one call for a
+    /// whole run; false, with out unspecified, from a font that keeps no glyphs.
+    virtual bool keptGlyphs(std::u16string_view characters, std::span<const std::uint8_t*> out) const
+    {
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            if (!(out[i] = keptGlyph(characters[i])))
+                return false;
+        return true;
+    }
 
     /// The character's own advance and where its pen stands in the cell, for
     /// a font that is drawn; nothing from an image, which has no advances.

@@ -48,9 +48,29 @@ inline std::span<const GbkRegion> gbkRegions()
     return kGbkRegions;
 }
 
+/// The regions split the double-byte codes four ways, by whether the lead
+/// and the trail byte are 0xA1 or above: so the region of a code follows
+/// from those two tests alone.
+inline constexpr int kGbkRegionSplit = 0xA1;
+/// The region of codes with a lead and a trail byte at or above the split or not.
+constexpr int gbkRegionOf(bool highLead, bool highTrail)
+{
+    return highLead ? (highTrail ? 0 : 3) : (highTrail ? 1 : 2);
+}
+
 /// The glyph index (0..23,939) of a GBK code (lead << 8 | trail) in a GBK
 /// image, or -1 when the code lies outside the four double-byte regions.
-int glyphIndex(std::uint16_t gbk);
+/// Inline: every glyph of a run is looked up through it.
+inline int glyphIndex(std::uint16_t gbk)
+{
+    const int lead = gbk >> 8;
+    const int trail = gbk & 0xFF;
+    if (!cp936::isLeadByte(static_cast<unsigned>(lead)) || !cp936::isTrailByte(static_cast<unsigned>(trail)))
+        return -1;
+    const GbkRegion& r = kGbkRegions[gbkRegionOf(lead >= kGbkRegionSplit, trail >= kGbkRegionSplit)];
+    const int column = trail - r.trailFirst - (r.skips7F() && trail > 0x7F ? 1 : 0);
+    return r.first + (lead - r.leadFirst) * r.width() + column;
+}
 
 /// The GBK code stored at a glyph index; inverse of glyphIndex. 0 when out of range.
 std::uint16_t gbkAtGlyph(int index);

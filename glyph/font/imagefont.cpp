@@ -42,6 +42,29 @@ GlyphSize ImageFont::glyphSize() const
     return m_shape.glyphSize();
 }
 
+bool ImageFont::keptGlyphs(std::u16string_view characters, std::span<const std::uint8_t*> out) const
+{
+    // The loop every glyph of a run goes through: the code page's table
+    // read in place and the index worked out inline.
+    if (m_shape.kind == ImageKind::Ascii) {
+        for (std::size_t i = 0; i < characters.size(); ++i)
+            out[i] = characters[i] < 0x80 && characters[i] < m_glyphCount
+                ? m_bytes.get() + characters[i] * m_glyphBytes
+                : kClearGlyph.data();
+        return true;
+    }
+    const std::array<std::uint16_t, 65536>& codes = cp936::unitCodes();
+    for (std::size_t i = 0; i < characters.size(); ++i) {
+        const char16_t c = characters[i];
+        const auto index = cp936::isDoubleByteUnit(c, codes)
+            ? static_cast<std::uint32_t>(glyphIndex(codes[c]))
+            : m_glyphCount;
+        out[i] = index < m_glyphCount ? m_bytes.get() + static_cast<std::size_t>(index) * m_glyphBytes
+                                      : kClearGlyph.data();
+    }
+    return true;
+}
+
 const std::uint8_t* ImageFont::keptGlyph(char16_t character) const
 {
     // The lookup every glyph of a run goes through once: the index straight

@@ -33,6 +33,7 @@ public:
     GlyphSize glyphSize() const override;
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     const std::uint8_t* keptGlyph(char16_t character) const override;
+    bool keptGlyphs(std::u16string_view characters, std::span<const std::uint8_t*> out) const override;
     std::string description() const override;
     bool fileChanged() const override { return m_bytes.get_deleter().fileChanged(); }
 

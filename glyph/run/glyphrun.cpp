@@ -60,34 +60,41 @@ void GlyphRun::lookUp()
         }
         m_copies.resize(bytes);
     }
-    // Blank glyphs are found as the glyphs are looked up: each character is
-    // judged once, and spaces are blank by nature, not for want of a glyph.
+    // Where each glyph is: in one call for a run of one font that keeps its glyphs.
+    if (!mixed() && mainKept) {
+        if (!m_font.keptGlyphs(m_chars, m_bitmaps))
+            throw std::logic_error("a font keeps all of its glyphs or none");
+    } else {
+        for (std::size_t i = 0; i < m_chars.size(); ++i) {
+            const char16_t c = m_chars[i];
+            const bool ascii = fromAsciiFont(i);
+            const GlyphFont& font = ascii ? *m_ascii : m_font;
+            if (ascii ? asciiKept : mainKept) {
+                m_bitmaps[i] = font.keptGlyph(c);
+                if (!m_bitmaps[i])
+                    throw std::logic_error("a font keeps all of its glyphs or none");
+            } else {
+                std::uint8_t* copy = m_copies.data() + copyAt[i];
+                font.glyph(c, { copy, ascii ? halfBytes : glyphBytes });
+                m_bitmaps[i] = copy;
+            }
+        }
+    }
+    // Blank glyphs are found once the glyphs are looked up: each character
+    // is judged once, and spaces are blank by nature, not for want of a glyph.
     auto judged = std::make_unique<std::bitset<65536>>();
     judged->set(u'\u3000');
     judged->set(u' ');
     for (std::size_t i = 0; i < m_chars.size(); ++i) {
         const char16_t c = m_chars[i];
+        if (judged->test(c))
+            continue;
+        judged->set(c);
         const bool ascii = fromAsciiFont(i);
-        const GlyphFont& font = ascii ? *m_ascii : m_font;
-        const std::size_t bytes = ascii ? halfBytes : glyphBytes;
-        const std::uint8_t* glyph;
-        if (ascii ? asciiKept : mainKept) {
-            glyph = font.keptGlyph(c);
-            if (!glyph)
-                throw std::logic_error("a font keeps all of its glyphs or none");
-        } else {
-            std::uint8_t* copy = m_copies.data() + copyAt[i];
-            font.glyph(c, { copy, bytes });
-            glyph = copy;
-        }
-        m_bitmaps[i] = glyph;
-        if (!judged->test(c)) {
-            judged->set(c);
-            if (isBlankGlyph({ glyph, bytes }))
-                m_blank.push_back(c);
-            if (const int lost = font.lostDots(c))
-                m_clipped.push_back({ c, lost });
-        }
+        if (isBlankGlyph({ m_bitmaps[i], ascii ? halfBytes : glyphBytes }))
+            m_blank.push_back(c);
+        if (const int lost = (ascii ? *m_ascii : m_font).lostDots(c))
+            m_clipped.push_back({ c, lost });
     }
 }
 
