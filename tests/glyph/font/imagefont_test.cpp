@@ -177,5 +177,23 @@ TEST(ImageFont, OnlyTheKindsAskedFor)
     }
 }
 
+// A run's lookup of all its glyphs at once finds each where the lookup of
+// one character does, for every UTF-16 unit, in each kind of image.
+TEST(ImageFont, TheGlyphsOfARunAreThoseOfEachCharacter)
+{
+    std::u16string all(65536, u'\0');
+    for (std::size_t u = 0; u < all.size(); ++u)
+        all[u] = static_cast<char16_t>(u);
+    for (const ImageShape shape : { ImageShape { ImageKind::Gbk, 16 }, ImageShape { ImageKind::Gb2312, 12 },
+             ImageShape { ImageKind::Ascii, 16 } }) {
+        SCOPED_TRACE(shapeName(shape));
+        const ImageFont font(shape, patterned(shape.fileBytes()), "image");
+        std::vector<const std::uint8_t*> glyphs(all.size());
+        ASSERT_TRUE(font.keptGlyphs(all, glyphs));
+        for (std::size_t u = 0; u < all.size(); ++u)
+            ASSERT_EQ(glyphs[u], font.keptGlyph(all[u])) << "U+" << std::hex << u;
+    }
+}
+
 } // namespace
 } // namespace quorvel::test
