@@ -95,24 +95,68 @@ fs::path temporaryBeside(const fs::path& target, int attempt)
     return target.parent_path() / name;
 }
 
-#ifndef _WIN32
-// Temporary files in the making, removed when SIGINT, SIGTERM or SIGHUP ends
-// the process: each slot holds a path while its state is kReady. Only the
-// handler's own calls (unlink, signal, raise) are safe there, so the paths
-// live in fixed buffers. Initialised as constants, so that the table's pages
-// are not touched at start-up by every run that writes no file.
+// Temporary files in the making, removed when the process is ended from
+// outside: SIGINT, SIGTERM or SIGHUP, or on Windows a console's Ctrl+C,
+// Ctrl+Break or closing. Each slot holds a path while its state is kReady.
+// Only the handler's own calls (unlink, signal, raise; DeleteFileW) are safe
+// there, so the paths live in fixed buffers. Initialised as constants, so
+// that the table's pages are not touched at start-up by every run that
+// writes no file.
+#ifdef _WIN32
+constexpr std::size_t kPathMax = 4096;
+#else
+constexpr std::size_t kPathMax = PATH_MAX;
+#endif
 constexpr int kFree = 0, kFilling = 1, kReady = 2;
 struct PendingTemporary {
     std::atomic<int> state { kFree };
-    char path[PATH_MAX] {};
+    fs::path::value_type path[kPathMax] {};
 };
 constinit PendingTemporary g_pending[32];
 
-extern "C" void removePendingAndEnd(int signal)
+void removePending()
 {
     for (PendingTemporary& p : g_pending)
-        if (p.state.load() == kReady)
+        if (p.state.load() == kReady) {
+#ifdef _WIN32
+            ::DeleteFileW(p.path);
+#else
             ::unlink(p.path);
+#endif
+        }
+}
+
+#ifdef _WIN32
+// Runs on a thread of its own while the rest of the process goes on; the
+// temporary file is open for deletion, so it goes with the process's handles.
+// False passes the event on, to the system's handler that ends the process.
+BOOL WINAPI removePendingOnConsoleEvent(DWORD event)
+{
+    switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+        removePending();
+        break;
+    default:
+        break;
+    }
+    return FALSE;
+}
+
+// Handlers run latest first: one that a program sets after this one and that
+// takes the event keeps the process, and the files, as they are.
+void removePendingOnSignals()
+{
+    static const bool installed = ::SetConsoleCtrlHandler(removePendingOnConsoleEvent, TRUE);
+    (void)installed;
+}
+#else
+extern "C" void removePendingAndEnd(int signal)
+{
+    removePending();
     std::signal(signal, SIG_DFL);
     std::raise(signal);
 }
@@ -136,17 +180,19 @@ void removePendingOnSignals()
     }();
     (void)installed;
 }
+#endif
 
 int trackTemporary(const fs::path& tmp)
 {
     removePendingOnSignals();
-    const std::string& name = tmp.native();
-    if (name.size() >= PATH_MAX)
+    const fs::path::string_type& name = tmp.native();
+    if (name.size() >= kPathMax)
         return -1;
     for (int i = 0; i < static_cast<int>(std::size(g_pending)); ++i) {
         int expected = kFree;
         if (g_pending[i].state.compare_exchange_strong(expected, kFilling)) {
-            std::memcpy(g_pending[i].path, name.c_str(), name.size() + 1);
+            std::copy(name.begin(), name.end(), g_pending[i].path);
+            g_pending[i].path[name.size()] = 0;
             g_pending[i].state.store(kReady);
             return i;
         }
@@ -159,13 +205,6 @@ void untrackTemporary(int slot)
     if (slot >= 0)
         g_pending[slot].state.store(kFree);
 }
-#else
-int trackTemporary(const fs::path&)
-{
-    return -1;
-}
-void untrackTemporary(int) { }
-#endif
 
 // The file a write to path replaces: symbolic links are followed to the file
 // they point to, which need not exist yet. Empty, with err set, on a loop of
@@ -218,6 +257,36 @@ std::FILE* openDirect(const fs::path& path, int& err)
 #endif
 }
 
+#ifdef _WIN32
+// The C library's number for a system error, for the reasons said in its words.
+int errnoOf(DWORD error)
+{
+    switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return EEXIST;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+        return ENOENT;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+        return EROFS;
+    case ERROR_FILENAME_EXCED_RANGE:
+        return ENAMETOOLONG;
+    case ERROR_TOO_MANY_OPEN_FILES:
+        return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return ENOMEM;
+    default:
+        return EACCES;
+    }
+}
+#endif
+
 // Creates the file exclusively ("x": fails when the name exists, and never
 // follows a link planted under that name).
 std::FILE* createExclusive(const fs::path& target, fs::path& tmp, int& err)
@@ -226,18 +295,29 @@ std::FILE* createExclusive(const fs::path& target, fs::path& tmp, int& err)
         tmp = temporaryBeside(target, attempt);
         errno = 0;
 #ifdef _WIN32
-        // _O_EXCL is the system's create-new: it fails on any existing name.
-        const int fd = ::_wopen(
-            tmp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-        if (fd >= 0) {
-            if (std::FILE* f = ::_fdopen(fd, "wb"))
-                return f;
-            err = errno;
-            ::_close(fd);
-            std::error_code ec;
-            fs::remove(tmp, ec);
-            return nullptr;
+        // Create-new fails on any existing name. Shared for deletion, so
+        // that a console's Ctrl+C can remove it while it is being written.
+        const HANDLE h = ::CreateFileW(tmp.c_str(), GENERIC_WRITE,
+            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+            FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) {
+            err = errnoOf(::GetLastError());
+            if (err != EEXIST)
+                return nullptr;
+            continue;
         }
+        const int fd = ::_open_osfhandle(reinterpret_cast<std::intptr_t>(h), _O_WRONLY | _O_BINARY);
+        std::FILE* f = fd >= 0 ? ::_fdopen(fd, "wb") : nullptr;
+        if (f)
+            return f;
+        err = errno ? errno : EIO;
+        if (fd >= 0)
+            ::_close(fd);
+        else
+            ::CloseHandle(h);
+        std::error_code ec;
+        fs::remove(tmp, ec);
+        return nullptr;
 #else
         if (std::FILE* f = std::fopen(tmp.c_str(), "wbx"))
             return f;

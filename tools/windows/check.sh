@@ -8,6 +8,8 @@
 #     standard input, with the default font and with --font, to standard
 #     output and through --output to a file at a Chinese path; on a console
 #     it shows the same characters and takes typed input;
+#   - a write through the atomic writer that a console's Ctrl+C cuts short
+#     leaves no temporary file, and the old file as it was;
 #   - quorvel-mkfont.exe makes the same font files as the native one, from
 #     Unifont and from a TrueType collection at a path with Chinese names;
 #   - quorvel.exe 汉字 opens its window, titled as on Linux, with the panels
@@ -284,6 +286,48 @@ EOF
     say "quorvel-cli.exe on a console: $consoles runs compared"
 }
 
+# --- an --output cut short by Ctrl+C ----------------------------------------
+
+# The atomic writer's temporary file, open and half written, is removed when
+# the console's Ctrl+C ends the process: sent by the program to its own
+# console (under a pseudo-terminal), and from outside as SIGINT, which wine
+# delivers as a Ctrl+C. A small program of the cross-built platform library
+# (tools/windows/interruptedwrite.cpp) holds the file open at that moment,
+# which a real run is too quick to be caught at.
+check_interrupted() {
+    say "a write cut short by Ctrl+C leaves no temporary file"
+    local dir=$work/中断 exe=$work/interruptedwrite.exe compiler
+    compiler=$(command -v x86_64-w64-mingw32-g++-posix || command -v x86_64-w64-mingw32-g++) ||
+        die "no MinGW-w64 compiler: run tools/windows/build.sh"
+    "$compiler" -std=c++20 -O2 -static -I"$root" -I"$root/build-windows/win/generated" \
+        "$root/tools/windows/interruptedwrite.cpp" "$root/build-windows/win/platform/libquorvel_platform.a" \
+        -o "$exe" || die "cannot build interruptedwrite.exe"
+    mkdir -p "$dir"
+    cd "$dir"
+    local how log pid left
+    for how in self wait; do
+        rm -rf ./* ./.[!.]*
+        printf 'old' >"输出.bin"
+        log=$work/interrupted-$how.log
+        if [ "$how" = self ]; then
+            timeout 120 script -qec "$(printf '%q ' wine "$exe" 输出.bin self)" /dev/null </dev/null >"$log" 2>&1 || true
+        else
+            timeout 120 wine "$exe" 输出.bin wait >"$log" 2>&1 &
+            pid=$!
+            waitfor 60 grep -q ready "$log" || mismatch "interruptedwrite.exe did not start (see $log)"
+            # The Windows process under the timeout and wine's loader.
+            kill -INT "$(pgrep -P "$pid" -f interruptedwrite.exe || echo "$pid")" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
+        left=$(ls -A | tr '\n' ' ')
+        if ! grep -q ready "$log" || grep -q "still running" "$log" || [ "$left" != "输出.bin " ] ||
+            [ "$(cat 输出.bin)" != old ]; then
+            mismatch "Ctrl+C ($how) during a write left: $left (see $log)"
+        fi
+    done
+    cd "$work"
+}
+
 # --- quorvel-mkfont.exe ---------------------------------------------------
 
 same_font() { # same_font OUTPUT ARGS... (OUTPUT is the last argument)
@@ -516,6 +560,7 @@ main() {
     make_prefix
     check_cli
     check_console
+    check_interrupted
     check_mkfont
     check_window
     check_warning
