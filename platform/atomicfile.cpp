@@ -258,7 +258,8 @@ std::FILE* openDirect(const fs::path& path, int& err)
 }
 
 #ifdef _WIN32
-// The C library's number for a system error, for the reasons said in its words.
+// The C library's number for a system error, as its own functions map them,
+// for the reasons said in its words.
 int errnoOf(DWORD error)
 {
     switch (error) {
@@ -268,7 +269,13 @@ int errnoOf(DWORD error)
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
     case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
         return ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return EACCES;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
         return ENOSPC;
@@ -282,7 +289,7 @@ int errnoOf(DWORD error)
     case ERROR_OUTOFMEMORY:
         return ENOMEM;
     default:
-        return EACCES;
+        return EINVAL;
     }
 }
 #endif

@@ -310,7 +310,9 @@ check_interrupted() {
         printf 'old' >"输出.bin"
         log=$work/interrupted-$how.log
         if [ "$how" = self ]; then
-            timeout 120 script -qec "$(printf '%q ' wine "$exe" 输出.bin self)" /dev/null </dev/null >"$log" 2>&1 || true
+            # The console draws each character between escape sequences.
+            (timeout 120 script -qec "$(printf '%q ' wine "$exe" 输出.bin self)" /dev/null </dev/null 2>&1 |
+                sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' >"$log") || true
         else
             timeout 120 wine "$exe" 输出.bin wait >"$log" 2>&1 &
             pid=$!

@@ -6,25 +6,28 @@
 // Either way the process is to end by the Ctrl+C, with no temporary file
 // left beside TARGET; it says "ready" once the temporary file is there.
 #include "platform/atomicfile.h"
+#include "platform/process.h"
 
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
-#include <string_view>
+#include <vector>
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    const std::vector<std::string> args = quorvel::process::arguments(argc, argv);
+    if (args.size() != 2)
         return 2;
-    quorvel::AtomicFileWriter writer(std::filesystem::path(argv[1]), quorvel::ExistingFile::Replace);
+    quorvel::AtomicFileWriter writer(
+        quorvel::process::pathFromArgument(args[0]), quorvel::ExistingFile::Replace);
     if (!writer.write(std::string(1 << 20, 'x'))) {
         std::printf("cannot write: %s\n", writer.error().c_str());
         return 2;
     }
     std::printf("ready\n");
     std::fflush(stdout);
-    if (std::string_view(argv[2]) == "self" && !::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    if (args[1] == "self" && !::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
         std::printf("no console to send Ctrl+C to (error %lu)\n", ::GetLastError());
         return 3;
     }
