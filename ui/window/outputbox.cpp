@@ -124,15 +124,20 @@ void OutputBox::moveCaret(std::size_t position, bool keepAnchor)
     viewport()->update();
 }
 
-// The text's room: the box inside its frame, less the scroll bars it
-// always shows. Known before the box is first laid out, so that a text set
-// at start is wrapped once, at its final width.
+// The text's room: the box inside its frame, less the scroll bars it shows:
+// always, or as needed while their range says so. Known before the box is
+// first laid out, so that a text set at start is wrapped once, at its final
+// width.
 static QSize textRoom(const QAbstractScrollArea& box)
 {
+    const auto shown = [](Qt::ScrollBarPolicy policy, const QScrollBar* bar) {
+        return policy == Qt::ScrollBarAlwaysOn
+            || (policy == Qt::ScrollBarAsNeeded && bar->maximum() > bar->minimum());
+    };
     QSize room = box.contentsRect().size();
-    if (box.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+    if (shown(box.verticalScrollBarPolicy(), box.verticalScrollBar()))
         room.rwidth() -= box.verticalScrollBar()->sizeHint().width();
-    if (box.horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOn)
+    if (shown(box.horizontalScrollBarPolicy(), box.horizontalScrollBar()))
         room.rheight() -= box.horizontalScrollBar()->sizeHint().height();
     return room;
 }
@@ -166,14 +171,18 @@ int OutputBox::wrapColumns() const
 
 void OutputBox::syncScrollBars()
 {
-    const int rows = static_cast<int>(std::min<std::size_t>(m_text.rowCount(), INT_MAX));
-    verticalScrollBar()->setRange(0, std::max(0, rows - rowsInView()));
-    verticalScrollBar()->setPageStep(rowsInView());
-    verticalScrollBar()->setSingleStep(1);
-    const QSize room = textRoom(*this);
-    const qreal content = m_text.widestRow() * m_column + 2 * kMargin + 1;
-    horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - room.width()));
-    horizontalScrollBar()->setPageStep(room.width());
+    // A bar shown as needed takes room from the other: a second round
+    // settles the ranges once the first has shown or hidden them.
+    for (int round = 0; round < 2; ++round) {
+        const int rows = static_cast<int>(std::min<std::size_t>(m_text.rowCount(), INT_MAX));
+        verticalScrollBar()->setRange(0, std::max(0, rows - rowsInView()));
+        verticalScrollBar()->setPageStep(rowsInView());
+        verticalScrollBar()->setSingleStep(1);
+        const QSize room = textRoom(*this);
+        const qreal content = m_text.widestRow() * m_column + 2 * kMargin + 1;
+        horizontalScrollBar()->setRange(0, std::max(0, static_cast<int>(std::ceil(content)) - room.width()));
+        horizontalScrollBar()->setPageStep(room.width());
+    }
 }
 
 QRectF OutputBox::caretRect() const

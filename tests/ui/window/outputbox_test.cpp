@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using namespace quorvel;
@@ -122,6 +123,28 @@ private slots:
         auto flat = makeBox(line, false);
         QCOMPARE(flat->content().rowCount(), std::size_t(1));
         QVERIFY(flat->horizontalScrollBar()->maximum() > 0);
+    }
+
+    // Bars shown as needed take their room from the text: the end of the
+    // widest row can still be scrolled into view.
+    void scrollsToTheEndWithBarsAsNeeded()
+    {
+        auto box = std::make_unique<OutputBox>();
+        box->resize(200, 100);
+        QString text;
+        for (int i = 0; i < 40; ++i)
+            text += QStringLiteral("%1 0x00,0x01,0x02,0x03,0x04,0x05,0x06,0x07,0x08\r\n").arg(i);
+        box->setText(text);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        QScrollBar* h = box->horizontalScrollBar();
+        QVERIFY(box->verticalScrollBar()->isVisible() && h->isVisible());
+        QCOMPARE(box->viewport()->width() + h->maximum(),
+            static_cast<int>(
+                std::ceil(box->content().widestRow() * box->columnWidth() + 2 * OutputBox::kMargin + 1)));
+        QCOMPARE(box->verticalScrollBar()->maximum(), 41 - box->rowsInView());
+        QCOMPARE(box->rowsInView(),
+            static_cast<int>((box->viewport()->height() - 2 * OutputBox::kMargin) / box->rowHeight()));
     }
 
     // Each character is drawn in its own columns: the highlight of a
