@@ -161,7 +161,12 @@ QFont panelFont(QFont font)
     // None installed: whatever face stands in for the first takes fallbacks.
     if (!installed.contains(face))
         font.setStyleStrategy(QFont::PreferNoShaping);
-    return withFace(face, form::largestFitting(pixels, [&](int px) {
+    // Advances grow with the size, so the first size tried is the one at
+    // which the face's columns would be the design's: each size tried is a
+    // face the toolkit loads.
+    const qreal zero = advances(withFace(face, pixels))[0];
+    const int start = zero > column ? std::max(1, static_cast<int>(pixels * column / zero)) : pixels;
+    return withFace(face, form::largestFitting(start, [&](int px) {
         const auto a = advances(withFace(face, px));
         return a[0] <= column && a[3] <= 2 * column;
     }));
@@ -174,8 +179,12 @@ void fitTwoLines(OutputBox* box)
     QFont font = box->font();
     const int margins = 2 * box->frameWidth() + 2 * OutputBox::kMargin;
     const int room = box->height() - margins - box->horizontalScrollBar()->sizeHint().height();
+    // As above, the first size tried is the one that line spacing in
+    // proportion to the size would give.
     const int pixels = QFontInfo(font).pixelSize();
-    font.setPixelSize(form::fittingSize(pixels, room, 2, [&](int px) {
+    const qreal spacing = QFontMetricsF(font).lineSpacing();
+    const int start = std::clamp(static_cast<int>(pixels * room / (2 * spacing)), 1, pixels);
+    font.setPixelSize(form::fittingSize(start, room, 2, [&](int px) {
         QFont f = font;
         f.setPixelSize(px);
         return QFontMetrics(f).lineSpacing();
