@@ -135,6 +135,16 @@ void encodeGlyph(
     const bool reverse = (layout.bitOrder == BitOrder::Lsb) != vertical;
     const bool invert = layout.invert;
 
+    if (layout.scan == Scan::Rows && !invert && width % 8 == 0) {
+        // Rows of whole bytes: the image's own bytes, each turned where the
+        // bit order asks (X bitmaps, rows lsb first).
+        const std::size_t n = size.imageBytes();
+        if (reverse)
+            std::transform(in, in + n, o, [](std::uint8_t v) { return kReversed[v]; });
+        else
+            std::memcpy(o, in, n);
+        return;
+    }
     if (!vertical) {
         // Rows and bands reorder the image's own bytes.
         const std::ptrdiff_t step = layout.scan == Scan::Rows ? 1 : height; // between a row's bytes
