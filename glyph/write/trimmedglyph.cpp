@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <numeric>
 #include <stdexcept>
 #include <unordered_set>
@@ -15,16 +16,18 @@ namespace {
 // Cells are at most this wide: a row of one fits a 64-bit word.
 constexpr int kWordDots = 64;
 
-// Row y of the cell, its first dot in bit 63; the unused low bits of the
-// row's last byte are no dots of the glyph.
-std::uint64_t rowWord(const CellGlyph& glyph, int y, std::uint64_t widthMask)
+// Eight bytes as a word, the first in the high byte, and back.
+std::uint64_t loadHighFirst(const std::uint8_t* p)
 {
-    const auto rowBytes = static_cast<std::size_t>(glyph.cell.rowBytes());
-    const std::uint8_t* row = glyph.rows.data() + static_cast<std::size_t>(y) * rowBytes;
-    std::uint64_t word = 0;
-    for (std::size_t b = 0; b < rowBytes; ++b)
-        word |= static_cast<std::uint64_t>(row[b]) << (56 - 8 * b);
-    return word & widthMask;
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+void storeHighFirst(std::uint8_t* p, std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(p, &word, sizeof word);
 }
 
 } // namespace
@@ -41,12 +44,20 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
         return t;
     // The rows as words; the lit box: the first and last rows with a dot,
     // and the columns of all rows' dots together.
+    // The cell copied where a word can be read at each row's start: the
+    // mask keeps a row's own dots, not the unused bits of its last byte nor
+    // the next row's bytes.
     const std::uint64_t widthMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
+    const auto rowBytes = static_cast<std::size_t>(cell.rowBytes());
+    std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> image;
+    std::memcpy(image.data(), glyph.rows.data(), cell.imageBytes());
+    std::memset(image.data() + cell.imageBytes(), 0, sizeof(std::uint64_t));
     std::array<std::uint64_t, kMaxGlyphHeight> rows;
     std::uint64_t lit = 0;
     int top = -1, lowest = -1;
     for (int y = 0; y < cell.height; ++y) {
-        rows[static_cast<std::size_t>(y)] = rowWord(glyph, y, widthMask);
+        rows[static_cast<std::size_t>(y)]
+            = loadHighFirst(image.data() + static_cast<std::size_t>(y) * rowBytes) & widthMask;
         if (!rows[static_cast<std::size_t>(y)])
             continue;
         top = top < 0 ? y : top;
@@ -67,9 +78,8 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
     std::uint64_t pending = 0; // its first bit in bit 63
     int filled = 0; // fewer than 64
     const auto store = [&](std::uint64_t word) {
-        for (int b = 0; b < 8; ++b)
-            bits[out + static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(word >> (56 - 8 * b));
-        out += 8;
+        storeHighFirst(bits.data() + out, word);
+        out += sizeof word;
     };
     for (int y = top; y <= lowest; ++y) {
         const std::uint64_t box = rows[static_cast<std::size_t>(y)] << leftmost;
