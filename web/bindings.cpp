@@ -8,9 +8,11 @@
 #include "app/font/fontsource.h"
 #include "app/options/optiontable.h"
 #include "controls.h"
+#include "picturecontrols.h"
 
 #include "glyph/font/fontsignature.h"
 #include "glyph/layout/controller.h"
+#include "glyph/picture/filekind.h"
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
 #include "quorvel/version.h"
@@ -213,6 +215,21 @@ val formats()
     return list;
 }
 
+// A picture whose first bytes are no picture file's, refused by the page's
+// main module without the decoder (the drawing module's), as the job refuses
+// it; null for one that begins as a picture.
+val refusePicture(val controls, const std::string& start)
+{
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(start.data());
+    if (picture::fileKind(std::span(bytes, start.size())) != picture::FileKind::Unknown)
+        return val::null();
+    job::PictureReport report;
+    report.outcome = job::PictureOutcome::BadPicture;
+    report.problem = picture::Problem::NotAPicture;
+    static const std::string none;
+    return pictureReply(report, pictureChoices(controls), none);
+}
+
 // The version every program says, for the page's footer.
 std::string version()
 {
@@ -227,6 +244,8 @@ EMSCRIPTEN_BINDINGS(quorvel)
     emscripten::function("formats", &formats);
     emscripten::function("options", &pageOptions);
     emscripten::function("canDraw", &canRenderFonts);
+    emscripten::constant("pictureStartBytes", picture::kFileKindBytes);
+    emscripten::function("refusePicture", &refusePicture);
     // A file's first bytes (fontStartBytes of them) say whether it is a font to draw.
     emscripten::constant("fontStartBytes", kFontStartBytes);
     emscripten::function(

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page's pictures: the picture dialog's choices run through the one
 // picture job over the bytes the page has read, never over a file sent anywhere.
-#include "app/options/optiontable.h"
-#include "app/picture/picturechoices.h"
-#include "controls.h"
+#include "picturecontrols.h"
 
-#include "glyph/text/textunits.h"
 #include "glyph/write/outputsink.h"
-
-#include <algorithm>
 
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
@@ -18,33 +13,7 @@ namespace {
 
 using emscripten::val;
 
-// The picture dialog's choices from the page's controls, by the core's names;
-// what a control leaves empty keeps the dialog's default.
-PictureChoices pictureChoices(val c)
-{
-    PictureChoices p;
-    p.file = c["file"].as<std::string>();
-    picture::PictureOptions& o = p.picture;
-    if (const int width = c["width"].as<int>(); width > 0)
-        o.width = width;
-    if (const int height = c["height"].as<int>(); height > 0)
-        o.height = height;
-    if (const auto rotation = picture::rotationNamed(c["rotate"].as<std::string>()))
-        o.rotation = *rotation;
-    if (const auto flip = picture::flipNamed(c["flip"].as<std::string>()))
-        o.flip = *flip;
-    if (const auto dither = picture::ditherNamed(c["dither"].as<std::string>()))
-        o.dither = *dither;
-    o.threshold.automatic = c["automatic"].as<bool>();
-    o.threshold.value = std::clamp(c["threshold"].as<int>(), 0, picture::kMaxThreshold);
-    FormatOptions& f = p.format;
-    readFormatControls(c, f);
-    return p;
-}
-
-// The picture's run: its bytes (a view, valid until the next call), its dots
-// for the preview, the status line in the dialog's words, the command line
-// that asks for the same output and the file it is saved as.
+// The picture's run by the one picture job, for the page (pictureReply).
 val runPicture(val controls, const std::string& bytes)
 {
     static std::string output;
@@ -59,24 +28,7 @@ val runPicture(val controls, const std::string& bytes)
         },
         sink);
     output = report.ok() ? std::move(sink.collected()) : std::string();
-    val r = val::object();
-    r.set("bytes",
-        val(emscripten::typed_memory_view(
-            output.size(), reinterpret_cast<const std::uint8_t*>(output.data()))));
-    r.set("ok", report.ok());
-    r.set("level", report.ok() ? "ok" : "error");
-    r.set("status", text::toUtf8(pictureStatus(report, choices)));
-    r.set("width", report.size.width);
-    r.set("height", report.size.height);
-    static const std::vector<std::uint8_t> none;
-    const std::vector<std::uint8_t>& dots = report.frames.empty() ? none : report.frames.front();
-    r.set("dots", val(emscripten::typed_memory_view(dots.size(), dots.data())));
-    val args = val::array();
-    for (const std::string& a : pictureArguments(choices))
-        args.call<void>("push", a);
-    r.set("args", args);
-    r.set("fileName", pictureFileName(choices));
-    return r;
+    return pictureReply(report, choices, output);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "glyph/picture/filekind.h"
 #include "glyph/picture/picture.h"
 
 #include <cstdint>
@@ -11,14 +12,6 @@
 // Picture files: PNG, BMP, GIF (its first frame), JPEG and the Netpbm
 // pictures (PBM, PGM, PPM), decoded to grey values.
 namespace quorvel::picture {
-
-/// The kinds of picture file.
-enum class FileKind { Unknown, Png, Bmp, Gif, Jpeg, Netpbm };
-
-/// The kind of file the bytes begin as.
-FileKind fileKind(std::span<const std::uint8_t> bytes);
-/// The kind's name in messages ("PNG", "BMP", "GIF", "JPEG", "Netpbm").
-std::string_view fileKindName(FileKind kind);
 
 /// The most dots a picture file may have: more would take gigabytes to decode.
 inline constexpr std::size_t kMaxFileDots = std::size_t { 1 } << 26;

@@ -244,6 +244,21 @@ def check_pictures(t, b, p, shots):
     bad.write_bytes(logo.read_bytes()[:40])
     document = b.call("DOM.getDocument")["root"]["nodeId"]
     node = b.call("DOM.querySelector", nodeId=document, selector="#picture-file")["nodeId"]
+    # A file that is no picture, whatever its name: refused in Chinese, naming
+    # it, before the drawing module (which has the decoder) is loaded.
+    junk = shots / "notes.png"
+    junk.write_bytes(b"hello\n")
+    drawing = sum(f.startswith("quorvel-draw") for f in p.server.requested)
+    before = p.counter("pictured")
+    b.call("DOM.setFileInputFiles", nodeId=node, files=[str(junk)])
+    b.wait_for(f"Number(document.body.dataset.pictured || 0) > {before}", 30)
+    said = p.js("[document.getElementById('picture-status').textContent, document.getElementById('status').textContent,"
+                " document.getElementById('picture-status').dataset.level, document.getElementById('picture-download').disabled]")
+    refusal = "无法使用图片 notes.png: 不是 PNG、BMP、GIF、JPEG、PBM、PGM 或 PPM 图片"
+    t.check("no picture: refused in Chinese, naming it, without loading the drawing module",
+            said == [refusal, refusal, "error", True]
+            and sum(f.startswith("quorvel-draw") for f in p.server.requested) == drawing,
+            json.dumps(said, ensure_ascii=False))
     before = p.counter("pictured")
     b.call("DOM.setFileInputFiles", nodeId=node, files=[str(logo)])
     b.wait_for(f"Number(document.body.dataset.pictured || 0) > {before}", 30)

@@ -176,10 +176,12 @@ const handlers = {
         return { bytes, text, ok: r.ok, status: r.status, level: r.level, args: r.args, fileName: r.fileName };
     },
     // A picture the page has read, by the one picture job, in the drawing
-    // module (which has the picture decoder), loaded for it.
+    // module (which has the picture decoder), loaded for it; a file that does
+    // not begin as a picture is refused by the main module without it.
     async picture({ choices, bytes }) {
-        await drawingSession();
-        const r = drawingModule.runPicture(choices, bytes);
+        const module = await ready;
+        const refused = module.refusePicture(choices, bytes.subarray(0, module.pictureStartBytes));
+        const r = refused || (await drawingSession(), drawingModule.runPicture(choices, bytes));
         return {
             bytes: r.bytes.slice(), dots: r.dots.slice(), width: r.width, height: r.height, ok: r.ok,
             status: r.status, level: r.level, args: r.args, fileName: r.fileName,
