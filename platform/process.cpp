@@ -271,18 +271,6 @@ std::string readPieces(int fd, const TakePiece& take)
     }
 }
 
-IoResult readWhole(const std::function<std::string(const TakePiece&)>& read)
-{
-    IoResult r;
-    r.error = read([&r](std::string_view piece) {
-        r.data.append(piece);
-        return true;
-    });
-    if (!r.ok())
-        r.data.clear();
-    return r;
-}
-
 } // namespace
 
 std::string readStandardInputInPieces(const TakePiece& take)
@@ -316,14 +304,16 @@ std::string readFileInPieces(const std::filesystem::path& path, const TakePiece&
     return error;
 }
 
-IoResult readStandardInput()
-{
-    return readWhole(readStandardInputInPieces);
-}
-
 IoResult readFile(const std::filesystem::path& path)
 {
-    return readWhole([&path](const TakePiece& take) { return readFileInPieces(path, take); });
+    IoResult r;
+    r.error = readFileInPieces(path, [&r](std::string_view piece) {
+        r.data.append(piece);
+        return true;
+    });
+    if (!r.ok())
+        r.data.clear();
+    return r;
 }
 
 void setStandardOutputEncoding(OutputEncoding encoding)

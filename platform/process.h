@@ -33,10 +33,6 @@ struct IoResult {
     bool ok() const { return error.empty(); }
 };
 
-/// Reads standard input whole, in binary mode (no line-end translation).
-/// From a Windows console, the typed characters up to end of file or Ctrl+Z, as UTF-8.
-IoResult readStandardInput();
-
 /// Reads a whole file in binary mode; the error names the system's reason
 /// (a folder is "it is a directory").
 IoResult readFile(const std::filesystem::path& path);
@@ -47,9 +43,10 @@ using TakePiece = std::function<bool(std::string_view piece)>;
 /// The most bytes that one piece of readStandardInputInPieces or readFileInPieces holds.
 inline constexpr std::size_t kReadPiece = 64 * 1024;
 
-/// Reads standard input as readStandardInput does, giving it to take piece by
-/// piece in order, so that it is never held whole; the system's reason when a
-/// read fails, else empty.
+/// Reads standard input in binary mode (no line-end translation), giving it
+/// to take piece by piece in order, so that it is never held whole; from a
+/// Windows console, the typed characters up to end of file or Ctrl+Z, as
+/// UTF-8. The system's reason when a read fails, else empty.
 std::string readStandardInputInPieces(const TakePiece& take);
 
 /// Reads a file as readFile does, piece by piece into take; the system's

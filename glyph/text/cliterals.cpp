@@ -4,6 +4,7 @@
 #include "glyph/text/textunits.h"
 #include "platform/cp936.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace quorvel::text {
@@ -22,31 +23,38 @@ void appendCodePoint(std::u16string& out, char32_t c)
         appendCharacter(out, c);
 }
 
-// The source with its line continuations joined, and the line each unit was on.
+// The source with its line continuations joined, and where in it each line
+// after the first starts: a unit a line, not a line number a unit.
 struct Spliced {
     std::u16string text;
-    std::vector<int> line;
+    std::vector<std::size_t> lineStarts; // ascending; a joined line starts where the next one does
+
+    // The line, from 1, of the unit at this place.
+    int lineOf(std::size_t at) const
+    {
+        const auto after = std::upper_bound(lineStarts.begin(), lineStarts.end(), at);
+        return static_cast<int>(after - lineStarts.begin()) + 1;
+    }
 };
 
 Spliced splice(std::u16string_view s)
 {
     Spliced r;
-    int line = 1;
+    r.text.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '\\') {
             std::size_t j = i + 1;
             if (j < s.size() && s[j] == '\r')
                 ++j;
             if (j < s.size() && s[j] == '\n') {
-                ++line;
+                r.lineStarts.push_back(r.text.size());
                 i = j;
                 continue;
             }
         }
         r.text.push_back(s[i]);
-        r.line.push_back(line);
         if (s[i] == '\n')
-            ++line;
+            r.lineStarts.push_back(r.text.size());
     }
     return r;
 }
@@ -199,7 +207,7 @@ private:
 
     void unterminated(char16_t quote, std::size_t at)
     {
-        m_r.errorLine = m_s.line[at];
+        m_r.errorLine = m_s.lineOf(at);
         m_r.error = "line " + std::to_string(m_r.errorLine) + ": unterminated "
             + (quote == '"' ? "string literal" : "character constant");
     }

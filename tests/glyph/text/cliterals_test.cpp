@@ -41,6 +41,7 @@ TEST(StringLiterals, TrickySources)
         { "unterminated character", "x = '字;", "", "line 1: unterminated character constant" },
         { "unterminated raw string", "\n\ns = R\"(abc", "", "line 3: unterminated string literal" },
         { "line numbers count continuations", "a \\\n b\n\"x", "", "line 3: unterminated string literal" },
+        { "continuations one after another, one in CRLF", "\\\n\\\r\n\n  \"x", "", "line 4: unterminated string literal" },
     };
     // clang-format on
     for (const Case& c : cases) {
