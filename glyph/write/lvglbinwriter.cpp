@@ -65,42 +65,36 @@ void endTable(Bytes& out, std::size_t start)
     out.put32At(start, static_cast<std::uint32_t>(out.size() - start));
 }
 
-// Bits appended most significant first onto the end of a table's bytes;
-// finish() writes the last, partly filled byte.
-class BitStream {
+// Bits written most significant first into cleared room for them.
+class BitWriter {
 public:
-    explicit BitStream(std::vector<std::uint8_t>& out)
+    explicit BitWriter(std::uint8_t* out)
         : m_out(out)
     {
     }
     void put(std::uint32_t value, int bits)
     {
-        m_word = m_word << bits | (value & ((std::uint64_t { 1 } << bits) - 1));
-        for (m_filled += bits; m_filled >= 8; m_filled -= 8)
-            m_out.push_back(static_cast<std::uint8_t>(m_word >> (m_filled - 8)));
+        for (int i = bits - 1; i >= 0; --i, ++m_bit)
+            if (value >> i & 1)
+                m_out[m_bit / 8] |= static_cast<std::uint8_t>(0x80 >> (m_bit % 8));
     }
     void putSigned(int value, int bits) { put(static_cast<std::uint32_t>(value) & ((1u << bits) - 1), bits); }
-    // The first n bits of bytes, first bit in bit 7.
-    void putBits(std::span<const std::uint8_t> bytes, std::size_t n)
+    // Whole bytes of bits, first bit in bit 7, whose bits past those wanted are clear.
+    void putBytes(std::span<const std::uint8_t> bytes, std::size_t bits)
     {
-        for (std::size_t i = 0; n > 0; ++i) {
-            const int take = static_cast<int>(std::min<std::size_t>(8, n));
-            put(static_cast<std::uint32_t>(bytes[i] >> (8 - take)), take);
-            n -= static_cast<std::size_t>(take);
+        std::uint8_t* p = m_out + m_bit / 8;
+        const int shift = static_cast<int>(m_bit % 8);
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            p[i] |= static_cast<std::uint8_t>(bytes[i] >> shift);
+            if (shift && (i + 1) * 8 - static_cast<std::size_t>(shift) < bits)
+                p[i + 1] |= static_cast<std::uint8_t>(bytes[i] << (8 - shift));
         }
-    }
-    void finish()
-    {
-        if (m_filled > 0)
-            m_out.push_back(static_cast<std::uint8_t>(m_word << (8 - m_filled)));
-        m_word = 0;
-        m_filled = 0;
+        m_bit += bits;
     }
 
 private:
-    std::vector<std::uint8_t>& m_out;
-    std::uint64_t m_word = 0; // the last m_filled bits are not yet in a whole byte
-    int m_filled = 0;
+    std::uint8_t* m_out;
+    std::size_t m_bit = 0;
 };
 
 struct Fields {
@@ -191,17 +185,20 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     // Each glyph's data, glyph 0 (LVGL's "no glyph") first with every field 0.
     std::vector<std::uint8_t> glyf;
     std::vector<std::uint32_t> starts;
+    const auto fieldBits = static_cast<std::size_t>(f.advance + 2 * f.xy + 2 * f.wh);
     const auto add = [&](const TrimmedGlyph& g) {
         starts.push_back(static_cast<std::uint32_t>(8 + glyf.size())); // from the table's start
-        BitStream bits(glyf);
+        const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+        const std::size_t at = glyf.size();
+        glyf.resize(at + (fieldBits + dots + 7) / 8);
+        BitWriter bits(glyf.data() + at);
         bits.put(static_cast<std::uint32_t>(g.advance), f.advance);
         bits.putSigned(g.left, f.xy);
         bits.putSigned(g.bottom, f.xy);
         bits.put(static_cast<std::uint32_t>(g.width), f.wh);
         bits.put(static_cast<std::uint32_t>(g.height), f.wh);
         // The box's dots row after row, as the trimmed glyph holds them.
-        bits.putBits(g.bits, static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height));
-        bits.finish();
+        bits.putBytes(g.bits, dots);
     };
     add(TrimmedGlyph {});
     for (const TrimmedGlyph& g : font.glyphs)
