@@ -473,6 +473,59 @@ TEST_F(CliRun, OutputFileIsWrittenWhole)
     EXPECT_EQ(run({ "--output=" }).status, 2);
 }
 
+// The run maps its font image, and a font file that changes while the run
+// reads it fails it: before anything is written (the --output file is not
+// committed), or once standard output has been given part of the output,
+// which the message then says is not to be trusted.
+TEST_F(CliRun, AFontFileThatChangesWhileItIsReadFailsTheRun)
+{
+    struct ChangingFont : GlyphFont {
+        std::shared_ptr<const ImageFont> image = patternFont();
+        const bool* changed = nullptr;
+        GlyphSize glyphSize() const override { return image->glyphSize(); }
+        bool glyph(char16_t c, std::span<std::uint8_t> out) const override { return image->glyph(c, out); }
+        const std::uint8_t* keptGlyph(char16_t c) const override { return image->keptGlyph(c); }
+        std::string description() const override { return "HZK16.GBK"; }
+        bool fileChanged() const override { return *changed; }
+    };
+    std::string input;
+    for (int i = 0; i < 3000; ++i)
+        input += i % 2 ? "汉" : "字";
+    stdinBytes = input;
+    for (const bool streamed : { false, true }) {
+        SCOPED_TRACE(streamed);
+        bool changed = !streamed, committed = false, mapped = false;
+        Environment e = env();
+        e.openFont = [&](const FontRequest& request) {
+            mapped = request.mapImage;
+            auto font = std::make_shared<ChangingFont>();
+            font->changed = &changed;
+            return FontOpen { font };
+        };
+        struct File : OutputFile {
+            bool* committed;
+            bool write(std::string_view, std::string&) override { return true; }
+            bool commit(std::string&) override { return *committed = true; }
+        };
+        e.openOutputFile = [&](const std::filesystem::path&) -> std::unique_ptr<OutputFile> {
+            auto f = std::make_unique<File>();
+            f->committed = &committed;
+            return f;
+        };
+        e.writeOutput = [&](std::string_view, std::string&) { return changed = true; };
+        const Outcome r = execute(parseOptions(streamed ? std::vector<std::string> {}
+                                                        : std::vector<std::string> { "--output", "p.txt" }),
+            e);
+        EXPECT_TRUE(mapped);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(r.err,
+            streamed ? "quorvel-cli: HZK16.GBK changed while it was read; the output written is not to be "
+                       "trusted\n"
+                     : "quorvel-cli: HZK16.GBK changed while it was read; nothing written\n");
+    }
+}
+
 // Characters that cannot be had are listed in one line; with --strict they
 // are exit 3 and nothing is written.
 // An --output file that takes pieces gets the output as it is made, and is
