@@ -20,7 +20,7 @@ if [ "${#targets[@]}" = 0 ]; then
 fi
 for name in "${targets[@]}"; do
   if [ ! -d "$root/tests/fuzz/corpus/$name" ]; then
-    echo "fuzz.sh: no fuzz target $name (targets: $(ls "$root/tests/fuzz/corpus" | tr '\n' ' '))" >&2
+    echo "fuzz.sh: no fuzz target $name (targets: $(cd "$root/tests/fuzz/corpus" && echo *))" >&2
     exit 2
   fi
 done
