@@ -248,6 +248,10 @@ Options parseOptions(std::span<const std::string> args)
             return bad("option '--name': '" + o.format.name + "' is reserved by "
                 + std::string(compilerName(t, o.format.format)) + " (--target " + std::string(targetName(t))
                 + "); choose another name");
+    } else if (info.usesName && isReservedFor(o.format.name, o.format.target, o.format.format)) {
+        // A font or a bitmap for any C compiler: C's own names still cannot name it.
+        return bad("option '--name': '" + o.format.name + "' is reserved by "
+            + std::string(compilerName(o.format.target, o.format.format)) + "; choose another name");
     }
 
     if (!parsed.operands.empty()) {

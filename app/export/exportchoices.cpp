@@ -85,8 +85,9 @@ FormatOptions formatOptions(const ExportChoices& choices)
 {
     FormatOptions options = choices.format;
     const FormatInfo& info = formatInfo(options.format);
-    if (info.usesTarget()
-        && std::find(info.targets.begin(), info.targets.end(), options.target) == info.targets.end())
+    if (!info.usesTarget())
+        options.target = FormatOptions().target; // a kept target the format does not take
+    else if (std::find(info.targets.begin(), info.targets.end(), options.target) == info.targets.end())
         options.target = info.targets.front();
     return options;
 }

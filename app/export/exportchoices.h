@@ -68,7 +68,7 @@ std::optional<std::u16string> nameProblem(
 std::vector<std::u16string> choiceProblems(const ExportChoices& choices);
 
 // The format options the pipeline is run with: a target the format does not
-// take becomes the format's own default.
+// take becomes the format's own default (generic for a format without targets).
 FormatOptions formatOptions(const ExportChoices& choices);
 
 // The window's own font files: HZK16.GBK and, for half-width glyphs, ASC16.

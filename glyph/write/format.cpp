@@ -122,12 +122,18 @@ bool reservedByC(std::string_view name)
     return name == "main";
 }
 
-bool isA51Word(std::string_view name)
+std::string upperCase(std::string_view name)
 {
     std::string upper(name);
     for (char& c : upper)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+bool isA51Word(std::string_view name)
+{
+    const std::string upper = upperCase(name);
     return std::find(std::begin(kA51Words), std::end(kA51Words), upper) != std::end(kA51Words);
 }
 
@@ -234,6 +240,10 @@ bool isReservedFor(std::string_view name, Target target, Format format)
 {
     // An assembler table is reached from C by its name, so C's rule holds there too.
     if (reservedByC(name))
+        return true;
+    // C and its header name their macros by the name in capitals (_font:
+    // _FONT_COUNT), which C keeps for itself when the name begins with '_'.
+    if ((format == Format::C || format == Format::Header) && reservedByC(upperCase(name)))
         return true;
     if (format == Format::Assembler && target == Target::Keil && isA51Word(name))
         return true;

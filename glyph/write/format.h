@@ -145,7 +145,8 @@ std::string_view compilerName(Target target, Format format = Format::C);
 /// True when the name cannot name a table of the format for the target: for
 /// every target what C keeps for itself (main, and every name beginning with
 /// two underscores or an underscore and a capital: __LINE__, __func__,
-/// _Pragma, and SDCC's __code, __at, ...); for Keil C51 its memory and
+/// _Pragma, and SDCC's __code, __at, ...), and for c and h, whose macros are
+/// the name in capitals, every name beginning with '_' and a letter; for Keil C51 its memory and
 /// function keywords (code, data, bit, interrupt, _at_, ...), and for A51
 /// (--format asm) its instructions, registers, operators and directives in
 /// any case (A, R0, DB, END, CODE, ...); for avr what avr-libc's headers

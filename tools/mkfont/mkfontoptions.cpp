@@ -243,6 +243,9 @@ Options parseOptions(std::span<const std::string> args)
         return usage("--half-width writes an ASCII image; --charset does not apply to it");
     if (opt.name && !opt.header)
         return usage("--name names the header's code: give --header FILE too");
+    // The header defines NAME_offset and macros of the name in capitals, as a C header does.
+    if (opt.name && isReservedFor(*opt.name, Target::Generic, Format::Header))
+        return usage("option '--name': '" + *opt.name + "' is reserved by a C compiler; choose another name");
 
     result.shape = { opt.halfWidth ? ImageKind::Ascii : opt.charset.value_or(ImageKind::Gbk), opt.size };
     Layout& layout = result.layout;

@@ -162,6 +162,12 @@ TEST(CliOptions, FormatsAndLayouts)
         {{"--format", "asm", "--target", "sdcc", "--name", "__at"}, F::Panels, {}, T::Generic, "hz", false, false, "'__at' is reserved by SDCC"},
         {{"--format", "c", "--target", "sdcc", "--name", "code"}, F::C, {}, T::Sdcc, "code"},
         {{"--format", "c", "--name", "xdata"},        F::C,         {}, T::Generic, "xdata"},
+        // Formats without targets are for any C compiler, which keeps C's own names.
+        {{"--format", "u8g2", "--name", "_QQ"},       F::Panels, {}, T::Generic, "hz", false, false, "option '--name': '_QQ' is reserved by a C compiler; choose another name"},
+        {{"--format", "lvgl", "--name", "main"},      F::Panels, {}, T::Generic, "hz", false, false, "'main' is reserved by a C compiler; choose"},
+        {{"--format", "xbm", "--name", "__x"},        F::Panels, {}, T::Generic, "hz", false, false, "'__x' is reserved by a C compiler; choose"},
+        {{"--format", "c", "--name", "_font"},        F::Panels, {}, T::Generic, "hz", false, false, "'_font' is reserved by a C compiler (--target generic)"},
+        {{"--format", "u8g2", "--name", "_font"},     F::U8g2,      {}, T::Generic, "_font"},
     };
     // clang-format on
     for (const Case& c : cases) {

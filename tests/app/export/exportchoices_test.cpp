@@ -29,7 +29,7 @@ TEST(ExportChoices, NameIsCheckedAsACIdentifier)
         const char* name;
         bool ok;
     };
-    for (const Case& c : { Case { "hz", true }, Case { "_font16", true }, Case { "HZ_2", true },
+    for (const Case& c : { Case { "hz", true }, Case { "_9font", true }, Case { "HZ_2", true },
              Case { "", false }, Case { "2hz", false }, Case { "hz-16", false }, Case { "汉字", false },
              Case { "int", false }, Case { "static", false }, Case { "a b", false } })
         EXPECT_EQ(!nameProblem(c.name).has_value(), c.ok) << c.name;
@@ -37,6 +37,10 @@ TEST(ExportChoices, NameIsCheckedAsACIdentifier)
     EXPECT_EQ(nameProblem("code", Target::Keil), u"数组名是 Keil C51 的保留字");
     EXPECT_FALSE(nameProblem("code", Target::Generic).has_value());
     EXPECT_TRUE(nameProblem("__code", Target::Sdcc).has_value());
+    // C's macros are the name in capitals: _font16 makes _FONT16_COUNT; a u8g2 font has none.
+    EXPECT_EQ(nameProblem("_font16"), u"数组名是 a C compiler 的保留字");
+    EXPECT_FALSE(nameProblem("_font16", Target::Generic, Format::U8g2).has_value());
+    EXPECT_TRUE(nameProblem("main", Target::Generic, Format::Lvgl).has_value());
 }
 
 TEST(ExportChoices, ProblemsOfTheChoices)

@@ -23,8 +23,10 @@ TEST(ReservedNames, EachTargetRefusesWhatItsToolsKeep)
         // C keeps these under every target, and for the assembler's tables too (C reaches them by name).
         {"__LINE__", G, C, true}, {"__FILE__", K, H, true}, {"__STDC__", A, C, true}, {"__func__", S, C, true},
         {"_Pragma", G, C, true}, {"main", G, C, true}, {"main", K, Asm, true}, {"__x", S, Asm, true},
-        {"_Font", G, H, true}, {"_font", G, C, false}, {"_9", G, C, false}, {"mainly", G, C, false},
-        {"x__y", G, C, false},
+        {"_Font", G, H, true}, {"_9", G, C, false}, {"mainly", G, C, false}, {"x__y", G, C, false},
+        // C's and the header's macros are the name in capitals: _font makes _FONT_COUNT.
+        {"_font", G, C, true}, {"_font", A, H, true}, {"_font", S, Asm, false}, {"_font", G, Format::U8g2, false},
+        {"_Font", G, Format::Lvgl, true}, {"main", G, Format::Xbm, true}, {"_x9", G, C, true},
         // avr-libc's names, from its headers: registers of any MCU, sizes, macros, functions, types.
         {"PROGMEM", A, C, true}, {"PORTB", A, H, true}, {"SREG", A, C, true}, {"RAMEND", A, C, true},
         {"SPM_PAGESIZE", A, C, true}, {"UDR0", A, C, true}, {"pgm_read_byte", A, C, true},

@@ -78,5 +78,22 @@ TEST(MkfontOptions, Cases)
     EXPECT_EQ(header.name, "hz12");
 }
 
+// The header's name makes NAME_offset and macros of the name in capitals:
+// names C keeps for itself are refused, whichever form would collide.
+TEST(MkfontOptions, ReservedHeaderNamesAreRefused)
+{
+    for (const char* name : { "__x", "_Font", "_q", "main" }) {
+        const Options o
+            = parseOptions(std::vector<std::string> { "--header", "h.h", "--name", name, "a.hex", "out" });
+        EXPECT_EQ(o.action, Action::BadUsage) << name;
+        EXPECT_EQ(o.error,
+            "option '--name': '" + std::string(name) + "' is reserved by a C compiler; choose another name")
+            << name;
+    }
+    EXPECT_EQ(
+        parseOptions(std::vector<std::string> { "--header", "h.h", "--name", "_9", "a.hex", "out" }).action,
+        Action::Run);
+}
+
 } // namespace
 } // namespace quorvel::mkfont
