@@ -3,9 +3,11 @@
 # The window's speed on a virtual X server with openbox, side by side:
 #  - start to painted: quorvel on a short text against a minimal Qt program
 #    with one line edit and two plain text edits (goal: at most 1.2 times);
-#  - start to painted with 32,767 characters on the command line (goal: 500 ms);
-#  - Enter to painted with 32,767 characters in the input box (goal: 300 ms).
-# The programs take turns, so that a slower spell of the machine falls on all.
+#  - start to painted with 32,767 characters on the command line (goal: 250 ms);
+#  - Enter to painted with 32,767 characters in the input box (goal: 150 ms).
+# The programs take turns, so that a slower spell of the machine falls on all;
+# the ratio is also given as the median of each round's own, which a machine
+# whose load changes during the run moves less.
 #   bench/window_speed.sh [BUILD_DIR] [RUNS]     (default: build/, 15 runs)
 set -euo pipefail
 
@@ -44,22 +46,24 @@ print("".join(out))')
 # Milliseconds from just before the start to the first painted window.
 painted() { QUORVEL_BENCH_T0=$(date +%s%N) "$@" 2>/dev/null; }
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-minimal=() short=() long=() enter=()
+minimal=() short=() long=() enter=() ratios=()
 # One unmeasured round first: the font cache and the files come off the disk.
 painted "$build/quorvel_minimal_window" >/dev/null
 painted "$build/quorvel_start_bench" "$big" >/dev/null
 for ((i = 0; i < runs; i++)); do
   minimal+=($(painted "$build/quorvel_minimal_window"))
   short+=($(painted "$build/quorvel_start_bench" 汉字))
+  ratios+=($(awk -v s="${short[-1]}" -v m="${minimal[-1]}" 'BEGIN { printf "%.4f", s / m }'))
   long+=($(painted "$build/quorvel_start_bench" "$big"))
   enter+=($(QUORVEL_BENCH_ENTER=32767 "$build/quorvel_start_bench" 2>/dev/null))
 done
 m=$(median "${minimal[@]}") s=$(median "${short[@]}") l=$(median "${long[@]}") e=$(median "${enter[@]}")
-awk -v m="$m" -v s="$s" -v l="$l" -v e="$e" -v n="$runs" 'BEGIN {
+r=$(median "${ratios[@]}")
+awk -v m="$m" -v s="$s" -v r="$r" -v l="$l" -v e="$e" -v n="$runs" 'BEGIN {
   printf "medians of %d runs (ms)\n", n
-  printf "start to painted: minimal Qt %.1f, quorvel %.1f: %.2fx (goal <= 1.20x)\n", m, s, s / m
-  printf "start with 32,767 characters to painted: %.1f (goal <= 500)\n", l
-  printf "Enter to painted at 32,767 characters: %.1f (goal <= 300)\n", e
+  printf "start to painted: minimal Qt %.1f, quorvel %.1f: %.2fx, %.2fx by rounds (goal <= 1.20x)\n", m, s, s / m, r
+  printf "start with 32,767 characters to painted: %.1f (goal <= 250)\n", l
+  printf "Enter to painted at 32,767 characters: %.1f (goal <= 150)\n", e
 }'
 DRIVE
 chmod +x "$drive"
