@@ -36,6 +36,8 @@ PanelText::PanelText()
 void PanelText::setText(std::u16string text)
 {
     m_text = std::move(text);
+    m_undo.clear();
+    m_redo.clear();
     layout();
 }
 
@@ -253,20 +255,58 @@ std::size_t PanelText::replace(std::size_t from, std::size_t to, std::u16string_
     to = valid(to);
     if (from > to)
         std::swap(from, to);
-    std::u16string put;
-    put.reserve(with.size());
+    Edit edit { from, m_text.substr(from, to - from), {} };
+    edit.put.reserve(with.size());
     for (std::size_t i = 0; i < with.size(); ++i) {
         if (with[i] == u'\r' || with[i] == u'\n') {
-            put += u"\r\n";
+            edit.put += u"\r\n";
             if (with[i] == u'\r' && i + 1 < with.size() && with[i + 1] == u'\n')
                 ++i;
         } else {
-            put += with[i];
+            edit.put += with[i];
         }
     }
-    m_text.replace(from, to - from, put);
+    const std::size_t end = apply(edit, true);
+    m_redo.clear();
+    // Typing: a character put in right after the one before, with nothing
+    // taken out, joins that edit.
+    const auto typed
+        = [](const Edit& e) { return e.removed.empty() && e.put.find(u'\n') == std::u16string::npos; };
+    if (!m_undo.empty() && typed(m_undo.back()) && typed(edit) && !edit.put.empty()
+        && m_undo.back().at + m_undo.back().put.size() == edit.at)
+        m_undo.back().put += edit.put;
+    else
+        m_undo.push_back(std::move(edit));
+    return end;
+}
+
+std::size_t PanelText::apply(const Edit& edit, bool forward)
+{
+    const std::u16string& out = forward ? edit.removed : edit.put;
+    const std::u16string& in = forward ? edit.put : edit.removed;
+    m_text.replace(edit.at, out.size(), in);
     layout();
-    return from + put.size();
+    return edit.at + in.size();
+}
+
+std::optional<std::size_t> PanelText::undo()
+{
+    if (m_undo.empty())
+        return std::nullopt;
+    const std::size_t end = apply(m_undo.back(), false);
+    m_redo.push_back(std::move(m_undo.back()));
+    m_undo.pop_back();
+    return end;
+}
+
+std::optional<std::size_t> PanelText::redo()
+{
+    if (m_redo.empty())
+        return std::nullopt;
+    const std::size_t end = apply(m_redo.back(), true);
+    m_undo.push_back(std::move(m_redo.back()));
+    m_redo.pop_back();
+    return end;
 }
 
 } // namespace quorvel

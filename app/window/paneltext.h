@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -76,10 +77,25 @@ public:
     // The text between two positions, in either order, exactly as it stands.
     std::u16string slice(std::size_t a, std::size_t b) const;
     // Replaces [from, to) by with, its line breaks (CR LF, CR or LF) as
-    // CR LF; returns the position after what was put in.
+    // CR LF; returns the position after what was put in. The edit can be
+    // undone; characters typed one after another are undone together.
     std::size_t replace(std::size_t from, std::size_t to, std::u16string_view with);
+    // Takes the last edit back, or puts the last one taken back in again:
+    // the position after the text that is now there; nothing when there is
+    // no such edit. A new text has none.
+    std::optional<std::size_t> undo();
+    std::optional<std::size_t> redo();
+    bool canUndo() const { return !m_undo.empty(); }
+    bool canRedo() const { return !m_redo.empty(); }
 
 private:
+    struct Edit {
+        std::size_t at;
+        std::u16string removed;
+        std::u16string put;
+    };
+
+    std::size_t apply(const Edit& edit, bool forward);
     void layout();
     void addLine(std::size_t begin, std::size_t end, int columns);
     void layoutLine(std::size_t begin, std::size_t end);
@@ -89,6 +105,8 @@ private:
     int m_wrap = 0;
     int m_widest = 0;
     std::vector<Row> m_rows;
+    std::vector<Edit> m_undo;
+    std::vector<Edit> m_redo;
 };
 
 } // namespace quorvel

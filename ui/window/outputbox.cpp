@@ -114,6 +114,22 @@ void OutputBox::insert(const QString& text)
     changed();
 }
 
+void OutputBox::undo()
+{
+    if (const auto at = m_text.undo()) {
+        m_caret = m_anchor = *at;
+        changed();
+    }
+}
+
+void OutputBox::redo()
+{
+    if (const auto at = m_text.redo()) {
+        m_caret = m_anchor = *at;
+        changed();
+    }
+}
+
 void OutputBox::moveCaret(std::size_t position, bool keepAnchor)
 {
     m_caret = std::min(position, m_text.size());
@@ -422,7 +438,11 @@ bool OutputBox::editKey(QKeyEvent* e)
     if (m_readOnly)
         return false;
     QClipboard* clipboard = QGuiApplication::clipboard();
-    if (e->matches(QKeySequence::Paste)) {
+    if (e->matches(QKeySequence::Undo)) {
+        undo();
+    } else if (e->matches(QKeySequence::Redo)) {
+        redo();
+    } else if (e->matches(QKeySequence::Paste)) {
         insert(clipboard->text());
     } else if (e->matches(QKeySequence::Cut)) {
         copy();
@@ -529,6 +549,11 @@ void OutputBox::contextMenuEvent(QContextMenuEvent* event)
     const bool selection = hasSelection();
     const auto remove = [this] { insert(QString()); };
     if (!m_readOnly) {
+        menu.addAction(menuText("&Undo", QKeySequence::Undo), this, &OutputBox::undo)
+            ->setEnabled(m_text.canUndo());
+        menu.addAction(menuText("&Redo", QKeySequence::Redo), this, &OutputBox::redo)
+            ->setEnabled(m_text.canRedo());
+        menu.addSeparator();
         menu.addAction(menuText("Cu&t", QKeySequence::Cut), this,
                 [this, remove] {
                     copy();

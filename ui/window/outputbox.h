@@ -49,6 +49,9 @@ public:
     void copy();
     // Puts text in place of the selection, at the caret.
     void insert(const QString& text);
+    // Takes the last edit back, or puts it in again.
+    void undo();
+    void redo();
 
     std::size_t caret() const { return m_caret; }
     // Moves the caret, keeping the selection's other end or not.

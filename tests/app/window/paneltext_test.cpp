@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,34 @@ TEST(PanelText, EditsPutLineBreaksInAsCrLf)
     EXPECT_EQ(t.text(), u"ax\r\ny\r\nz\r\nb");
     EXPECT_EQ(t.replace(3, 5, u""), 2u);
     EXPECT_EQ(t.text(), u"ax\r\nz\r\nb");
+}
+
+TEST(PanelText, EditsAreUndoneAndRedoneTypingTogether)
+{
+    PanelText t;
+    t.setText(u"ab\r\ncd");
+    EXPECT_FALSE(t.undo());
+    t.replace(2, 2, u"x");
+    t.replace(3, 3, u"y"); // typed right after: the same edit
+    t.replace(0, 1, u""); // a deletion: an edit of its own
+    t.replace(0, 0, u"\n"); // a line break too
+    EXPECT_EQ(t.text(), u"\r\nbxy\r\ncd");
+    EXPECT_EQ(t.undo(), std::optional<std::size_t>(0));
+    EXPECT_EQ(t.undo(), std::optional<std::size_t>(1));
+    EXPECT_EQ(t.text(), u"abxy\r\ncd");
+    EXPECT_EQ(t.undo(), std::optional<std::size_t>(2));
+    EXPECT_EQ(t.text(), u"ab\r\ncd");
+    EXPECT_EQ(t.rowCount(), 2u);
+    EXPECT_FALSE(t.undo());
+    EXPECT_EQ(t.redo(), std::optional<std::size_t>(4));
+    EXPECT_EQ(t.text(), u"abxy\r\ncd");
+    // A new edit drops what was taken back; a new text drops every edit.
+    t.replace(0, 0, u"z");
+    EXPECT_FALSE(t.redo());
+    EXPECT_TRUE(t.canUndo());
+    t.setText(u"new");
+    EXPECT_FALSE(t.canUndo());
+    EXPECT_FALSE(t.undo());
 }
 
 TEST(PanelText, WordsRunsOfBlanksAndSingleCharacters)

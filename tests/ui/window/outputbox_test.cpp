@@ -176,6 +176,12 @@ private slots:
         QGuiApplication::clipboard()->setText(QStringLiteral("p\nq"));
         QTest::keyClick(box.get(), Qt::Key_V, Qt::ControlModifier);
         QCOMPARE(box->text(), QStringLiteral("abx\r\np\r\nqcd"));
+        // Ctrl+Z takes edits back, typing at a time; Ctrl+Shift+Z puts them in again.
+        QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box->text(), QStringLiteral("abx\r\ncd"));
+        QTest::keyClick(box.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(box->text(), QStringLiteral("abx\r\np\r\nqcd"));
+        QCOMPARE(box->caret(), std::size_t(9));
         // Selected text is replaced by what is typed.
         QTest::keyClick(box.get(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box.get(), "z");
