@@ -224,6 +224,19 @@ std::pair<std::size_t, std::size_t> PanelText::wordAt(std::size_t position) cons
     return { first, second };
 }
 
+std::pair<std::size_t, std::size_t> PanelText::lineAt(std::size_t position) const
+{
+    position = valid(position);
+    const std::size_t lf = position == 0 ? std::u16string::npos : m_text.rfind(u'\n', position - 1);
+    const std::size_t first = lf == std::u16string::npos ? 0 : lf + 1;
+    std::size_t second = m_text.find(u'\n', position);
+    if (second == std::u16string::npos)
+        second = m_text.size();
+    else if (second > first && m_text[second - 1] == u'\r')
+        --second;
+    return { first, second };
+}
+
 std::size_t PanelText::nextWord(std::size_t position) const
 {
     std::size_t at = wordAt(position).second;

@@ -70,6 +70,8 @@ public:
     // The word (letters, digits and '_'), run of blanks, or other character
     // at a position, as [first, second).
     std::pair<std::size_t, std::size_t> wordAt(std::size_t position) const;
+    // The whole line a position is on, its line end left out.
+    std::pair<std::size_t, std::size_t> lineAt(std::size_t position) const;
     // The start of the next or previous word, for Ctrl with the arrow keys.
     std::size_t nextWord(std::size_t position) const;
     std::size_t previousWord(std::size_t position) const;

@@ -494,7 +494,15 @@ QVariant OutputBox::inputMethodQuery(Qt::InputMethodQuery query) const
 void OutputBox::mousePressEvent(QMouseEvent* event)
 {
     const std::size_t at = hit(event->position().toPoint());
-    if (event->button() == Qt::LeftButton) {
+    const bool third
+        = m_doubleClick.isValid() && !m_doubleClick.hasExpired(QApplication::doubleClickInterval());
+    m_doubleClick.invalidate();
+    if (event->button() == Qt::LeftButton && third) {
+        // A third click soon after a double click takes the whole line.
+        const auto [first, second] = m_text.lineAt(at);
+        m_anchor = first;
+        moveCaret(second, true);
+    } else if (event->button() == Qt::LeftButton) {
         moveCaret(at, event->modifiers() & Qt::ShiftModifier);
         m_selecting = true;
     } else if (event->button() == Qt::RightButton) {
@@ -540,6 +548,7 @@ void OutputBox::mouseDoubleClickEvent(QMouseEvent* event)
     m_anchor = first;
     moveCaret(second, true);
     m_selecting = false;
+    m_doubleClick.start();
     event->accept();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 
@@ -108,6 +109,8 @@ private:
     bool m_caretShown = false;
     bool m_selecting = false;
     QBasicTimer m_blink;
+    // Since the last double click, for a third click.
+    QElapsedTimer m_doubleClick;
     // The face's own advance of the wide characters drawn, to centre each in its columns.
     QHash<char16_t, qreal> m_wideAdvances;
 };

@@ -180,6 +180,11 @@ TEST(PanelText, WordsRunsOfBlanksAndSingleCharacters)
     EXPECT_EQ(t.nextWord(4), 7u);
     EXPECT_EQ(t.previousWord(10), 8u);
     EXPECT_EQ(t.previousWord(4), 0u);
+    t.setText(u"ab\r\ncd\nef");
+    EXPECT_EQ(t.lineAt(0), P(0, 2));
+    EXPECT_EQ(t.lineAt(2), P(0, 2));
+    EXPECT_EQ(t.lineAt(5), P(4, 6));
+    EXPECT_EQ(t.lineAt(t.size()), P(7, 9));
 }
 
 } // namespace

@@ -85,6 +85,10 @@ private slots:
         QCOMPARE(box->selectedText(), QStringLiteral("汉"));
         QTest::mouseDClick(view, Qt::LeftButton, {}, cell(*box, 1, 2.5));
         QCOMPARE(box->selectedText(), QStringLiteral("xyz_1"));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell(*box, 1, 2.5));
+        QCOMPARE(box->selectedText(), QStringLiteral("xyz_1 q"));
+        QTest::mouseClick(view, Qt::LeftButton, {}, cell(*box, 1, 2.5));
+        QVERIFY(!box->hasSelection());
     }
 
     void scrollsByRowsAndKeepsTheCaretInView()
