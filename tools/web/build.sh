@@ -43,11 +43,15 @@ cmake --build "$out/wasm" --target quorvel_web >&2
 # same core and bindings with FreeType, built for WebAssembly from Debian's
 # own freetype source with none of the libraries it can use besides, as the
 # Windows build builds it. Its exceptions are emscripten's own, which go
-# together with the longjmp FreeType uses.
+# together with the longjmp FreeType uses. Optimised for speed, not size: it
+# is fetched only for a font to draw, and drawing every glyph of a large
+# selection is its work (-O2 draws GB2312's hanzi at 24 in 0.7 of the time of
+# -Os, for a fifth more bytes, a ninth gzipped).
+draw_optimise=-O2
 freetype_options=(
   -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
   -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG"
+  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS_RELEASE=$draw_optimise -DNDEBUG"
 )
 freetype="$out/freetype-wasm"
 recipe=$(printf '%s\n' "${freetype_options[@]}")
@@ -60,12 +64,14 @@ if [ ! -f "$freetype/.quorvel-done" ] || [ "$(cat "$freetype/.quorvel-done")" !=
   cmake --install "$out/freetype-build" >&2
   printf '%s\n' "$recipe" >"$freetype/.quorvel-done"
 fi
-if [ ! -f "$out/wasm-draw/build.ninja" ]; then
+# Configured again when its optimisation is not the one asked for.
+if [ ! -f "$out/wasm-draw/build.ninja" ] \
+  || ! grep -qx "CMAKE_EXE_LINKER_FLAGS_RELEASE:STRING=$draw_optimise" "$out/wasm-draw/CMakeCache.txt"; then
   emcmake cmake -S "$root" -B "$out/wasm-draw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF \
     -DCMAKE_FIND_ROOT_PATH="$freetype" -DCMAKE_PREFIX_PATH="$freetype" \
     -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_EXE_LINKER_FLAGS=-fexceptions \
-    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS_RELEASE=-Os >&2
+    "-DCMAKE_CXX_FLAGS_RELEASE=$draw_optimise -DNDEBUG" "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=$draw_optimise" >&2
 fi
 cmake --build "$out/wasm-draw" --target quorvel_web >&2
 
