@@ -81,29 +81,25 @@ void appendCodes(std::string& out, const BitmapRun& run, const FormatOptions& op
     const bool sdas = options.target == Target::Sdcc;
     if (first == 0)
         out += sdas ? "_" + options.name + "_codes::\n" : options.name + "_codes:\n";
-    char item[16];
-    for (std::size_t i = first; i < first + count; ++i) {
-        const bool lineStart = i % 8 == 0;
-        const std::uint16_t code = codeOf(run.chars()[i]);
-        if (lineStart)
-            out += sdas ? "        .byte   " : "        DW      ";
-        else
-            out += ',';
-        char* p = item;
-        if (sdas) {
-            p = put(p, "0x");
-            p = writeHex(p, code & 0xFF, 2);
-            p = put(p, ",0x");
-            p = writeHex(p, code >> 8, 2);
-        } else {
-            p = put(p, "0");
-            p = writeHex(p, code, 4);
-            p = put(p, "H");
+    // A code: the line's directive (16 chars) or ',', the code (at most 9 chars), '\n'.
+    appendWritten(out, count * 27, [&](char* p) {
+        for (std::size_t i = first; i < first + count; ++i) {
+            const std::uint16_t code = codeOf(run.chars()[i]);
+            if (i % 8 == 0)
+                p = put(p, sdas ? "        .byte   " : "        DW      ");
+            else
+                *p++ = ',';
+            if (sdas) {
+                p = writeHex(put(p, "0x"), code & 0xFF, 2);
+                p = writeHex(put(p, ",0x"), code >> 8, 2);
+            } else {
+                p = put(writeHex(put(p, "0"), code, 4), "H");
+            }
+            if (i % 8 == 7 || i + 1 == run.size())
+                *p++ = '\n';
         }
-        out.append(item, p);
-        if (i % 8 == 7 || i + 1 == run.size())
-            out += '\n';
-    }
+        return p;
+    });
 }
 
 std::string closing(const FormatOptions& options)
