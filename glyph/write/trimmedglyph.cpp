@@ -2,6 +2,7 @@
 #include "glyph/write/trimmedglyph.h"
 
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/highfirst.h"
 
 #include <algorithm>
 #include <bit>
@@ -16,19 +17,8 @@ namespace {
 // Cells are at most this wide: a row of one fits a 64-bit word.
 constexpr int kWordDots = 64;
 
-// Eight bytes as a word, the first in the high byte, and back.
-std::uint64_t loadHighFirst(const std::uint8_t* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
-}
-void storeHighFirst(std::uint8_t* p, std::uint64_t word)
-{
-    if constexpr (std::endian::native == std::endian::little)
-        word = __builtin_bswap64(word);
-    std::memcpy(p, &word, sizeof word);
-}
+using writers::loadHighFirst;
+using writers::storeHighFirst;
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/u8g2runs.h"
 
+#include "glyph/write/highfirst.h"
+
 #include <algorithm>
 #include <bit>
 
@@ -8,30 +10,38 @@ namespace quorvel::writers::u8g2runs {
 
 Runs runsOf(const TrimmedGlyph& g)
 {
-    // The box's dots are one string of bits, row after row: its runs are
-    // found a byte at a time, each stretch of equal bits in one step.
+    // The box's dots are one string of bits, row after row, read a word at
+    // a time from a copy with a word of clear bits after it: each step takes
+    // a run of equal bits, or as much of it as the word holds.
+    constexpr std::size_t kWordBits = 64;
+    const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+    // A glyph's box fits the room here (64 x 64 dots); a larger one is copied to the heap.
+    std::array<std::uint8_t, 64 * 64 / 8 + sizeof(std::uint64_t)> room;
+    std::vector<std::uint8_t> large;
+    std::uint8_t* bits = room.data();
+    if (g.bits.size() + sizeof(std::uint64_t) > room.size()) {
+        large.resize(g.bits.size() + sizeof(std::uint64_t));
+        bits = large.data();
+    }
+    std::copy(g.bits.begin(), g.bits.end(), bits);
+    std::fill_n(bits + g.bits.size(), sizeof(std::uint64_t), std::uint8_t { 0 });
     Runs runs;
     std::array<int, 2> pair { 0, 0 };
-    const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-    for (std::size_t at = 0; at < dots; at += 8) {
-        const int valid = static_cast<int>(std::min<std::size_t>(8, dots - at));
-        const std::uint8_t byte = g.bits[at / 8];
-        for (int k = 0; k < valid;) {
-            const auto rest = static_cast<std::uint8_t>(byte << k);
-            if (rest & 0x80) {
-                const int n = std::min(std::countl_one(rest), valid - k);
-                pair[1] += n;
-                k += n;
-                continue;
-            }
-            const int n = std::min(std::countl_zero(rest), valid - k);
+    for (std::size_t at = 0; at < dots;) {
+        const std::uint64_t word = loadHighFirst(bits + at / 8) << (at % 8);
+        const std::size_t held = std::min(kWordBits - at % 8, dots - at);
+        const bool lit = word >> 63;
+        const auto n = std::min<std::size_t>(lit ? std::countl_one(word) : std::countl_zero(word), held);
+        if (lit) {
+            pair[1] += static_cast<int>(n);
+        } else {
             if (pair[1] > 0) {
                 runs.push_back(pair);
                 pair = { 0, 0 };
             }
-            pair[0] += n;
-            k += n;
+            pair[0] += static_cast<int>(n);
         }
+        at += n;
     }
     if (pair[0] > 0 || pair[1] > 0)
         runs.push_back(pair);

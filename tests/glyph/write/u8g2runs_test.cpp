@@ -23,7 +23,8 @@ TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& l
 // The runs of boxes of many kinds, and the table of every pair of widths against the bits the runs are
 // written in, pair by pair: runs of every length around the fields' largest (3, 7,
 // ..., 255 clear, 3 to 63 lit) and their multiples, which split into pairs
-// that repeat, and random dots, sparse and dense.
+// that repeat, and random dots, sparse and dense, in boxes up to past the
+// largest glyph's.
 TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
 {
     std::vector<TrimmedGlyph> glyphs;
@@ -32,6 +33,8 @@ TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
         for (int width : { 1, 3, 7, 16, 33 })
             glyphs.push_back(
                 boxOf(width, 24, [&](int, int) { return static_cast<int>(random() % 100) < density; }));
+    // A box past the largest glyph's 64 x 64 dots.
+    glyphs.push_back(boxOf(100, 70, [&](int, int) { return random() % 3 == 0; }));
     // Rows of n lit dots after n clear ones, and the other way round.
     for (int n :
         { 1, 2, 3, 4, 6, 7, 8, 14, 15, 16, 21, 31, 32, 62, 63, 64, 126, 127, 128, 255, 256, 510, 600 }) {
