@@ -54,7 +54,7 @@ QString qs(std::u16string_view s)
 // Start-up texts at least this long are put into the input box in two steps.
 constexpr qsizetype kHeldInput = 4096;
 // How many characters of its end the input box holds meanwhile.
-constexpr qsizetype kInputTail = 512;
+constexpr qsizetype kInputTail = 192;
 
 // Ideographs, kana and full-width forms: characters that a Chinese font
 // gives one and the same advance.
