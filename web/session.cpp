@@ -5,6 +5,7 @@
 #include "app/window/formlayout.h"
 #include "glyph/font/fontfile.h"
 #include "glyph/font/imagefont.h"
+#include "glyph/font/imagekind.h"
 #include "glyph/text/textunits.h"
 #include "platform/atomicfile.h"
 
@@ -73,6 +74,16 @@ std::string refusalOf(const std::string& name, const FontOpen& open)
 }
 
 } // namespace
+
+std::string Session::lengthRefusal(const std::string& name, double length)
+{
+    const auto bytes = static_cast<std::uint64_t>(length);
+    if (bytes == 0 || !shapesOfLength(bytes).empty())
+        return {};
+    FontOpen open;
+    open.fileError = FontFileError { FontFileFailure::WrongLength, {}, name, bytes };
+    return refusalOf(name, open);
+}
 
 FontUse Session::switchFont(const std::string& fontPath)
 {

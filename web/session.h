@@ -62,6 +62,11 @@ public:
     FontUse switchFont(const std::string& fontPath);
     // Why the last font was refused, in one line of Chinese that names the file.
     const std::string& refusal() const { return m_refusal; }
+    // Why a file of this many bytes that does not begin as a font to draw
+    // cannot be a font, as switchFont would say; "" when it might be one (an
+    // image has its length, or it is empty). The page refuses such a file
+    // before reading it, however large.
+    static std::string lengthRefusal(const std::string& name, double length);
     // The generate command on the input.
     void generate(const std::u16string& input);
 

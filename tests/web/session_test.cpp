@@ -163,6 +163,9 @@ TEST_F(SessionTest, UsersFontFiles)
 
         EXPECT_EQ(session.switchFont(session.putFile(c.name, c.bytes)), c.use) << c.what;
         EXPECT_EQ(session.refusal().empty(), c.use != FontUse::None) << c.what;
+        // The refusal the page gives a file by its length alone, unread, is the same.
+        EXPECT_EQ(Session::lengthRefusal(c.name, static_cast<double>(c.bytes.size())), session.refusal())
+            << c.what;
         if (c.use == FontUse::None) {
             EXPECT_NE(session.refusal().find(c.name + " 用作字库: 长度 100 字节"), std::string::npos)
                 << session.refusal();

@@ -209,6 +209,10 @@ const handlers = {
                 drawnInUse = use === 'drawn';
             return { use, refusal: path ? s.refusal() : `无法存放 ${name}`, hasFont: session.hasFont() };
         }
+        // A file no font image is as long as is refused unread.
+        const unread = module.Session.lengthRefusal(name, file.size);
+        if (unread)
+            return { use: 'none', refusal: unread };
         const data = new Uint8Array(await file.arrayBuffer());
         const path = session.putFile(name, data);
         if (!path)
