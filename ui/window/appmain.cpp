@@ -3,7 +3,6 @@
 
 #include "app/font/dataplaces.h"
 #include "glyph/font/fontfile.h"
-#include "platform/fontwarmup.h"
 #include "ui/window/commandline.h"
 #include "ui/window/form1.h"
 #include "ui/window/qttranslation.h"
@@ -18,9 +17,6 @@ namespace quorvel {
 
 int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
 {
-    // The font configuration is read while the toolkit starts, which does not
-    // need it; the window's first control does.
-    platform::FontWarmUp fonts;
     // The arguments are the input text, read before the toolkit could take
     // any of them for its own options; it sees the program's name alone.
     const QString arguments = commandLineText(argc, argv);
@@ -34,7 +30,6 @@ int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
     const std::vector<std::filesystem::path> fontPlaces = dataFilePlaces(programDirectory, kFontFileName);
     const std::filesystem::path fontPath = chooseDataFile(fontPlaces);
 
-    fonts.wait();
     Form1 form;
     if (!form.load(fontPath, arguments)) {
         // The warning box keeps its fixed text; where the program looked goes
