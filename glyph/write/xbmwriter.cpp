@@ -26,19 +26,19 @@ constexpr std::array<std::array<char, 6>, 256> kLowerHex = [] {
 }();
 
 // The bytes twelve a line, as the X bitmap tool writes them, and the
-// array's end; up to two chars past the end must be writable.
+// array's end: each item written whole, "0xhh, ", the blank after a line's
+// last turned into its line end and the ", " after the very last into " };".
 char* writeBits(char* p, std::span<const std::uint8_t> bytes)
 {
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i % kBytesPerLine == 0)
-            p = put(p, "   ");
-        const bool last = i + 1 == bytes.size();
-        const bool lineEnd = i % kBytesPerLine == kBytesPerLine - 1;
-        std::memcpy(p, kLowerHex[bytes[i]].data(), 6);
-        p += last ? 4 : (lineEnd ? 5 : 6);
-        if (!last && lineEnd)
-            *p++ = '\n';
+    for (std::size_t line = 0; line < bytes.size(); line += kBytesPerLine) {
+        p = put(p, "   ");
+        const std::size_t end = std::min(bytes.size(), line + kBytesPerLine);
+        for (std::size_t i = line; i < end; ++i, p += 6)
+            std::memcpy(p, kLowerHex[bytes[i]].data(), 6);
+        p[-1] = '\n';
     }
+    if (!bytes.empty())
+        p -= 2;
     return put(p, " };\n");
 }
 
