@@ -80,6 +80,8 @@ bool xbm(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
         return one ? p : std::to_chars(put(p, "_"), p + 24, i).ptr;
     };
     constexpr std::string_view kDefineWidth = "_width ", kDefineHeight = "_height ", kArray = "_bits[] = {\n";
+    // The comment's and the defines' own text around the label, the names and the sizes.
+    constexpr std::size_t kDefinesText = 74;
     return eachSlice(
                run.size(), sink,
                [&](std::size_t first, std::size_t count) {
@@ -87,7 +89,7 @@ bool xbm(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
                    std::size_t room = 0;
                    for (std::size_t i = first; i < first + count; ++i)
                        room += bitsRoom(slices.bytesOf(i)) + 3 * (options.name.size() + 21) + width.size()
-                           + height.size() + 48
+                           + height.size() + kDefinesText
                            + (run.kind() == RunKind::Pictures ? pictureLabel(run, i, options.encoding).size()
                                                               : 16);
                    appendWritten(sink.buffer(), room, [&](char* p) {
