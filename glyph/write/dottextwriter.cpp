@@ -76,9 +76,12 @@ void appendProportionalPictures(
     std::string& out, const GlyphRun& run, std::size_t first, std::size_t count, const FormatOptions& options)
 {
     const char lit = options.layout.invert ? '.' : '#', clear = options.layout.invert ? '#' : '.';
+    std::vector<std::uint8_t> bits;
+    bits.reserve(run.glyphSize().imageBytes());
     for (std::size_t i = first; i < first + count; ++i) {
         const CellGlyph g = cellGlyph(run, i, true);
-        const TrimmedGlyph t = trimGlyph(g, 0);
+        bits.clear();
+        const TrimmedGlyph t = trimGlyph(g, 0, bits);
         const int from = t.width ? std::min(g.pen, g.pen + t.left) : g.pen;
         const int to = std::max(g.pen + g.advance, t.width ? g.pen + t.left + t.width : 0);
         char label[16];

@@ -22,7 +22,7 @@ using writers::storeHighFirst;
 
 } // namespace
 
-TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
+TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
 {
     TrimmedGlyph t;
     t.code = glyph.code;
@@ -30,6 +30,8 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
     const GlyphSize cell = glyph.cell;
     if (cell.width > kWordDots || cell.height > kMaxGlyphHeight)
         throw std::invalid_argument("trimGlyph: a cell wider than 64 or higher than the highest glyph");
+    if (storage.capacity() - storage.size() < cell.imageBytes())
+        throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
     if (cell.width <= 0 || cell.height <= 0)
         return t;
     // The rows as words; the lit box: the first and last rows with a dot,
@@ -84,10 +86,12 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline)
         pending = filled ? box << (t.width - filled) : 0;
     }
     store(pending);
-    t.bits.assign(bits.begin(),
+    const std::size_t at = storage.size();
+    storage.insert(storage.end(), bits.begin(),
         bits.begin()
             + static_cast<std::ptrdiff_t>(
                 (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8));
+    t.bits = std::span(storage).subspan(at);
     return t;
 }
 
@@ -124,10 +128,15 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
 
     const std::unordered_set<char16_t> lacking(run.blankGlyphs().begin(), run.blankGlyphs().end());
     font.glyphs.reserve(order.size());
+    // Room for every cell, so that the storage never moves under the glyphs' bits.
+    std::size_t room = 0;
+    for (std::size_t i : order)
+        room += run.glyphSize(i).imageBytes();
+    font.storage.reserve(room);
     for (std::size_t i : order) {
         if (lacking.contains(chars[i]))
             continue;
-        font.glyphs.push_back(trimGlyph(cellGlyph(run, i, proportional), font.ascent));
+        font.glyphs.push_back(trimGlyph(cellGlyph(run, i, proportional), font.ascent, font.storage));
     }
     return font;
 }

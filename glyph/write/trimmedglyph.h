@@ -34,8 +34,9 @@ struct TrimmedGlyph {
     int bottom = 0; ///< the box's lower edge, in dots above the baseline (below it when negative)
     int advance = 0; ///< in dots
     /// The box's dots row after row, top first, one bit each and no padding
-    /// between rows, the first dot in bit 7 of the first byte.
-    std::vector<std::uint8_t> bits;
+    /// between rows, the first dot in bit 7 of the first byte; the bits past
+    /// the last dot are clear. Held by the storage trimGlyph was given.
+    std::span<const std::uint8_t> bits;
 
     /// True when dot (x, y) of the box is lit, y counted from its top row.
     bool dot(int x, int y) const
@@ -48,11 +49,19 @@ struct TrimmedGlyph {
     int top() const { return bottom + height; }
 };
 
-/// The glyph cut to its lit box. baseline: the cell's rows above the baseline.
-TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline);
+/// The glyph cut to its lit box, its bits appended to storage, which must
+/// have room for glyph.cell.imageBytes() more bytes without moving (so that
+/// the bits of glyphs cut before stay where they are). baseline: the cell's
+/// rows above the baseline.
+TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage);
 
-/// A run's glyphs as a font for a display library.
+/// A run's glyphs as a font for a display library. Not copied: its glyphs'
+/// bits lie in its own storage.
 struct TrimmedFont {
+    TrimmedFont() = default;
+    TrimmedFont(TrimmedFont&&) = default;
+    TrimmedFont& operator=(TrimmedFont&&) = default;
+
     int lineHeight = 0; ///< the cells' height, N
     int ascent = 0; ///< the cells' rows above the baseline
     int descent = 0; ///< ... and below it: lineHeight - ascent
@@ -60,6 +69,8 @@ struct TrimmedFont {
     /// whose glyph is blank for want of one in the font are left out; spaces,
     /// blank by nature, stay.
     std::vector<TrimmedGlyph> glyphs;
+    /// Every glyph's bits, one after the other.
+    std::vector<std::uint8_t> storage;
 };
 
 /// The run's glyphs cut to their boxes, each advancing by its cell's width,

@@ -58,7 +58,9 @@ TEST(TrimGlyph, CutsTheBoxOfTheLitDotsAsAScanOfEachDotDoes)
                     for (int y = 0; y < height; ++y)
                         rows[static_cast<std::size_t>((y + 1) * cell.rowBytes() - 1)] |= 0xFF >> (width % 8);
                 SCOPED_TRACE(testing::Message() << width << "x" << height << " at " << density << "%");
-                const TrimmedGlyph t = trimGlyph({ U'x', cell, rows, width, 1 }, height - 1);
+                std::vector<std::uint8_t> storage;
+                storage.reserve(cell.imageBytes());
+                const TrimmedGlyph t = trimGlyph({ U'x', cell, rows, width, 1 }, height - 1, storage);
                 ASSERT_EQ(t.width, expected.width);
                 ASSERT_EQ(t.height, expected.height);
                 if (!t.width)
@@ -74,6 +76,24 @@ TEST(TrimGlyph, CutsTheBoxOfTheLitDotsAsAScanOfEachDotDoes)
                 const std::size_t spare = t.bits.size() * 8 - expected.dots.size();
                 EXPECT_EQ(t.bits.back() & ((1u << spare) - 1), 0u) << "bits past the box are clear";
             }
+}
+
+// The bits of each glyph are appended to the storage given, which must not
+// move under the glyphs cut before.
+TEST(TrimGlyph, AppendsItsBitsWhereTheyStay)
+{
+    const GlyphSize cell { 8, 2 };
+    const std::vector<std::uint8_t> rows { 0x18, 0x3C };
+    std::vector<std::uint8_t> storage;
+    storage.reserve(2 * cell.imageBytes());
+    const TrimmedGlyph first = trimGlyph({ U'a', cell, rows, 8, 0 }, 2, storage);
+    const TrimmedGlyph second = trimGlyph({ U'b', cell, rows, 8, 0 }, 2, storage);
+    EXPECT_EQ(std::vector<std::uint8_t>(first.bits.begin(), first.bits.end()),
+        (std::vector<std::uint8_t> { 0x6F }));
+    EXPECT_EQ(second.bits.data(), first.bits.data() + 1);
+    std::vector<std::uint8_t> none;
+    EXPECT_THROW(trimGlyph({ U'c', cell, rows, 8, 0 }, 2, none), std::logic_error)
+        << "no room: it would move";
 }
 
 } // namespace

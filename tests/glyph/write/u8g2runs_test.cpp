@@ -3,20 +3,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <list>
 #include <random>
 
 namespace quorvel::writers::u8g2runs {
 namespace {
 
-TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& lit)
+// A box of dots, its bits held in storage.
+TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& lit,
+    std::list<std::vector<std::uint8_t>>& storage)
 {
     TrimmedGlyph g;
     g.width = width;
     g.height = height;
-    g.bits.assign((static_cast<std::size_t>(width * height) + 7) / 8, 0);
+    std::vector<std::uint8_t>& bits
+        = storage.emplace_back((static_cast<std::size_t>(width * height) + 7) / 8, 0);
     for (int i = 0; i < width * height; ++i)
         if (lit(i % width, i / width))
-            g.bits[static_cast<std::size_t>(i / 8)] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+            bits[static_cast<std::size_t>(i / 8)] |= static_cast<std::uint8_t>(0x80 >> (i % 8));
+    g.bits = bits;
     return g;
 }
 
@@ -28,20 +34,26 @@ TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& l
 TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
 {
     std::vector<TrimmedGlyph> glyphs;
+    std::list<std::vector<std::uint8_t>> storage;
     std::mt19937 random(11);
     for (int density : { 2, 10, 40, 70, 95 })
         for (int width : { 1, 3, 7, 16, 33 })
-            glyphs.push_back(
-                boxOf(width, 24, [&](int, int) { return static_cast<int>(random() % 100) < density; }));
+            glyphs.push_back(boxOf(
+                width, 24, [&](int, int) { return static_cast<int>(random() % 100) < density; }, storage));
     // A box past the largest glyph's 64 x 64 dots.
-    glyphs.push_back(boxOf(100, 70, [&](int, int) { return random() % 3 == 0; }));
+    glyphs.push_back(boxOf(
+        100, 70, [&](int, int) { return random() % 3 == 0; }, storage));
     // Rows of n lit dots after n clear ones, and the other way round.
     for (int n :
         { 1, 2, 3, 4, 6, 7, 8, 14, 15, 16, 21, 31, 32, 62, 63, 64, 126, 127, 128, 255, 256, 510, 600 }) {
-        glyphs.push_back(boxOf(2 * n, 3, [&](int x, int) { return x >= n; }));
-        glyphs.push_back(boxOf(2 * n, 3, [&](int x, int) { return x < n; }));
-        glyphs.push_back(boxOf(n, 2, [&](int x, int y) { return y == 1 && x == n - 1; }));
-        glyphs.push_back(boxOf(n + 1, 3, [&](int x, int y) { return x == 0 && y != 1; }));
+        glyphs.push_back(boxOf(
+            2 * n, 3, [&](int x, int) { return x >= n; }, storage));
+        glyphs.push_back(boxOf(
+            2 * n, 3, [&](int x, int) { return x < n; }, storage));
+        glyphs.push_back(boxOf(
+            n, 2, [&](int x, int y) { return y == 1 && x == n - 1; }, storage));
+        glyphs.push_back(boxOf(
+            n + 1, 3, [&](int x, int y) { return x == 0 && y != 1; }, storage));
     }
     for (const TrimmedGlyph& g : glyphs) {
         const Runs runs = runsOf(g);
