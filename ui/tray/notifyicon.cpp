@@ -112,7 +112,17 @@ void NotifyIcon::shellNotifyIcon(std::uint32_t message, const TrayData& data)
         m_entries.push_back(added);
         apply(m_entries.back(), data);
         // A hidden icon shows no balloon, so the balloon comes after show().
-        m_entries.back().icon->show();
+        // While balloons are held the icon waits with them, in their order:
+        // the notification area's own window is as much of the window's
+        // start as the icon theme.
+        auto show = [this, hWnd, uID] {
+            if (const Entry* e = find(hWnd, uID))
+                e->icon->show();
+        };
+        if (m_holding)
+            m_heldBalloons.push_back(std::move(show));
+        else
+            show();
         balloon(m_entries.back(), data);
         break;
     }

@@ -35,10 +35,12 @@ public:
     // The icon that a record added, or null.
     QSystemTrayIcon* icon(std::uint32_t hWnd, std::uint32_t uID) const;
 
-    // Balloons asked for while held wait until released, in their order.
-    // The window holds them until its first paint: finding a balloon's icon
-    // in the icon theme costs as much as the rest of its start-up after the
-    // toolkit's own, and a balloon only pops up from the event loop anyway.
+    // Balloons asked for while held wait until released, in their order,
+    // and so does showing an icon added meanwhile. The window holds them
+    // until its first paint: finding a balloon's icon in the icon theme costs
+    // as much as the rest of its start-up after the toolkit's own, showing
+    // the icon a few milliseconds more, and a balloon only pops up from the
+    // event loop anyway.
     void holdBalloons() { m_holding = true; }
     void releaseBalloons();
 
