@@ -19,6 +19,9 @@
 namespace quorvel {
 namespace {
 
+// How often a selection dragged past the edge scrolls on by a row.
+constexpr int kDragScrollMs = 50;
+
 std::u16string u16(const QString& s)
 {
     return s.toStdU16String();
@@ -345,6 +348,15 @@ void OutputBox::restartBlink()
 
 void OutputBox::timerEvent(QTimerEvent* event)
 {
+    if (event->timerId() == m_dragScroll.timerId()) {
+        // A point past the edge hits the row or column beyond it, which
+        // moving the caret brings into view: a row or a column a tick.
+        if (m_selecting)
+            moveCaret(hit(m_dragAt), true);
+        else
+            m_dragScroll.stop();
+        return;
+    }
     if (event->timerId() != m_blink.timerId()) {
         QAbstractScrollArea::timerEvent(event);
         return;
@@ -522,8 +534,14 @@ void OutputBox::mousePressEvent(QMouseEvent* event)
 
 void OutputBox::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_selecting && (event->buttons() & Qt::LeftButton))
-        moveCaret(hit(event->position().toPoint()), true);
+    if (m_selecting && (event->buttons() & Qt::LeftButton)) {
+        m_dragAt = event->position().toPoint();
+        moveCaret(hit(m_dragAt), true);
+        if (viewport()->rect().contains(m_dragAt))
+            m_dragScroll.stop();
+        else if (!m_dragScroll.isActive())
+            m_dragScroll.start(kDragScrollMs, this);
+    }
     event->accept();
 }
 
@@ -531,6 +549,7 @@ void OutputBox::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && m_selecting) {
         m_selecting = false;
+        m_dragScroll.stop();
         QClipboard* clipboard = QGuiApplication::clipboard();
         if (hasSelection() && clipboard->supportsSelection())
             clipboard->setText(selectedText(), QClipboard::Selection);

@@ -7,6 +7,7 @@
 #include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QPoint>
 #include <QString>
 
 #include <cstddef>
@@ -109,6 +110,10 @@ private:
     bool m_caretShown = false;
     bool m_selecting = false;
     QBasicTimer m_blink;
+    // While a selection is dragged past the box's edge, the box scrolls on
+    // towards the mouse, where it was last seen in the viewport.
+    QBasicTimer m_dragScroll;
+    QPoint m_dragAt;
     // Since the last double click, for a third click.
     QElapsedTimer m_doubleClick;
     // The face's own advance of the wide characters drawn, to centre each in its columns.

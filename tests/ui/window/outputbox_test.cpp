@@ -112,6 +112,29 @@ private slots:
         QCOMPARE(box->caret(), std::size_t(0));
     }
 
+    void aSelectionDraggedPastTheEdgeScrollsOn()
+    {
+        QString text;
+        for (int i = 0; i < 200; ++i)
+            text += QStringLiteral("line %1\r\n").arg(i);
+        auto box = makeBox(text);
+        QWidget* view = box->viewport();
+        QScrollBar* bar = box->verticalScrollBar();
+        QTest::mousePress(view, Qt::LeftButton, {}, cell(*box, 0, 0));
+        // Held still below the box, the mouse goes on taking rows in.
+        QTest::mouseMove(view, QPoint(view->width() / 2, view->height() + 5));
+        const int first = bar->value();
+        QTRY_VERIFY(bar->value() > first + 3);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(view->width() / 2, view->height() + 5));
+        const int released = bar->value();
+        // The caret is at the bottom of what is in view.
+        QVERIFY(box->content().rowOf(box->caret()) + 1 >= std::size_t(released + box->rowsInView()));
+        QVERIFY(box->selectedText().startsWith(QStringLiteral("line 0\r\nline 1\r\n")));
+        // Once released, it stops.
+        QTest::qWait(200);
+        QCOMPARE(bar->value(), released);
+    }
+
     void wrapsAtItsWidthAndAgainWhenResized()
     {
         const QString line = QStringLiteral("{0x00,0x00,0x27,0xF8,0x12,0x08,0x12,0x08,0x82},//汉");
