@@ -10,10 +10,10 @@
 #include "hexfont.h"
 #include "sourcefile.h"
 
+#include "platform/parallelfor.h"
 #include "platform/process.h"
 
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -128,51 +128,33 @@ void DrawnFont::drawAhead(std::u16string_view chars) const
     for (char16_t c : chars)
         if (!m_cache.contains(c) && queued.insert(c).second)
             todo.push_back(c);
-    const unsigned threads = todo.size() < kAheadFrom
-        ? 1
-        : static_cast<unsigned>(std::min<std::size_t>(
-            { std::max(1u, std::thread::hardware_concurrency()), kThreads, todo.size() / kShare }));
+    const unsigned threads = parallel::threadsFor(todo.size(), kAheadFrom, kShare, kThreads);
 
     // Each thread draws one run of the characters with a font of its own; the
     // runs are then kept in order, so that the counts and the first failure
     // are those of drawing one after the other. A run whose thread could not
     // open the font again is drawn here.
-    const std::size_t share = (todo.size() + threads - 1) / threads;
     struct Run {
         std::vector<Entry> entries;
         bool done = false;
     };
     std::vector<Run> runs(threads);
-    const auto drawRun = [&](unsigned k, GlyphSource& source) {
+    parallel::forEachShare(todo.size(), threads, [&](unsigned k, std::size_t begin, std::size_t end) {
+        std::unique_ptr<GlyphSource> other = k > 0 ? m_source->another() : nullptr;
+        if (k > 0 && !other)
+            return;
+        GlyphSource& source = k > 0 ? *other : *m_source;
         try {
-            for (std::size_t i = k * share; i < std::min(todo.size(), (k + 1) * share); ++i)
+            for (std::size_t i = begin; i < end; ++i)
                 runs[k].entries.push_back(drawWith(source, todo[i]));
             runs[k].done = true;
         } catch (...) {
             runs[k].entries.clear();
         }
-    };
-    {
-        // Joined on the way out, as std::jthread would be (which the page's
-        // compiler, emscripten's libc++, lacks).
-        struct Pool {
-            std::vector<std::thread> threads;
-            ~Pool()
-            {
-                for (std::thread& t : threads)
-                    t.join();
-            }
-        } pool;
-        for (unsigned k = 1; k < threads; ++k)
-            pool.threads.emplace_back([&, k] {
-                if (const std::unique_ptr<GlyphSource> source = m_source->another())
-                    drawRun(k, *source);
-            });
-        if (threads > 1)
-            drawRun(0, *m_source);
-    }
+    });
     for (unsigned k = 0; k < threads; ++k) {
-        for (std::size_t i = k * share, j = 0; i < std::min(todo.size(), (k + 1) * share); ++i, ++j)
+        const parallel::Share s = parallel::shareOf(todo.size(), threads, k);
+        for (std::size_t i = s.begin, j = 0; i < s.end; ++i, ++j)
             keep(todo[i], runs[k].done ? std::move(runs[k].entries[j]) : drawWith(*m_source, todo[i]));
     }
 }

@@ -8,11 +8,14 @@
 
 namespace quorvel::writers::u8g2runs {
 
-Runs runsOf(const TrimmedGlyph& g)
+void runsOf(const TrimmedGlyph& g, Runs& runs)
 {
     // The box's dots are one string of bits, row after row, read a word at
-    // a time from a copy with a word of clear bits after it: each step takes
-    // a run of equal bits, or as much of it as the word holds.
+    // a time from a copy with a word of clear bits after it. A run ends
+    // where a dot differs from the one before it (before the first: a clear
+    // one): those places are the bits of a word XORed with itself shifted
+    // one dot on, and runs are the distances between them, taken in turn
+    // clear, lit, clear...
     constexpr std::size_t kWordBits = 64;
     const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
     // A glyph's box fits the room here (64 x 64 dots); a larger one is copied to the heap.
@@ -25,27 +28,33 @@ Runs runsOf(const TrimmedGlyph& g)
     }
     std::copy(g.bits.begin(), g.bits.end(), bits);
     std::fill_n(bits + g.bits.size(), sizeof(std::uint64_t), std::uint8_t { 0 });
-    Runs runs;
-    std::array<int, 2> pair { 0, 0 };
-    for (std::size_t at = 0; at < dots;) {
-        const std::uint64_t word = loadHighFirst(bits + at / 8) << (at % 8);
-        const std::size_t held = std::min(kWordBits - at % 8, dots - at);
-        const bool lit = word >> 63;
-        const auto n = std::min<std::size_t>(lit ? std::countl_one(word) : std::countl_zero(word), held);
-        if (lit) {
-            pair[1] += static_cast<int>(n);
-        } else {
-            if (pair[1] > 0) {
-                runs.push_back(pair);
-                pair = { 0, 0 };
-            }
-            pair[0] += static_cast<int>(n);
+    runs.clear();
+    int clear = 0; // the last clear run
+    std::size_t start = 0; // of the run now going on
+    bool lit = false; // its dots
+    std::uint64_t before = 0; // the last dot of the word before, in bit 63
+    for (std::size_t at = 0; at < dots; at += kWordBits) {
+        const std::uint64_t word = loadHighFirst(bits + at / 8);
+        std::uint64_t ends = word ^ (word >> 1 | before);
+        before = word << 63;
+        if (dots - at < kWordBits)
+            ends &= ~(~std::uint64_t { 0 } >> (dots - at));
+        while (ends) {
+            const int first = std::countl_zero(ends);
+            ends ^= std::uint64_t { 1 } << 63 >> first;
+            const std::size_t end = at + static_cast<std::size_t>(first);
+            const int length = static_cast<int>(end - start);
+            if (lit)
+                runs.push_back({ clear, length });
+            else
+                clear = length;
+            lit = !lit;
+            start = end;
         }
-        at += n;
     }
-    if (pair[0] > 0 || pair[1] > 0)
-        runs.push_back(pair);
-    return runs;
+    const int last = static_cast<int>(dots - start);
+    if (dots > 0)
+        runs.push_back(lit ? std::array<int, 2> { clear, last } : std::array<int, 2> { last, 0 });
 }
 
 std::size_t dotBits(const Runs& runs, int clearWidth, int litWidth)

@@ -17,8 +17,8 @@ namespace quorvel::writers::u8g2runs {
 /// Every pair but the first has a clear dot, every pair but the last a lit one.
 using Runs = std::vector<std::array<int, 2>>;
 
-/// The runs of the glyph's box.
-Runs runsOf(const TrimmedGlyph& g);
+/// The runs of the glyph's box, in place of what runs held (whose room is kept).
+void runsOf(const TrimmedGlyph& g, Runs& runs);
 
 /// The widths u8g2 allows for the run-length fields.
 inline constexpr int kClearWidthFirst = 2, kClearWidthLast = 8;

@@ -6,6 +6,7 @@
 #include "glyph/write/writers.h"
 
 #include "glyph/text/textunits.h"
+#include "platform/parallelfor.h"
 
 #include <algorithm>
 #include <array>
@@ -90,9 +91,14 @@ void putDots(BitStream& out, const Runs& runs, const Fields& f)
     out.put(0, 1);
 }
 
-// The field widths the glyphs need, with the run-length widths that make the
-// font smallest.
-Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, const std::vector<Runs>& runs)
+// Glyphs are encoded on several threads from this many on, each thread with
+// a share of at least kShare glyphs.
+constexpr std::size_t kThreadsFrom = 1024;
+constexpr std::size_t kShare = 512;
+constexpr unsigned kMostThreads = 8;
+
+// The field widths of the glyphs' boxes and places.
+Fields placeFields(const std::vector<TrimmedGlyph>& glyphs)
 {
     Fields f;
     for (const TrimmedGlyph& g : glyphs) {
@@ -102,20 +108,46 @@ Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, const std::vector<Runs
         f.y = std::max(f.y, signedBits(g.bottom));
         f.advance = std::max(f.advance, signedBits(g.advance));
     }
+    return f;
+}
+
+// The bytes the glyphs [begin, end) would take with each pair of run-length widths.
+DotBitTable glyphBytes(
+    const std::vector<TrimmedGlyph>& glyphs, std::size_t begin, std::size_t end, const Fields& f)
+{
     const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
     DotBitTable bytes {};
-    for (const Runs& r : runs) {
-        if (r.empty()) {
+    Runs runs;
+    for (std::size_t i = begin; i < end; ++i) {
+        runsOf(glyphs[i], runs);
+        if (runs.empty()) {
             for (auto& row : bytes)
                 for (std::size_t& b : row)
                     b += (header + 7) / 8;
             continue;
         }
-        const DotBitTable bits = dotBitsByWidths(r);
+        const DotBitTable bits = dotBitsByWidths(runs);
         for (std::size_t c = 0; c < kClearWidths; ++c)
             for (std::size_t l = 0; l < kLitWidths; ++l)
                 bytes[c][l] += (header + bits[c][l] + 7) / 8;
     }
+    return bytes;
+}
+
+// The field widths the glyphs need, with the run-length widths that make the
+// font smallest.
+Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads)
+{
+    Fields f = placeFields(glyphs);
+    std::vector<DotBitTable> shares(threads);
+    parallel::forEachShare(glyphs.size(), threads, [&](unsigned k, std::size_t begin, std::size_t end) {
+        shares[k] = glyphBytes(glyphs, begin, end, f);
+    });
+    DotBitTable bytes {};
+    for (const DotBitTable& share : shares)
+        for (std::size_t c = 0; c < kClearWidths; ++c)
+            for (std::size_t l = 0; l < kLitWidths; ++l)
+                bytes[c][l] += share[c][l];
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (std::size_t c = 0; c < kClearWidths; ++c)
         for (std::size_t l = 0; l < kLitWidths; ++l)
@@ -162,6 +194,49 @@ void appendGlyphRecord(
     out.insert(out.end(), bits.bytes().begin(), bits.bytes().end());
 }
 
+// Every glyph's record one after the other, and where each ends.
+struct Records {
+    std::vector<std::uint8_t> bytes;
+    std::vector<std::size_t> ends; // one per glyph
+
+    std::span<const std::uint8_t> of(std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+        return std::span(bytes).subspan(begin, ends[i] - begin);
+    }
+};
+
+// The glyphs' records, encoded in shares on threads and joined in order.
+Records recordsOf(const TrimmedFont& font, const Fields& f, unsigned threads)
+{
+    std::vector<Records> shares(threads);
+    parallel::forEachShare(font.glyphs.size(), threads, [&](unsigned k, std::size_t begin, std::size_t end) {
+        Records& r = shares[k];
+        r.ends.reserve(end - begin);
+        Runs runs;
+        for (std::size_t i = begin; i < end; ++i) {
+            runsOf(font.glyphs[i], runs);
+            appendGlyphRecord(r.bytes, font.glyphs[i], runs, f, font.lineHeight);
+            r.ends.push_back(r.bytes.size());
+        }
+    });
+    if (threads == 1)
+        return std::move(shares.front());
+    Records all;
+    std::size_t bytes = 0;
+    for (const Records& r : shares)
+        bytes += r.bytes.size();
+    all.bytes.reserve(bytes);
+    all.ends.reserve(font.glyphs.size());
+    for (const Records& r : shares) {
+        const std::size_t at = all.bytes.size();
+        all.bytes.insert(all.bytes.end(), r.bytes.begin(), r.bytes.end());
+        for (std::size_t end : r.ends)
+            all.ends.push_back(at + end);
+    }
+    return all;
+}
+
 void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t v)
 {
     out[at] = static_cast<std::uint8_t>(v >> 8);
@@ -204,15 +279,18 @@ struct U8g2Font {
 
 U8g2Font encode(const TrimmedFont& font)
 {
-    std::vector<Runs> runs;
-    runs.reserve(font.glyphs.size());
-    for (const TrimmedGlyph& g : font.glyphs)
-        runs.push_back(runsOf(g));
-    const Fields f = fieldsFor(font.glyphs, runs);
+    const unsigned threads = parallel::threadsFor(font.glyphs.size(), kThreadsFrom, kShare, kMostThreads);
+    const Fields f = fieldsFor(font.glyphs, threads);
+    const Records records = recordsOf(font, f, threads);
+    const auto put = [&](std::vector<std::uint8_t>& out, std::size_t i) {
+        const std::span<const std::uint8_t> r = records.of(i);
+        out.insert(out.end(), r.begin(), r.end());
+    };
 
     U8g2Font u;
     std::vector<std::uint8_t>& out = u.bytes;
     out = header(font, f);
+    out.reserve(kHeaderBytes + records.bytes.size() + 4 * (font.glyphs.size() / kJumpBlock + 1) + 4);
     const std::size_t glyphsStart = kHeaderBytes;
     std::size_t i = 0;
     std::size_t upperA = 0, lowerA = 0;
@@ -229,7 +307,7 @@ U8g2Font encode(const TrimmedFont& font)
             seenLowerA = true;
         }
         u.glyphStarts.push_back(out.size());
-        appendGlyphRecord(out, font.glyphs[i], runs[i], f, font.lineHeight);
+        put(out, i);
     }
     // Searching from the end marker finds nothing, as it should.
     u.lowEnd = out.size();
@@ -253,7 +331,7 @@ U8g2Font encode(const TrimmedFont& font)
         const std::size_t end = std::min(font.glyphs.size(), i + kJumpBlock);
         for (; i < end; ++i) {
             u.glyphStarts.push_back(out.size());
-            appendGlyphRecord(out, font.glyphs[i], runs[i], f, font.lineHeight);
+            put(out, i);
         }
         putWord(out, at + 2, e + 1 == entries ? 0xFFFF : font.glyphs[i - 1].code);
     }

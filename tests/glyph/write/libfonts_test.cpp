@@ -11,6 +11,7 @@
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
 #include "glyph/write/outputsink.h"
+#include "platform/parallelfor.h"
 
 #include <gtest/gtest.h>
 
@@ -255,6 +256,59 @@ TEST(U8g2Font, AGlyphPastItsLengthByteIsAnErrorNamingItAndWritesNothing)
         EXPECT_NE(std::string(e.what()).find("汉 U+6C49 at 64 dots"), std::string::npos) << e.what();
     }
     EXPECT_EQ(sink.collected(), "");
+}
+
+// Enough characters that the writers share their glyphs out among threads.
+std::u16string thousandsOfCharacters()
+{
+    std::u16string chars;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 3000; ++c)
+        chars += c;
+    return chars;
+}
+
+TEST(LibraryFonts, AreTheSameBytesOnAnyNumberOfThreads)
+{
+    // Each glyph its own: runs of every length, some glyphs blank or whole.
+    const SomeGlyphs font(fullWidth(16), [](char16_t c, int x, int y) {
+        return c % 97 == 0 || (c % 89 != 0 && (x * (c % 7 + 1) + y * (c % 13)) % (c % 11 + 2) == 0);
+    });
+    const GlyphRun run(font, thousandsOfCharacters());
+    for (Format format : kLibraryFormats)
+        for (bool proportional : { false, true }) {
+            SCOPED_TRACE(std::string(formatInfo(format).name) + (proportional ? " proportional" : ""));
+            std::string alone;
+            {
+                const parallel::AssumedCores cores(1);
+                alone = written(run, format, "font", proportional);
+            }
+            for (unsigned cores : { 2u, 3u, 7u, 16u }) {
+                const parallel::AssumedCores assumed(cores);
+                ASSERT_EQ(written(run, format, "font", proportional), alone) << cores << " cores";
+            }
+        }
+}
+
+TEST(U8g2Font, OfTheGlyphsPastTheirLengthByteNamesTheFirstOnAnyNumberOfThreads)
+{
+    // Chequerboards of 64 dots, too long for a glyph, early and late in the font.
+    const SomeGlyphs font(fullWidth(64), [](char16_t c, int x, int y) {
+        return (c == u'\u4E10' || c == u'\u5500') ? (x + y) % 2 == 1 : x == y;
+    });
+    const GlyphRun run(font, thousandsOfCharacters());
+    for (unsigned cores : { 1u, 2u, 8u }) {
+        const parallel::AssumedCores assumed(cores);
+        FormatOptions options;
+        options.format = Format::U8g2;
+        OutputSink sink;
+        try {
+            writeFormat(run, options, sink);
+            ADD_FAILURE() << "no error on " << cores << " cores";
+        } catch (const FormatError& e) {
+            EXPECT_NE(std::string(e.what()).find("U+4E10 at 64 dots"), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(sink.collected(), "");
+    }
 }
 
 TEST(LvglFont, MarksABitmapPastTheSmallIndexAsNeedingTheLargeFormat)

@@ -55,8 +55,10 @@ TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
         glyphs.push_back(boxOf(
             n + 1, 3, [&](int x, int y) { return x == 0 && y != 1; }, storage));
     }
+    // One list for every glyph, as the writer keeps it: no pair of a glyph before may remain.
+    Runs runs;
     for (const TrimmedGlyph& g : glyphs) {
-        const Runs runs = runsOf(g);
+        runsOf(g, runs);
         // The runs are the dots, row after row.
         std::vector<bool> dots, fromRuns;
         for (int y = 0; y < g.height; ++y)

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+// Work over a range of items shared out among threads in consecutive runs,
+// for work whose items do not depend on each other and whose results are
+// then joined in order, so that they are the same on any number of threads.
+namespace quorvel::parallel {
+
+/// How many threads `count` items are worth: one below `from` items (or
+/// where the program has no threads), else as many as give each a share
+/// of at least `share` items, at most `most` and at most the machine's cores.
+unsigned threadsFor(std::size_t count, std::size_t from, std::size_t share, unsigned most);
+
+/// Calls body(k, begin, end) for each of `threads` consecutive shares k of
+/// [0, count), all but share 0 on threads of their own (on this one where a
+/// thread cannot be started), and returns once every share is done. Where
+/// bodies throw, the exception of the lowest share is rethrown: the one a
+/// single thread going through the items in turn would have met first.
+void forEachShare(std::size_t count, unsigned threads,
+    const std::function<void(unsigned k, std::size_t begin, std::size_t end)>& body);
+
+/// The share k of [0, count) that forEachShare gives out of `threads`: its begin and end.
+struct Share {
+    std::size_t begin = 0, end = 0;
+};
+Share shareOf(std::size_t count, unsigned threads, unsigned k);
+
+/// While one lives, threadsFor counts this many cores in place of the
+/// machine's: for tests that a result is the same on any number of threads.
+class AssumedCores {
+public:
+    explicit AssumedCores(unsigned cores);
+    ~AssumedCores();
+    AssumedCores(const AssumedCores&) = delete;
+    AssumedCores& operator=(const AssumedCores&) = delete;
+
+private:
+    unsigned m_before;
+};
+
+} // namespace quorvel::parallel
