@@ -13,10 +13,11 @@ namespace {
 
 // The page is built without threads unless its compiler was told to make them.
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
+#define QUORVEL_THREADS 0
 #else
-constexpr bool kThreads = true;
+#define QUORVEL_THREADS 1
 #endif
+constexpr bool kThreads = QUORVEL_THREADS;
 
 // The cores an AssumedCores stands for; 0: the machine's.
 std::atomic<unsigned> g_assumedCores { 0 };
@@ -57,7 +58,7 @@ Share shareOf(std::size_t count, unsigned threads, unsigned k)
 void forEachShare(std::size_t count, unsigned threads,
     const std::function<void(unsigned k, std::size_t begin, std::size_t end)>& body)
 {
-    threads = std::max(1u, kThreads ? threads : 1u);
+    threads = std::max(1u, threads);
     std::vector<std::exception_ptr> failures(threads);
     const auto run = [&](unsigned k) {
         try {
@@ -67,8 +68,9 @@ void forEachShare(std::size_t count, unsigned threads,
             failures[k] = std::current_exception();
         }
     };
-    std::vector<unsigned> here; // shares no thread could be started for
+    std::vector<unsigned> here; // shares no thread was started for
     {
+#if QUORVEL_THREADS
         // Joined on the way out, as std::jthread would be (which the page's
         // compiler, emscripten's libc++, lacks).
         struct Pool {
@@ -87,6 +89,10 @@ void forEachShare(std::size_t count, unsigned threads,
                 here.push_back(k);
             }
         }
+#else
+        for (unsigned k = 1; k < threads; ++k)
+            here.push_back(k);
+#endif
         run(0);
         for (unsigned k : here)
             run(k);
