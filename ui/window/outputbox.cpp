@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/outputbox.h"
 
+#include "ui/window/outputboxaccessible.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -15,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace quorvel {
 namespace {
@@ -45,6 +49,8 @@ QString menuText(const char* text, QKeySequence::StandardKey key)
 OutputBox::OutputBox(QWidget* parent)
     : QAbstractScrollArea(parent)
 {
+    static std::once_flag accessible;
+    std::call_once(accessible, [] { QAccessible::installFactory(OutputBoxAccessible::create); });
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -86,6 +92,7 @@ void OutputBox::setText(std::u16string text)
     verticalScrollBar()->setValue(0);
     horizontalScrollBar()->setValue(0);
     viewport()->update();
+    announceText();
 }
 
 QString OutputBox::text() const
@@ -103,6 +110,7 @@ void OutputBox::selectAll()
     m_anchor = 0;
     m_caret = m_text.size();
     viewport()->update();
+    announceCaret();
 }
 
 void OutputBox::copy()
@@ -141,6 +149,33 @@ void OutputBox::moveCaret(std::size_t position, bool keepAnchor)
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    announceCaret();
+}
+
+void OutputBox::announceCaret()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleTextSelectionEvent selection(
+        this, static_cast<int>(std::min(m_anchor, m_caret)), static_cast<int>(std::max(m_anchor, m_caret)));
+    selection.setCursorPosition(static_cast<int>(m_caret));
+    QAccessible::updateAccessibility(&selection);
+}
+
+void OutputBox::announceText()
+{
+    if (!QAccessible::isActive())
+        return;
+    // The whole text, since a screen reader may hold any part of the old one.
+    QAccessibleTextUpdateEvent update(this, 0, QString(), text());
+    QAccessible::updateAccessibility(&update);
+}
+
+QRect OutputBox::characterRect(std::size_t position) const
+{
+    position = std::min(position, m_text.size());
+    const int cells = position < m_text.size() ? std::max(1, PanelText::cells(m_text.text()[position])) : 1;
+    return QRectF(cellOrigin(position), QSizeF(cells * m_column, m_rowHeight)).toAlignedRect();
 }
 
 // The text's room: the box inside its frame, less the scroll bars it shows:
@@ -206,10 +241,15 @@ void OutputBox::syncScrollBars()
 
 QRectF OutputBox::caretRect() const
 {
-    const std::size_t row = m_text.rowOf(m_caret);
-    const qreal x = kMargin - horizontalScrollBar()->value() + m_text.columnOf(m_caret) * m_column;
+    return QRectF(cellOrigin(m_caret), QSizeF(1, m_rowHeight));
+}
+
+QPointF OutputBox::cellOrigin(std::size_t position) const
+{
+    const std::size_t row = m_text.rowOf(position);
+    const qreal x = kMargin - horizontalScrollBar()->value() + m_text.columnOf(position) * m_column;
     const qreal y = kMargin + (static_cast<qreal>(row) - verticalScrollBar()->value()) * m_rowHeight;
-    return QRectF(x, y, 1, m_rowHeight);
+    return QPointF(x, y);
 }
 
 void OutputBox::ensureCaretVisible()
@@ -236,6 +276,7 @@ void OutputBox::changed()
     ensureCaretVisible();
     restartBlink();
     viewport()->update();
+    announceText();
 }
 
 std::size_t OutputBox::hit(QPoint at) const

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <cstddef>
@@ -56,6 +57,12 @@ public:
     void redo();
 
     std::size_t caret() const { return m_caret; }
+    // The selection's other end (the caret's place when nothing is selected).
+    std::size_t anchor() const { return m_anchor; }
+    // The position nearest a point of the viewport, and the box a
+    // character's cells take there.
+    std::size_t positionAt(QPoint inViewport) const { return hit(inViewport); }
+    QRect characterRect(std::size_t position) const;
     // Moves the caret, keeping the selection's other end or not.
     void moveCaret(std::size_t position, bool keepAnchor = false);
     const PanelText& content() const { return m_text; }
@@ -89,10 +96,15 @@ private:
     void syncScrollBars();
     void ensureCaretVisible();
     void changed();
+    // Tells assistive tools of a new caret or selection, or of a new text.
+    void announceCaret();
+    void announceText();
     bool moveKey(QKeyEvent* event);
     bool editKey(QKeyEvent* event);
     std::size_t hit(QPoint inViewport) const;
     QRectF caretRect() const;
+    // The top left corner of a position's cells in the viewport.
+    QPointF cellOrigin(std::size_t position) const;
     void paintRow(QPainter& painter, std::size_t row, qreal y);
     void restartBlink();
     qreal wideAdvance(QChar c);

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // An output box on the offscreen platform: selection by keyboard and mouse,
 // copy of exactly the text selected, scrolling, wrapping at its width, its
-// drawing in columns and the user's edits.
+// drawing in columns, the user's edits and what a screen reader is told.
 #include "ui/window/outputbox.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QGroupBox>
 #include <QImage>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <cmath>
@@ -133,6 +136,41 @@ private slots:
         // Once released, it stops.
         QTest::qWait(200);
         QCOMPARE(bar->value(), released);
+    }
+
+    void aScreenReaderReadsTheTextCaretAndSelection()
+    {
+        QGroupBox group(QStringLiteral("240*128    JD240128-7"));
+        auto* box = new OutputBox;
+        (new QVBoxLayout(&group))->addWidget(box);
+        const QString text = QStringLiteral("{0x00,0x01},//汉\r\n{0x02,0x03},//字\r\n");
+        box->setText(text);
+        group.show();
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(box);
+        QVERIFY(a);
+        QCOMPARE(a->role(), QAccessible::EditableText);
+        QCOMPARE(a->text(QAccessible::Name), group.title());
+        QVERIFY(a->state().multiLine && a->state().editable);
+        QAccessibleTextInterface* t = a->textInterface();
+        QVERIFY(t);
+        QCOMPARE(t->characterCount(), text.size());
+        QCOMPARE(t->text(0, text.size()), text);
+        QCOMPARE(t->text(14, 20), QStringLiteral("汉\r\n{0x"));
+        // The reader's selection is the box's, and the other way round.
+        t->setSelection(0, 1, 5);
+        QCOMPARE(box->selectedText(), QStringLiteral("0x00"));
+        box->selectAll();
+        int from = -1, to = -1;
+        t->selection(0, &from, &to);
+        QCOMPARE(std::pair(from, to), std::pair(0, int(text.size())));
+        t->setCursorPosition(18);
+        QCOMPARE(t->cursorPosition(), 18);
+        QCOMPARE(t->selectionCount(), 0);
+        // A character's place on the screen leads back to it.
+        for (int offset : { 0, 14, 18, 25 })
+            QCOMPARE(t->offsetAtPoint(t->characterRect(offset).center()), offset);
+        box->setReadOnly(true);
+        QVERIFY(a->state().readOnly && !a->state().editable);
     }
 
     void wrapsAtItsWidthAndAgainWhenResized()
