@@ -19,9 +19,15 @@ using namespace lvglparts;
 using parts::signedBits;
 using parts::unsignedBits;
 
+// Bytes appended to the end of a buffer, counted from where they began.
 class Bytes {
 public:
-    void u8(unsigned v) { m_bytes.push_back(static_cast<std::uint8_t>(v)); }
+    explicit Bytes(std::string& out)
+        : m_out(out)
+        , m_base(out.size())
+    {
+    }
+    void u8(unsigned v) { m_out.push_back(static_cast<char>(v & 0xFF)); }
     void u16(unsigned v)
     {
         u8(v & 0xFF);
@@ -33,22 +39,28 @@ public:
         u16(v >> 16);
     }
     void s16(int v) { u16(static_cast<unsigned>(v) & 0xFFFF); }
-    void label(const char (&name)[5]) { m_bytes.insert(m_bytes.end(), name, name + 4); }
+    void label(const char (&name)[5]) { m_out.append(name, 4); }
     void alignTo4()
     {
-        while (m_bytes.size() % 4)
+        while (size() % 4)
             u8(0);
     }
-    std::size_t size() const { return m_bytes.size(); }
+    std::size_t size() const { return m_out.size() - m_base; }
     void put32At(std::size_t at, std::uint32_t v)
     {
         for (int i = 0; i < 4; ++i)
-            m_bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
+            m_out[m_base + at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
     }
-    std::vector<std::uint8_t>& vector() { return m_bytes; }
+    // Room for n bytes, cleared, at the end.
+    std::uint8_t* grow(std::size_t n)
+    {
+        m_out.resize(m_out.size() + n, '\0');
+        return reinterpret_cast<std::uint8_t*>(m_out.data() + m_out.size() - n);
+    }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    std::string& m_out;
+    std::size_t m_base;
 };
 
 // Starts a table: its length (filled in by endTable) and its name.
@@ -72,11 +84,17 @@ public:
         : m_out(out)
     {
     }
+    // As many of the value's bits at a time as the byte has room for.
     void put(std::uint32_t value, int bits)
     {
-        for (int i = bits - 1; i >= 0; --i, ++m_bit)
-            if (value >> i & 1)
-                m_out[m_bit / 8] |= static_cast<std::uint8_t>(0x80 >> (m_bit % 8));
+        while (bits > 0) {
+            const int room = 8 - static_cast<int>(m_bit % 8);
+            const int take = std::min(room, bits);
+            bits -= take;
+            const unsigned part = value >> bits & ((1u << take) - 1);
+            m_out[m_bit / 8] |= static_cast<std::uint8_t>(part << (room - take));
+            m_bit += static_cast<std::size_t>(take);
+        }
     }
     void putSigned(int value, int bits) { put(static_cast<std::uint32_t>(value) & ((1u << bits) - 1), bits); }
     // Whole bytes of bits, first bit in bit 7, whose bits past those wanted are clear.
@@ -182,30 +200,27 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     checkGlyphCount(font.glyphs.size(), "lvgl-bin");
     const Fields f = fieldsOf(font.glyphs);
 
-    // Each glyph's data, glyph 0 (LVGL's "no glyph") first with every field 0.
-    std::vector<std::uint8_t> glyf;
-    std::vector<std::uint32_t> starts;
+    // Where each glyph's data begins, counted from the glyf table's start:
+    // glyph 0 (LVGL's "no glyph") first with every field 0, then the font's.
     const auto fieldBits = static_cast<std::size_t>(f.advance + 2 * f.xy + 2 * f.wh);
-    const auto add = [&](const TrimmedGlyph& g) {
-        starts.push_back(static_cast<std::uint32_t>(8 + glyf.size())); // from the table's start
-        const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-        const std::size_t at = glyf.size();
-        glyf.resize(at + (fieldBits + dots + 7) / 8);
-        BitWriter bits(glyf.data() + at);
-        bits.put(static_cast<std::uint32_t>(g.advance), f.advance);
-        bits.putSigned(g.left, f.xy);
-        bits.putSigned(g.bottom, f.xy);
-        bits.put(static_cast<std::uint32_t>(g.width), f.wh);
-        bits.put(static_cast<std::uint32_t>(g.height), f.wh);
-        // The box's dots row after row, as the trimmed glyph holds them.
-        bits.putBytes(g.bits, dots);
+    const auto dotsOf = [](const TrimmedGlyph& g) {
+        return static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
     };
-    add(TrimmedGlyph {});
-    for (const TrimmedGlyph& g : font.glyphs)
-        add(g);
+    std::vector<std::uint32_t> starts;
+    starts.reserve(font.glyphs.size() + 1);
+    std::size_t glyf = 8;
+    starts.push_back(static_cast<std::uint32_t>(glyf));
+    glyf += (fieldBits + 7) / 8;
+    for (const TrimmedGlyph& g : font.glyphs) {
+        starts.push_back(static_cast<std::uint32_t>(glyf));
+        glyf += (fieldBits + dotsOf(g) + 7) / 8;
+    }
     const bool longOffsets = starts.back() > 0xFFFF;
 
-    Bytes out;
+    std::string& buffer = sink.buffer();
+    const std::size_t cmapRoom = 16 + 20 * font.glyphs.size(); // at most: a map a glyph
+    buffer.reserve(buffer.size() + 64 + cmapRoom + 4 * starts.size() + 12 + glyf);
+    Bytes out(buffer);
     writeHead(out, font, f, longOffsets);
     writeCmaps(out, cmapsOf(font.glyphs));
     const std::size_t loca = beginTable(out, "loca");
@@ -215,11 +230,21 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     out.alignTo4();
     endTable(out, loca);
     const std::size_t glyfStart = beginTable(out, "glyf");
-    out.vector().insert(out.vector().end(), glyf.begin(), glyf.end());
+    std::uint8_t* const data = out.grow(glyf - 8) - 8; // at the table's start
+    const auto encode = [&](const TrimmedGlyph& g, std::size_t at) {
+        BitWriter bits(data + at);
+        bits.put(static_cast<std::uint32_t>(g.advance), f.advance);
+        bits.putSigned(g.left, f.xy);
+        bits.putSigned(g.bottom, f.xy);
+        bits.put(static_cast<std::uint32_t>(g.width), f.wh);
+        bits.put(static_cast<std::uint32_t>(g.height), f.wh);
+        // The box's dots row after row, as the trimmed glyph holds them.
+        bits.putBytes(g.bits, dotsOf(g));
+    };
+    encode(TrimmedGlyph {}, starts.front());
+    for (std::size_t i = 0; i < font.glyphs.size(); ++i)
+        encode(font.glyphs[i], starts[i + 1]);
     endTable(out, glyfStart);
-
-    const std::vector<std::uint8_t>& bytes = out.vector();
-    sink.buffer().append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return parts::finish(sink);
 }
 

@@ -51,14 +51,16 @@ std::vector<Cmap> cmapsOf(const std::vector<TrimmedGlyph>& glyphs)
     return maps;
 }
 
-Bitmaps bitmapsOf(const std::vector<TrimmedGlyph>& glyphs)
+Bitmaps bitmapsOf(const TrimmedFont& font)
 {
     Bitmaps b;
-    b.starts.reserve(glyphs.size());
-    for (const TrimmedGlyph& g : glyphs) {
-        b.starts.push_back(b.bytes.size());
-        b.bytes.insert(b.bytes.end(), g.bits.begin(), g.bits.end());
+    b.starts.reserve(font.glyphs.size());
+    std::size_t at = 0;
+    for (const TrimmedGlyph& g : font.glyphs) {
+        b.starts.push_back(at);
+        at += g.bits.size();
     }
+    b.bytes = std::span(font.storage).first(at);
     return b;
 }
 

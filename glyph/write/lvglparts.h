@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -35,10 +36,11 @@ std::vector<Cmap> cmapsOf(const std::vector<TrimmedGlyph>& glyphs);
 
 /// The glyph bitmaps one after another, and where each begins.
 struct Bitmaps {
-    std::vector<std::uint8_t> bytes;
+    std::span<const std::uint8_t> bytes; ///< held by the font
     std::vector<std::size_t> starts; ///< one per glyph
 };
-Bitmaps bitmapsOf(const std::vector<TrimmedGlyph>& glyphs);
+/// The font's glyph bitmaps: its storage, where they lie in this order already.
+Bitmaps bitmapsOf(const TrimmedFont& font);
 
 /// The largest bitmap index a text font holds unless LV_FONT_FMT_TXT_LARGE
 /// is set: it is a 20-bit field.

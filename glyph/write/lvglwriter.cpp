@@ -125,7 +125,7 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
     const TrimmedFont font = trimmedFont(run, options.proportional);
     checkGlyphCount(font.glyphs.size(), "lvgl");
-    const Bitmaps bitmaps = bitmapsOf(font.glyphs);
+    const Bitmaps bitmaps = bitmapsOf(font);
     const std::vector<Cmap> maps = cmapsOf(font.glyphs);
     const bool large = !bitmaps.starts.empty() && bitmaps.starts.back() > kSmallBitmapIndex;
     const std::string& name = options.name;

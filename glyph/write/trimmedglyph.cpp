@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <numeric>
+#include <limits>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -116,15 +116,23 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     font.ascent = run.font().baseline();
     font.descent = font.lineHeight - font.ascent;
 
-    // Each character once, in code point order.
+    // Each character once, in code point order, at the place of its first
+    // use: a table of every code's first place (one after it; 0: none yet).
     const std::u16string_view chars = run.chars();
-    std::vector<std::size_t> order(chars.size());
-    std::iota(order.begin(), order.end(), std::size_t { 0 });
-    std::stable_sort(
-        order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return chars[a] < chars[b]; });
-    order.erase(std::unique(order.begin(), order.end(),
-                    [&](std::size_t a, std::size_t b) { return chars[a] == chars[b]; }),
-        order.end());
+    if (chars.size() >= std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("trimmedFont: more characters than a table of their places holds");
+    std::vector<std::uint32_t> first(std::size_t { 1 } << 16, 0);
+    std::size_t distinct = 0;
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (std::uint32_t& at = first[chars[i]]; at == 0) {
+            at = static_cast<std::uint32_t>(i + 1);
+            ++distinct;
+        }
+    std::vector<std::size_t> order;
+    order.reserve(distinct);
+    for (std::uint32_t at : first)
+        if (at != 0)
+            order.push_back(at - 1);
 
     const std::unordered_set<char16_t> lacking(run.blankGlyphs().begin(), run.blankGlyphs().end());
     font.glyphs.reserve(order.size());

@@ -8,6 +8,7 @@
 #include "platform/cp936.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
@@ -235,10 +236,7 @@ void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char3
 
 int unsignedBits(int v)
 {
-    int bits = 0;
-    for (; v > 0; v >>= 1)
-        ++bits;
-    return bits;
+    return v > 0 ? std::bit_width(static_cast<unsigned>(v)) : 0;
 }
 
 int signedBits(int v)
