@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 // A u8g2 font: one byte array, a 23-byte header, then the glyphs up to
@@ -35,36 +36,45 @@ constexpr std::size_t kJumpBlock = 100;
 // room for the largest glyph; size() counts on past it.
 class BitStream {
 public:
+    // At most 32 bits at a time.
     void put(unsigned value, int bits)
     {
-        m_word |= (value & ((std::uint64_t { 1 } << bits) - 1)) << m_filled;
-        for (m_filled += bits; m_filled >= 8; m_filled -= 8, m_word >>= 8)
-            push(static_cast<std::uint8_t>(m_word));
+        m_word |= (std::uint64_t { value } & ((std::uint64_t { 1 } << bits) - 1)) << m_filled;
+        m_filled += bits;
+        if (m_filled >= 32) {
+            // Four whole bytes at once, while the room holds them.
+            if (m_size + 4 <= m_bytes.size()) {
+                const std::array<std::uint8_t, 4> four
+                    = { static_cast<std::uint8_t>(m_word), static_cast<std::uint8_t>(m_word >> 8),
+                          static_cast<std::uint8_t>(m_word >> 16), static_cast<std::uint8_t>(m_word >> 24) };
+                std::memcpy(m_bytes.data() + m_size, four.data(), four.size());
+            }
+            m_size += 4;
+            m_word >>= 32;
+            m_filled -= 32;
+        }
     }
-    // The last byte, partly filled.
+    // The bytes still held, the last partly filled.
     void finish()
     {
-        if (m_filled > 0)
-            push(static_cast<std::uint8_t>(m_word));
+        for (; m_filled > 0; m_filled -= 8, m_word >>= 8) {
+            if (m_size < m_bytes.size())
+                m_bytes[m_size] = static_cast<std::uint8_t>(m_word);
+            ++m_size;
+        }
         m_word = 0;
         m_filled = 0;
     }
     std::size_t size() const { return m_size; }
     std::span<const std::uint8_t> bytes() const
     {
-        return std::span(m_bytes).first(std::min(m_size, m_bytes.size()));
+        return std::span(m_bytes).first(std::min(m_size, kLargestGlyph));
     }
 
 private:
-    void push(std::uint8_t b)
-    {
-        if (m_size < m_bytes.size())
-            m_bytes[m_size] = b;
-        ++m_size;
-    }
-    std::array<std::uint8_t, kLargestGlyph> m_bytes;
+    std::array<std::uint8_t, kLargestGlyph + 1> m_bytes; // whole words of four up to the largest
     std::size_t m_size = 0;
-    std::uint64_t m_word = 0; // the bits not yet in a whole byte, the first in bit 0
+    std::uint64_t m_word = 0; // the bits not yet in m_bytes, the first in bit 0
     int m_filled = 0;
 };
 
@@ -76,17 +86,20 @@ struct Fields {
 
 void putDots(BitStream& out, const Runs& runs, const Fields& f)
 {
-    std::array<int, 2> last { -1, -1 };
+    // A new pair's 0 bit (none before the first) and its fields, as one value.
+    int lastClear = -1, lastLit = -1;
     splitRuns(runs, f.clear, f.lit, [&](int clear, int lit) {
-        if (last == std::array<int, 2> { clear, lit }) {
+        if (clear == lastClear && lit == lastLit) {
             out.put(1, 1);
             return;
         }
-        if (last[0] >= 0)
-            out.put(0, 1);
-        out.put(static_cast<unsigned>(clear), f.clear);
-        out.put(static_cast<unsigned>(lit), f.lit);
-        last = { clear, lit };
+        const unsigned fields = static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear;
+        if (lastClear < 0)
+            out.put(fields, f.clear + f.lit);
+        else
+            out.put(fields << 1, 1 + f.clear + f.lit);
+        lastClear = clear;
+        lastLit = lit;
     });
     out.put(0, 1);
 }
