@@ -4,7 +4,9 @@
 loopback with a fresh profile each time, the generate command at 1, 1,000 and
 21,791 characters (click to the three boxes filled and a frame shown), the
 export, the drawing module's load with the first 24-dot glyph of AR PL UMing,
-all 6,763 GB2312 hanzi drawn from it at 24 in the page against quorvel-cli,
+all 6,763 GB2312 hanzi drawn from it at 24 in the page (on threads, the page
+cross-origin isolated as its server says; and on one thread, not isolated)
+against quorvel-cli,
 and the sizes of the modules' files raw and gzipped.
 
 Usage: web_bench.py [BUILD_WEB] [--runs N]   (after tools/web/build.sh)"""
@@ -99,8 +101,8 @@ def drawing(server, cli, runs):
     """The drawing module: from the font given (the file read, the module
     fetched, compiled and started, the font opened) to the first 24-dot
     glyph's export shown, with a fresh profile each time, and the part of it
-    until the worker has taken the font; then all GB2312 hanzi at 24 against
-    quorvel-cli."""
+    until the worker has taken the font; then all GB2312 hanzi at 24 in the
+    page and by quorvel-cli."""
     loads, taken = [], []
     for _ in range(runs):
         with Browser() as b:
@@ -115,17 +117,24 @@ def drawing(server, cli, runs):
                 sys.exit(f"web_bench.py: the drawn font's first export says {status!r}")
             loads.append(float(b.evaluate("document.body.dataset.fontShownMs")))
             taken.append(float(b.evaluate("document.body.dataset.fontMs")))
+    native = native_generate(cli, str(UMING), GB2312_HANZI, runs, ["--size", "24", "--format", "bin"])
+    return median(loads), median(taken), all_hanzi(server, runs), native
+
+
+def all_hanzi(server, runs):
+    """All GB2312 hanzi at 24 from AR PL UMing, exported in the page (median):
+    on threads where the server isolates the page, on one thread otherwise."""
     with Browser() as b:
         b.navigate(server.url)
+        if b.evaluate("crossOriginIsolated") != server.isolated:
+            sys.exit("web_bench.py: the page's isolation is not the server's")
         node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
                       selector="#font-file")["nodeId"]
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(UMING)])
         b.wait_for("document.getElementById('export-font-name').textContent.startsWith('uming')", 60)
         b.evaluate(f"document.getElementById('text1').value = {json.dumps(GB2312_HANZI)}; 0")
         set_export(b, size=24)
-        page = [set_export(b, **{"export-format": "bin"}) for _ in range(runs)]
-    native = native_generate(cli, str(UMING), GB2312_HANZI, runs, ["--size", "24", "--format", "bin"])
-    return median(loads), median(taken), median(page), native
+        return median(set_export(b, **{"export-format": "bin"}) for _ in range(runs))
 
 
 def main():
@@ -141,13 +150,16 @@ def main():
                                 check=True).stdout.decode()
 
     print("sizes (bytes, raw / gzip -9):")
-    for name in ("quorvel.wasm", "quorvel.js", "quorvel-draw.wasm", "quorvel-draw.js", "worker.js", "app.js",
+    for name in ("quorvel.wasm", "quorvel.js", "quorvel-draw.wasm", "quorvel-draw.js", "quorvel-draw-mt.wasm",
+                 "quorvel-draw-mt.js", "quorvel-draw-mt.worker.js", "worker.js", "app.js",
                  "export.js", "picture.js", "textpanel.js", "store.js", "index.html", "style.css"):
         raw = (dist / name).read_bytes()
-        print(f"  {name:14} {len(raw):8,} / {len(gzip.compress(raw, 9)):8,}")
+        print(f"  {name:25} {len(raw):9,} / {len(gzip.compress(raw, 9)):8,}")
     wasm_gz = len(gzip.compress((dist / "quorvel.wasm").read_bytes(), 9))
 
-    server = StaticServer(dist)
+    # Served as a host set up for the page's threads (cross-origin isolated
+    # from the first load); the drawing without them is measured besides.
+    server = StaticServer(dist, isolated=True)
     ready = []
     for _ in range(a.runs):
         with Browser() as b:
@@ -194,10 +206,12 @@ def main():
         print(f"  --format {fmt:4}: page {page:7.1f} ms, native {native:6.1f} ms, ratio {page / native:5.1f}")
 
     draw_load, draw_taken, draw_page, draw_native = drawing(server, cli, a.runs)
+    one_thread = all_hanzi(StaticServer(dist), a.runs)
     print(f"drawing module: font given to first 24-dot glyph shown (median) {draw_load:.0f} ms,"
-          f" of which the font taken by the worker {draw_taken:.0f} ms;"
-          f" all {len(GB2312_HANZI):,} GB2312 hanzi at 24 from {UMING.name}: page {draw_page:.0f} ms,"
-          f" native {draw_native:.0f} ms, ratio {draw_page / draw_native:.1f}")
+          f" of which the font taken by the worker {draw_taken:.0f} ms;")
+    print(f"  all {len(GB2312_HANZI):,} GB2312 hanzi at 24 from {UMING.name}: page {draw_page:.0f} ms on threads"
+          f" (cross-origin isolated), {one_thread:.0f} ms on one thread (not isolated);"
+          f" native {draw_native:.0f} ms; ratios {draw_page / draw_native:.1f}, {one_thread / draw_native:.1f}")
 
     print("goals:")
     print(f"  ready <= {READY_GOAL_MS} ms: {median(ready):.0f} ms {'met' if median(ready) <= READY_GOAL_MS else 'MISSED'}")

@@ -242,13 +242,22 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
         self.server.requested.append(self.path.split("?")[0].lstrip("/"))
         super().do_GET()
 
+    def end_headers(self):
+        # As a host set up for the page's threads: cross-origin isolated from the first load.
+        if self.server.isolated:
+            self.send_header("Cross-Origin-Opener-Policy", "same-origin")
+            self.send_header("Cross-Origin-Embedder-Policy", "require-corp")
+        super().end_headers()
+
 
 class StaticServer:
     """The folder over HTTP on loopback; stop() and start() keep the same port.
-    requested lists the files asked for, in order."""
+    requested lists the files asked for, in order. isolated: every response
+    says the page is cross-origin isolated (COOP and COEP)."""
 
-    def __init__(self, folder):
+    def __init__(self, folder, isolated=False):
         self.folder = str(folder)
+        self.isolated = isolated
         self.port = 0
         self.httpd = None
         self.requested = []
@@ -259,6 +268,7 @@ class StaticServer:
         http.server.ThreadingHTTPServer.allow_reuse_address = True
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", self.port), handler)
         self.httpd.requested = self.requested
+        self.httpd.isolated = self.isolated
         self.port = self.httpd.server_address[1]
         threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
 

@@ -386,10 +386,50 @@ def check_update_on_next_load(t, b, p, server, dist):
     b.navigate(server.url)
 
 
-def check_drawn_font(t, b, p):
+UMING = Path("/usr/share/fonts/truetype/arphic/uming.ttc")
+
+
+def check_long_drawn_run(t, p, text, label):
+    """Every character of a long text drawn at 24 from the drawn font in use,
+    as the bin export saves it: quorvel-cli's bytes."""
+    p.choose({"format": "bin"})
+    # The generate command's own export, of the text and no other.
+    before = p.counter("exported")
+    p.generate(text)
+    p.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 60)
+    args = json.loads(p.js("document.body.dataset.exportArgs"))
+    args[args.index("--font") + 1] = str(UMING)
+    want = p.cli(args, text)
+    _, got = p.download()
+    t.check(f"{label}: {len(text):,} characters drawn at 24, quorvel-cli's bytes",
+            holds(args, ["--size", "24"]) and got == want, f"{digest(got)} != {digest(want)}; {' '.join(args)}")
+
+
+def check_drawn_font_unisolated(t, build, server, text):
+    """A first visit to a host that does not isolate the page (no service
+    worker yet): the drawing module without threads draws the same bytes."""
+    with Browser() as b:
+        p = Page(b, build, server)
+        b.navigate(server.url)
+        t.check("first visit: not cross-origin isolated", p.js("crossOriginIsolated") is False)
+        node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
+                      selector="#font-file")["nodeId"]
+        b.call("DOM.setFileInputFiles", nodeId=node, files=[str(UMING)])
+        b.wait_for("document.getElementById('export-font-name').textContent.startsWith('uming.ttc')", 60)
+        p.js("(() => { const e = document.getElementById('size'); e.value = 24;"
+             " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
+        check_long_drawn_run(t, p, text, "not isolated, on one thread")
+
+
+def check_drawn_font(t, b, p, text):
     """A TrueType collection dropped onto the page is drawn in the page, at the
-    chosen size and face, byte for byte as quorvel-cli draws it."""
-    ttc = Path("/usr/share/fonts/truetype/arphic/uming.ttc")
+    chosen size and face, byte for byte as quorvel-cli draws it; the page,
+    isolated under its service worker, draws a long run on threads."""
+    ttc = UMING
+    threads = lambda: p.server.requested.count("quorvel-draw-mt.worker.js")  # noqa: E731
+    before = threads()
+    b.navigate(p.server.url)
+    t.check("under the service worker: cross-origin isolated", p.js("crossOriginIsolated") is True)
     p.generate(EXPORT_TEXT)
     box = p.js("(() => { const e = document.getElementById('codes'); e.scrollIntoView({block: 'center'});"
                " const r = e.getBoundingClientRect(); return [r.left + 20, r.top + 10]; })()")
@@ -416,6 +456,9 @@ def check_drawn_font(t, b, p):
         said = p.js("document.getElementById('export-status').textContent")
         t.check(f"a dropped TrueType collection at 24, {choices}: quorvel-cli's bytes", got == want,
                 f"{digest(got)} != {digest(want)}; {said}")
+    t.check("isolated: the drawing module's threads started", threads() > before, f"{threads() - before} workers")
+    check_long_drawn_run(t, p, text, "isolated, on threads")
+    p.generate(EXPORT_TEXT)
     # A collection cut short: it begins as a font, so the drawing module refuses
     # it, in one Chinese line naming it, and the file box goes back to uming.ttc.
     cut = p.build / "test" / "cut.ttc"
@@ -648,7 +691,7 @@ def main():
         print(f"screenshot: {shots / 'page.png'}")
 
         check_pictures(t, b, p, shots)
-        check_drawn_font(t, b, p)
+        check_drawn_font(t, b, p, everything)
         check_layout(t, b, p, server, shots, axe)
         check_update_on_next_load(t, b, p, server, dist)
 
@@ -663,6 +706,8 @@ def main():
             t.check("offline reload: the page works", False, str(e))
         finally:
             server.start()
+
+    check_drawn_font_unisolated(t, build, server, everything)
 
     if t.failed:
         print(f"{len(t.failed)} failed: {', '.join(t.failed)}")

@@ -48,33 +48,50 @@ cmake --build "$out/wasm" --target quorvel_web >&2
 # selection is its work (-O2 draws GB2312's hanzi at 24 in 0.7 of the time of
 # -Os, for a fifth more bytes, a ninth gzipped).
 draw_optimise=-O2
-freetype_options=(
-  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
-  -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
-  -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS_RELEASE=$draw_optimise -DNDEBUG"
-)
-freetype="$out/freetype-wasm"
-recipe=$(printf '%s\n' "${freetype_options[@]}")
-if [ ! -f "$freetype/.quorvel-done" ] || [ "$(cat "$freetype/.quorvel-done")" != "$recipe" ]; then
-  src=$(debian_source_into "$out/src" freetype)
-  rm -rf "$out/freetype-build" "$freetype"
-  emcmake cmake -S "$src" -B "$out/freetype-build" -G Ninja -DCMAKE_INSTALL_PREFIX="$freetype" \
-    "${freetype_options[@]}" >&2
-  cmake --build "$out/freetype-build" >&2
-  cmake --install "$out/freetype-build" >&2
-  printf '%s\n' "$recipe" >"$freetype/.quorvel-done"
-fi
-# Configured again when its optimisation is not the one asked for.
-if [ ! -f "$out/wasm-draw/build.ninja" ] \
-  || ! grep -qx "CMAKE_EXE_LINKER_FLAGS_RELEASE:STRING=$draw_optimise" "$out/wasm-draw/CMakeCache.txt"; then
-  emcmake cmake -S "$root" -B "$out/wasm-draw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF \
-    -DCMAKE_FIND_ROOT_PATH="$freetype" -DCMAKE_PREFIX_PATH="$freetype" \
-    -DCMAKE_CXX_FLAGS=-fexceptions -DCMAKE_EXE_LINKER_FLAGS=-fexceptions \
-    "-DCMAKE_CXX_FLAGS_RELEASE=$draw_optimise -DNDEBUG" "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=$draw_optimise" >&2
-fi
-cmake --build "$out/wasm-draw" --target quorvel_web >&2
 
-python3 "$root/tools/web/dist.py" --page "$root/web/page" --module "$out/wasm" --module "$out/wasm-draw" \
+# build_drawing_module SUFFIX FLAGS...: FreeType and the drawing module, built
+# with FLAGS, in freetype-wasm$SUFFIX and wasm-draw$SUFFIX.
+build_drawing_module() {
+  local suffix=$1
+  shift
+  local flags="$*"
+  local freetype_options=(
+    -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=OFF
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON
+    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON "-DCMAKE_C_FLAGS_RELEASE=$draw_optimise -DNDEBUG"
+    "-DCMAKE_C_FLAGS=$flags"
+  )
+  local freetype="$out/freetype-wasm$suffix" build="$out/freetype-build$suffix"
+  local recipe src
+  recipe=$(printf '%s\n' "${freetype_options[@]}")
+  if [ ! -f "$freetype/.quorvel-done" ] || [ "$(cat "$freetype/.quorvel-done")" != "$recipe" ]; then
+    src=$(debian_source_into "$out/src" freetype)
+    rm -rf "$build" "$freetype"
+    emcmake cmake -S "$src" -B "$build" -G Ninja -DCMAKE_INSTALL_PREFIX="$freetype" \
+      "${freetype_options[@]}" >&2
+    cmake --build "$build" >&2
+    cmake --install "$build" >&2
+    printf '%s\n' "$recipe" >"$freetype/.quorvel-done"
+  fi
+  local draw="$out/wasm-draw$suffix" threads=OFF
+  [[ " $flags " == *" -pthread "* ]] && threads=ON
+  # Configured again when its optimisation is not the one asked for.
+  if [ ! -f "$draw/build.ninja" ] \
+    || ! grep -qx "CMAKE_EXE_LINKER_FLAGS_RELEASE:STRING=$draw_optimise" "$draw/CMakeCache.txt"; then
+    emcmake cmake -S "$root" -B "$draw" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DQUORVEL_UI=OFF -DQUORVEL_TESTS=OFF -DQUORVEL_BENCH=OFF -DQUORVEL_MKFONT=OFF \
+      -DCMAKE_FIND_ROOT_PATH="$freetype" -DCMAKE_PREFIX_PATH="$freetype" -DQUORVEL_WEB_THREADS=$threads \
+      "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=-fexceptions $flags" "-DCMAKE_EXE_LINKER_FLAGS=-fexceptions $flags" \
+      "-DCMAKE_CXX_FLAGS_RELEASE=$draw_optimise -DNDEBUG" "-DCMAKE_EXE_LINKER_FLAGS_RELEASE=$draw_optimise" >&2
+  fi
+  cmake --build "$draw" --target quorvel_web >&2
+}
+build_drawing_module ""
+# Threaded, for a page that is cross-origin isolated (the service worker and
+# the server say so); the one above serves a page that is not. Every object
+# of a threaded module, FreeType's too, is built for shared memory.
+build_drawing_module -mt -pthread
+
+python3 "$root/tools/web/dist.py" --page "$root/web/page" --module "$out/wasm" --module "$out/wasm-draw" --module "$out/wasm-draw-mt" \
   --fonts "$out/native" --cli "$out/native/quorvel-cli" --root "$root" --out "$out/dist" >/dev/null
 echo "$out/dist"

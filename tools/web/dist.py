@@ -70,7 +70,7 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__)
     ap.add_argument("--page", required=True, type=Path, help="the page's sources (web/page)")
     ap.add_argument("--module", required=True, type=Path, action="append",
-                    help="a folder with a module's .js and .wasm (quorvel, quorvel-draw); repeatable")
+                    help="a folder with a module's .js and .wasm (quorvel, quorvel-draw, quorvel-draw-mt); repeatable")
     ap.add_argument("--fonts", required=True, type=Path, help="folder with HZK16.GBK (and ASC16)")
     ap.add_argument("--cli", required=True, help="a native quorvel-cli, for the icon's glyph")
     ap.add_argument("--root", required=True, type=Path, help="the source tree, for the licence texts")

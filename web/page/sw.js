@@ -42,9 +42,14 @@ function keptAs(request) {
 // What the page gets from here is to be asked for again on every load: a
 // browser keeps a document's files in memory and would otherwise hand the
 // next document the old ones without asking, however the server changed them.
+// And it is cross-origin isolated, whatever the server says, so that the
+// drawing module's threads may share memory: the page takes nothing from
+// other sites, and no other site's window shares its process.
 function askedAgain(response) {
     const headers = new Headers(response.headers);
     headers.set('Cache-Control', 'no-cache');
+    headers.set('Cross-Origin-Opener-Policy', 'same-origin');
+    headers.set('Cross-Origin-Embedder-Policy', 'require-corp');
     return new Response(response.body, { status: response.status, statusText: response.statusText, headers });
 }
 

@@ -29,22 +29,38 @@ let drawingModule = null;
 let drawnInUse = false;
 const givenFonts = [];
 
+// The drawing module's name: threaded where the page is cross-origin
+// isolated (its threads share the module's memory, which only such a page
+// may), on this thread alone otherwise.
+const kThreadedDrawing = 'quorvel-draw-mt';
+const kDrawing = 'quorvel-draw';
+
 // The drawing module's code, compiled as it streams in; fetched as soon as a
 // font to draw is given, while the font's file is still being read.
 let drawingCode = null;
 
-function drawingModuleCode() {
-    drawingCode = drawingCode || WebAssembly.compileStreaming(fetch('quorvel-draw.wasm'))
-        // A server that does not say application/wasm: compiled from its bytes.
-        .catch(() => fetchBytes('quorvel-draw.wasm').then((bytes) => WebAssembly.compile(bytes)));
-    return drawingCode;
+function drawingModuleName() {
+    return self.crossOriginIsolated && typeof SharedArrayBuffer === 'function' ? kThreadedDrawing : kDrawing;
 }
 
-async function startDrawingSession() {
-    const code = drawingModuleCode();
-    importScripts('quorvel-draw.js');
+function drawingModuleCode(name) {
+    if (!drawingCode || drawingCode.name !== name) {
+        const wasm = `${name}.wasm`;
+        const code = WebAssembly.compileStreaming(fetch(wasm))
+            // A server that does not say application/wasm: compiled from its bytes.
+            .catch(() => fetchBytes(wasm).then((bytes) => WebAssembly.compile(bytes)));
+        drawingCode = { name, code };
+    }
+    return drawingCode.code;
+}
+
+async function startDrawingSession(name) {
+    const code = drawingModuleCode(name);
+    importScripts(`${name}.js`);
     const module = await new Promise((resolve, reject) => {
         QuorvelDrawModule({
+            // The threads' workers load the module's script by this name.
+            mainScriptUrlOrBlob: `${name}.js`,
             instantiateWasm(imports, receive) {
                 code.then((c) => WebAssembly.instantiate(c, imports).then((instance) => receive(instance, c)))
                     .catch(reject);
@@ -66,9 +82,17 @@ async function startDrawingSession() {
     return s;
 }
 
+// The threaded module that cannot be started (its threads' workers refused)
+// gives way to the one-thread one, which draws the same glyphs.
+function startAnyDrawingSession() {
+    const name = drawingModuleName();
+    const started = startDrawingSession(name);
+    return name === kDrawing ? started : started.catch(() => startDrawingSession(kDrawing));
+}
+
 function drawingSession() {
     if (!drawing) {
-        drawing = startDrawingSession();
+        drawing = startAnyDrawingSession();
         // A module that could not be had is fetched again the next time.
         drawing.catch(() => {
             drawing = null;
