@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/highfirst.h"
 #include "glyph/write/lvglparts.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
 
 #include <algorithm>
+#include <cstring>
 
 // LVGL's binary font file (what lv_binfont_create loads): four-byte-aligned
 // tables, each led by its length and its name: "head" (the font's
@@ -97,17 +99,33 @@ public:
         }
     }
     void putSigned(int value, int bits) { put(static_cast<std::uint32_t>(value) & ((1u << bits) - 1), bits); }
-    // Whole bytes of bits, first bit in bit 7, whose bits past those wanted are clear.
+    // Whole bytes of bits, first bit in bit 7, whose bits past those wanted
+    // are clear. Each byte of the room is written once, the bits already in
+    // the first kept.
     void putBytes(std::span<const std::uint8_t> bytes, std::size_t bits)
     {
         std::uint8_t* p = m_out + m_bit / 8;
-        const int shift = static_cast<int>(m_bit % 8);
-        for (std::size_t i = 0; i < bytes.size(); ++i) {
-            p[i] |= static_cast<std::uint8_t>(bytes[i] >> shift);
-            if (shift && (i + 1) * 8 - static_cast<std::size_t>(shift) < bits)
-                p[i + 1] |= static_cast<std::uint8_t>(bytes[i] << (8 - shift));
-        }
+        const unsigned shift = m_bit % 8;
         m_bit += bits;
+        if (bytes.empty())
+            return;
+        if (shift == 0) {
+            std::memcpy(p, bytes.data(), bytes.size());
+            return;
+        }
+        unsigned carry = p[0];
+        std::size_t i = 0;
+        for (; i + 8 <= bytes.size(); i += 8) {
+            const std::uint64_t word = loadHighFirst(bytes.data() + i);
+            storeHighFirst(p + i, std::uint64_t { carry } << 56 | word >> shift);
+            carry = static_cast<unsigned>(word << (8 - shift) & 0xFF);
+        }
+        for (; i < bytes.size(); ++i) {
+            p[i] = static_cast<std::uint8_t>(carry | static_cast<unsigned>(bytes[i]) >> shift);
+            carry = static_cast<unsigned>(bytes[i]) << (8 - shift) & 0xFF;
+        }
+        if (bytes.size() * 8 - shift < bits)
+            p[bytes.size()] = static_cast<std::uint8_t>(carry);
     }
 
 private:
