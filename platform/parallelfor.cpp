@@ -55,51 +55,98 @@ Share shareOf(std::size_t count, unsigned threads, unsigned k)
     return { std::min(count, k * each), std::min(count, (k + 1) * each) };
 }
 
+namespace {
+
+// Calls work(w) for each worker w of [0, workers): 0 on this thread, the
+// others on threads of their own, or here after it where none can be started.
+// work throws nothing.
+void onWorkers(unsigned workers, const std::function<void(unsigned w)>& work)
+{
+    std::vector<unsigned> here; // workers no thread was started for
+#if QUORVEL_THREADS
+    // Joined on the way out, as std::jthread would be (which the page's
+    // compiler, emscripten's libc++, lacks).
+    struct Pool {
+        std::vector<std::thread> threads;
+        ~Pool()
+        {
+            for (std::thread& t : threads)
+                t.join();
+        }
+    } pool;
+    pool.threads.reserve(workers);
+    for (unsigned w = 1; w < workers; ++w) {
+        try {
+            pool.threads.emplace_back(work, w);
+        } catch (const std::system_error&) {
+            here.push_back(w);
+        }
+    }
+#else
+    for (unsigned w = 1; w < workers; ++w)
+        here.push_back(w);
+#endif
+    work(0);
+    for (unsigned w : here)
+        work(w);
+}
+
+void rethrowFirst(const std::vector<std::exception_ptr>& failures)
+{
+    for (const std::exception_ptr& failure : failures)
+        if (failure)
+            std::rethrow_exception(failure);
+}
+
+} // namespace
+
 void forEachShare(std::size_t count, unsigned threads,
     const std::function<void(unsigned k, std::size_t begin, std::size_t end)>& body)
 {
     threads = std::max(1u, threads);
     std::vector<std::exception_ptr> failures(threads);
-    const auto run = [&](unsigned k) {
+    onWorkers(threads, [&](unsigned k) {
         try {
             const Share s = shareOf(count, threads, k);
             body(k, s.begin, s.end);
         } catch (...) {
             failures[k] = std::current_exception();
         }
-    };
-    std::vector<unsigned> here; // shares no thread was started for
-    {
-#if QUORVEL_THREADS
-        // Joined on the way out, as std::jthread would be (which the page's
-        // compiler, emscripten's libc++, lacks).
-        struct Pool {
-            std::vector<std::thread> threads;
-            ~Pool()
-            {
-                for (std::thread& t : threads)
-                    t.join();
-            }
-        } pool;
-        pool.threads.reserve(threads);
-        for (unsigned k = 1; k < threads; ++k) {
+    });
+    rethrowFirst(failures);
+}
+
+std::size_t chunksOf(std::size_t count, std::size_t chunk)
+{
+    chunk = std::max<std::size_t>(chunk, 1);
+    return (count + chunk - 1) / chunk;
+}
+
+void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
+    const std::function<void(std::size_t j, std::size_t begin, std::size_t end)>& body)
+{
+    chunk = std::max<std::size_t>(chunk, 1);
+    const std::size_t chunks = chunksOf(count, chunk);
+    std::vector<std::exception_ptr> failures(chunks);
+    std::atomic<std::size_t> next { 0 };
+    // The lowest chunk that failed: those after it need not be done.
+    std::atomic<std::size_t> failed { chunks };
+    const auto workers
+        = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(chunks, 1)));
+    onWorkers(workers, [&](unsigned) {
+        for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
+            if (j > failed.load(std::memory_order_relaxed))
+                continue;
             try {
-                pool.threads.emplace_back(run, k);
-            } catch (const std::system_error&) {
-                here.push_back(k);
+                body(j, j * chunk, std::min(count, (j + 1) * chunk));
+            } catch (...) {
+                failures[j] = std::current_exception();
+                for (std::size_t f = failed.load(); j < f && !failed.compare_exchange_weak(f, j);)
+                    ;
             }
         }
-#else
-        for (unsigned k = 1; k < threads; ++k)
-            here.push_back(k);
-#endif
-        run(0);
-        for (unsigned k : here)
-            run(k);
-    }
-    for (const std::exception_ptr& failure : failures)
-        if (failure)
-            std::rethrow_exception(failure);
+    });
+    rethrowFirst(failures);
 }
 
 } // namespace quorvel::parallel

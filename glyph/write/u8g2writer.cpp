@@ -105,9 +105,10 @@ void putDots(BitStream& out, const Runs& runs, const Fields& f)
 }
 
 // Glyphs are encoded on several threads from this many on, each thread with
-// a share of at least kShare glyphs.
+// a share of at least kShare glyphs, taken kChunk at a time.
 constexpr std::size_t kThreadsFrom = 1024;
 constexpr std::size_t kShare = 512;
+constexpr std::size_t kChunk = 256;
 constexpr unsigned kMostThreads = 8;
 
 // The field widths of the glyphs' boxes and places.
@@ -152,15 +153,16 @@ DotBitTable glyphBytes(
 Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads)
 {
     Fields f = placeFields(glyphs);
-    std::vector<DotBitTable> shares(threads);
-    parallel::forEachShare(glyphs.size(), threads, [&](unsigned k, std::size_t begin, std::size_t end) {
-        shares[k] = glyphBytes(glyphs, begin, end, f);
-    });
+    std::vector<DotBitTable> chunks(parallel::chunksOf(glyphs.size(), kChunk));
+    parallel::forEachChunk(
+        glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
+            chunks[j] = glyphBytes(glyphs, begin, end, f);
+        });
     DotBitTable bytes {};
-    for (const DotBitTable& share : shares)
+    for (const DotBitTable& chunk : chunks)
         for (std::size_t c = 0; c < kClearWidths; ++c)
             for (std::size_t l = 0; l < kLitWidths; ++l)
-                bytes[c][l] += share[c][l];
+                bytes[c][l] += chunk[c][l];
     std::size_t best = std::numeric_limits<std::size_t>::max();
     for (std::size_t c = 0; c < kClearWidths; ++c)
         for (std::size_t l = 0; l < kLitWidths; ++l)
@@ -219,29 +221,30 @@ struct Records {
     }
 };
 
-// The glyphs' records, encoded in shares on threads and joined in order.
+// The glyphs' records, encoded in chunks on threads and joined in order.
 Records recordsOf(const TrimmedFont& font, const Fields& f, unsigned threads)
 {
-    std::vector<Records> shares(threads);
-    parallel::forEachShare(font.glyphs.size(), threads, [&](unsigned k, std::size_t begin, std::size_t end) {
-        Records& r = shares[k];
-        r.ends.reserve(end - begin);
-        Runs runs;
-        for (std::size_t i = begin; i < end; ++i) {
-            runsOf(font.glyphs[i], runs);
-            appendGlyphRecord(r.bytes, font.glyphs[i], runs, f, font.lineHeight);
-            r.ends.push_back(r.bytes.size());
-        }
-    });
-    if (threads == 1)
-        return std::move(shares.front());
+    std::vector<Records> chunks(parallel::chunksOf(font.glyphs.size(), kChunk));
+    parallel::forEachChunk(
+        font.glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
+            Records& r = chunks[j];
+            r.ends.reserve(end - begin);
+            Runs runs;
+            for (std::size_t i = begin; i < end; ++i) {
+                runsOf(font.glyphs[i], runs);
+                appendGlyphRecord(r.bytes, font.glyphs[i], runs, f, font.lineHeight);
+                r.ends.push_back(r.bytes.size());
+            }
+        });
+    if (chunks.size() == 1)
+        return std::move(chunks.front());
     Records all;
     std::size_t bytes = 0;
-    for (const Records& r : shares)
+    for (const Records& r : chunks)
         bytes += r.bytes.size();
     all.bytes.reserve(bytes);
     all.ends.reserve(font.glyphs.size());
-    for (const Records& r : shares) {
+    for (const Records& r : chunks) {
         const std::size_t at = all.bytes.size();
         all.bytes.insert(all.bytes.end(), r.bytes.begin(), r.bytes.end());
         for (std::size_t end : r.ends)
