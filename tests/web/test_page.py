@@ -12,6 +12,7 @@ import hashlib
 import json
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -405,20 +406,33 @@ def check_long_drawn_run(t, p, text, label):
             holds(args, ["--size", "24"]) and got == want, f"{digest(got)} != {digest(want)}; {' '.join(args)}")
 
 
-def check_drawn_font_unisolated(t, build, server, text):
-    """A first visit to a host that does not isolate the page (no service
-    worker yet): the drawing module without threads draws the same bytes."""
+def check_drawn_font_first_visit(t, build, server, text, label):
+    """A first visit (no service worker yet), the page isolated as the server
+    says: a long run drawn at 24 from a dropped font is quorvel-cli's."""
     with Browser() as b:
         p = Page(b, build, server)
         b.navigate(server.url)
-        t.check("first visit: not cross-origin isolated", p.js("crossOriginIsolated") is False)
+        t.check(f"{label}: cross-origin isolated as the server says",
+                p.js("crossOriginIsolated") is server.isolated)
         node = b.call("DOM.querySelector", nodeId=b.call("DOM.getDocument")["root"]["nodeId"],
                       selector="#font-file")["nodeId"]
         b.call("DOM.setFileInputFiles", nodeId=node, files=[str(UMING)])
         b.wait_for("document.getElementById('export-font-name').textContent.startsWith('uming.ttc')", 60)
         p.js("(() => { const e = document.getElementById('size'); e.value = 24;"
              " e.dispatchEvent(new Event('input', {bubbles: true})); })()")
-        check_long_drawn_run(t, p, text, "not isolated, on one thread")
+        check_long_drawn_run(t, p, text, label)
+
+
+def check_drawn_font_without_threads(t, build, text):
+    """Not isolated, the page draws on one thread; isolated but with the
+    threads' workers refused, it gives the threaded module up for that one."""
+    check_drawn_font_first_visit(t, build, StaticServer(build / "dist"), text, "not isolated, on one thread")
+    refused = build / "test" / "dist-no-workers"
+    shutil.rmtree(refused, ignore_errors=True)
+    shutil.copytree(build / "dist", refused)
+    (refused / "quorvel-draw-mt.worker.js").unlink()
+    check_drawn_font_first_visit(t, build, StaticServer(refused, isolated=True), text,
+                                 "isolated, the threads' workers refused")
 
 
 def check_drawn_font(t, b, p, text):
@@ -707,7 +721,7 @@ def main():
         finally:
             server.start()
 
-    check_drawn_font_unisolated(t, build, server, everything)
+    check_drawn_font_without_threads(t, build, everything)
 
     if t.failed:
         print(f"{len(t.failed)} failed: {', '.join(t.failed)}")

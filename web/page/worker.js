@@ -54,6 +54,11 @@ function drawingModuleCode(name) {
     return drawingCode.code;
 }
 
+// The threaded module is ready once its threads' workers are: one whose
+// workers never load (their script refused, no worker to be had) is given up
+// on this long after its code is compiled.
+const kThreadsStartMs = 5000;
+
 async function startDrawingSession(name) {
     const code = drawingModuleCode(name);
     importScripts(`${name}.js`);
@@ -67,6 +72,8 @@ async function startDrawingSession(name) {
                 return {};
             },
         }).then(resolve, reject);
+        if (name === kThreadedDrawing)
+            code.then(() => setTimeout(() => reject(new Error('no threads')), kThreadsStartMs), () => { });
     });
     drawingModule = module;
     const s = new module.Session();
@@ -82,8 +89,8 @@ async function startDrawingSession(name) {
     return s;
 }
 
-// The threaded module that cannot be started (its threads' workers refused)
-// gives way to the one-thread one, which draws the same glyphs.
+// The threaded module that cannot be started gives way to the one-thread
+// one, which draws the same glyphs.
 function startAnyDrawingSession() {
     const name = drawingModuleName();
     const started = startDrawingSession(name);
