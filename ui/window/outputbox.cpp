@@ -350,11 +350,49 @@ void OutputBox::paintRow(QPainter& painter, std::size_t row, qreal y)
             painter.fillRect(QRectF(x, y, runCells * m_column, m_rowHeight), highlight);
         painter.setPen(selected ? selectedText : text);
         const QString piece = qs(std::u16string_view(t).substr(at, end - at));
-        const qreal centre = wide ? (2 * m_column - wideAdvance(piece.front())) / 2 : 0;
-        painter.drawText(QPointF(x + std::max<qreal>(0, centre), y + m_ascent), piece);
+        if (wide)
+            paintWide(painter, piece, QPointF(x, y + m_ascent));
+        else
+            paintNarrow(painter, piece, QPointF(x, y + m_ascent));
         column += runCells;
         at = end;
     }
+}
+
+// A run of narrow characters at once, where the face's own advances keep
+// to the columns; else (a face of more than one pitch, or one whose advances
+// the system rounds) each character in its own column, so that nothing
+// after the run drifts from its place.
+void OutputBox::paintNarrow(QPainter& painter, const QString& run, QPointF at)
+{
+    if (run.size() == 1 || std::abs(runAdvance(run) - run.size() * m_column) < 0.5) {
+        painter.drawText(at, run);
+        return;
+    }
+    for (qsizetype i = 0; i < run.size(); ++i)
+        painter.drawText(at + QPointF(i * m_column, 0), QString(run[i]));
+}
+
+// A wide character centred in its two columns, and narrowed to them when
+// the face draws it wider.
+void OutputBox::paintWide(QPainter& painter, const QString& character, QPointF at)
+{
+    const qreal advance = wideAdvance(character.front());
+    const qreal room = 2 * m_column;
+    if (advance <= room) {
+        painter.drawText(at + QPointF((room - advance) / 2, 0), character);
+        return;
+    }
+    painter.save();
+    painter.translate(at);
+    painter.scale(room / advance, 1);
+    painter.drawText(QPointF(0, 0), character);
+    painter.restore();
+}
+
+qreal OutputBox::runAdvance(const QString& run) const
+{
+    return QFontMetricsF(font()).horizontalAdvance(run);
 }
 
 void OutputBox::scrollContentsBy(int, int)

@@ -13,6 +13,8 @@
 
 #include <cstddef>
 
+class QPainter;
+
 namespace quorvel {
 
 // An output box: the text of a panel, of any length, shown at once. Only
@@ -106,6 +108,9 @@ private:
     // The top left corner of a position's cells in the viewport.
     QPointF cellOrigin(std::size_t position) const;
     void paintRow(QPainter& painter, std::size_t row, qreal y);
+    void paintNarrow(QPainter& painter, const QString& run, QPointF at);
+    void paintWide(QPainter& painter, const QString& character, QPointF at);
+    qreal runAdvance(const QString& run) const;
     void restartBlink();
     qreal wideAdvance(QChar c);
 

@@ -228,6 +228,35 @@ private slots:
         QVERIFY(!at(4.1));
     }
 
+    void keepsEachCharacterInItsColumnsInAFaceOfManyPitches()
+    {
+        // In a proportional face, "i" is far narrower than the "0" that
+        // sets the columns: the ink of the tenth "i" must still lie in the
+        // tenth column, and the wide character after it in its own two.
+        auto box = makeBox(QStringLiteral("iiiiiiiiii汉|"));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(14);
+        box->setFont(font);
+        if (QFontInfo(box->font()).fixedPitch())
+            QSKIP("no proportional face installed");
+        const QImage shot = box->viewport()->grab().toImage();
+        const QColor ground = box->palette().color(QPalette::Base);
+        const auto inked = [&](double from, double to) {
+            const int y0 = OutputBox::kMargin, y1 = y0 + static_cast<int>(box->rowHeight());
+            const int x0 = static_cast<int>(std::ceil(OutputBox::kMargin + from * box->columnWidth()));
+            const int x1 = static_cast<int>(OutputBox::kMargin + to * box->columnWidth());
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (QColor(shot.pixel(x, y)) != ground)
+                        return true;
+            return false;
+        };
+        QVERIFY(inked(9, 10));
+        QVERIFY(inked(10, 12));
+        QVERIFY(inked(12, 13));
+        QVERIFY(!inked(13.2, 20));
+    }
+
     void takesEditsUnlessReadOnly()
     {
         auto box = makeBox(QStringLiteral("ab\r\ncd"));
