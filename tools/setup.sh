@@ -10,7 +10,7 @@ QUORVEL_BUILD="${QUORVEL_BUILD:-$QUORVEL_ROOT/build}"
 packages=(
   cmake ninja-build g++ pkg-config python3
   libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libstb-dev
-  qt6-base-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
+  qt6-base-dev qt6-base-private-dev qt6-qpa-plugins qt6-translations-l10n libgl-dev
   unifont fonts-arphic-uming sdcc sdcc-ucsim simavr
   gcc-avr avr-libc binutils-avr
   clang

@@ -61,13 +61,34 @@ constexpr std::pair<int, int> centredIn(const ScreenRect& area, int outerWidth, 
     return { x < area.left ? area.left : x, y < area.top ? area.top : y };
 }
 
+// The input box's face, and the panels' where it is installed.
+inline constexpr std::u16string_view kSongFace = u"宋体";
+
 // The faces the text panels ask for, in order: a fixed-pitch face in which a
 // double-byte character takes two columns, so that the code list's
 // characters stand under their codes as its widths say. The Song faces
 // where one is installed, then monospace CJK faces Debian ships
 // (fonts-wqy-microhei, fonts-noto-cjk) and Unifont's dual-width one.
 inline constexpr std::array<std::u16string_view, 6> kPanelFaces
-    = { u"宋体", u"SimSun", u"NSimSun", u"WenQuanYi Micro Hei Mono", u"Noto Sans Mono CJK SC", u"Unifont" };
+    = { kSongFace, u"SimSun", u"NSimSun", u"WenQuanYi Micro Hei Mono", u"Noto Sans Mono CJK SC", u"Unifont" };
+
+// The faces that stand in for the input box's 宋体 where it is not
+// installed, in order: the Song face under its Latin name, then the Song
+// (Ming) designs Debian ships (fonts-arphic-uming, fonts-noto-cjk).
+inline constexpr std::array<std::u16string_view, 3> kSongStandIns
+    = { u"SimSun", u"AR PL UMing CN", u"Noto Serif CJK SC" };
+
+// The face that stands in for 宋体: nothing when it is installed(), else
+// the first of kSongStandIns that is, else nothing.
+template <class Installed> std::optional<std::u16string_view> songStandIn(Installed installed)
+{
+    if (installed(kSongFace))
+        return std::nullopt;
+    for (const std::u16string_view face : kSongStandIns)
+        if (installed(face))
+            return face;
+    return std::nullopt;
+}
 
 // The first of kPanelFaces that fits(face) (installed, and with the widths
 // above), or the first of them when none does.

@@ -9,6 +9,7 @@
 #include "ui/export/exportdialog.h"
 #include "ui/tray/trayicon.h"
 #include "ui/window/appicon.h"
+#include "ui/window/inputface.h"
 #include "ui/window/outputbox.h"
 #include "ui/window/previewpanel.h"
 
@@ -105,19 +106,6 @@ bool isUserInput(QEvent::Type type)
 QRect pixelRect(const form::Control& c)
 {
     return QRect(form::pixels(c.left), form::pixels(c.top), form::pixels(c.width), form::pixels(c.height));
-}
-
-// The input box asks for a Song face; fontconfig picks the nearest one
-// installed when there is none of that name.
-QFont inputFont()
-{
-    QFont font;
-    font.setFamilies({ QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("AR PL UMing CN"),
-        QStringLiteral("Noto Serif CJK SC") });
-    font.setStyleHint(QFont::Serif);
-    font.setPointSize(12);
-    font.setWeight(QFont::Normal);
-    return font;
 }
 
 // The text panels' face: fixed pitch, with a double-byte character no wider
@@ -320,7 +308,7 @@ void Form1::buildControls()
             w->setFocusPolicy(Qt::NoFocus);
 
     m_text1->setAlignment(Qt::AlignCenter);
-    m_text1->setFont(inputFont());
+    m_text1->setFont(inputFont(QFontDatabase::families()));
     m_text1->installEventFilter(this);
     // Only a dialog presses its default button on Enter, so Enter in the
     // input box is wired to the generate command here.

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -613,6 +614,20 @@ private slots:
         QLineEdit* text1 = input(*form);
         QCOMPARE(text1->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
         QCOMPARE(text1->font().families().value(0), QStringLiteral("宋体"));
+        // Without 宋体 the box shows the Song face that stands in for it,
+        // as it would with that face asked for by its own name.
+        const QStringList installed = QFontDatabase::families();
+        if (const auto standIn = form::songStandIn([&](std::u16string_view face) {
+                return installed.contains(
+                    QString::fromUtf16(face.data(), static_cast<qsizetype>(face.size())));
+            })) {
+            QFont byName = text1->font();
+            byName.setFamilies(
+                { QString::fromUtf16(standIn->data(), static_cast<qsizetype>(standIn->size())) });
+            QCOMPARE(QFontInfo(text1->font()).family(), QFontInfo(byName).family());
+            QCOMPARE(QFontMetricsF(text1->font()).horizontalAdvance(QStringLiteral("汉字AB12")),
+                QFontMetricsF(byName).horizontalAdvance(QStringLiteral("汉字AB12")));
+        }
         QCOMPARE(text1->font().pointSize(), 12);
         QCOMPARE(text1->font().weight(), QFont::Normal);
         QVERIFY(button(*form, "Command1")->isDefault());
