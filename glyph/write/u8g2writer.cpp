@@ -209,48 +209,47 @@ void appendGlyphRecord(
     out.insert(out.end(), bits.bytes().begin(), bits.bytes().end());
 }
 
-// Every glyph's record one after the other, and where each ends.
+// The glyphs' records, a chunk of kChunk glyphs' one after the other, and
+// where each ends in its chunk.
 struct Records {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::size_t> ends; // one per glyph
+    struct Chunk {
+        std::vector<std::uint8_t> bytes;
+        std::vector<std::size_t> ends; // one per glyph
+    };
+    std::vector<Chunk> chunks;
 
     std::span<const std::uint8_t> of(std::size_t i) const
     {
-        const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-        return std::span(bytes).subspan(begin, ends[i] - begin);
+        const Chunk& c = chunks[i / kChunk];
+        const std::size_t k = i % kChunk, begin = k == 0 ? 0 : c.ends[k - 1];
+        return std::span(c.bytes).subspan(begin, c.ends[k] - begin);
+    }
+    std::size_t bytes() const
+    {
+        std::size_t n = 0;
+        for (const Chunk& c : chunks)
+            n += c.bytes.size();
+        return n;
     }
 };
 
-// The glyphs' records, encoded in chunks on threads and joined in order.
+// The glyphs' records, encoded in chunks on threads.
 Records recordsOf(const TrimmedFont& font, const Fields& f, unsigned threads)
 {
-    std::vector<Records> chunks(parallel::chunksOf(font.glyphs.size(), kChunk));
+    Records records;
+    records.chunks.resize(parallel::chunksOf(font.glyphs.size(), kChunk));
     parallel::forEachChunk(
         font.glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
-            Records& r = chunks[j];
-            r.ends.reserve(end - begin);
+            Records::Chunk& c = records.chunks[j];
+            c.ends.reserve(end - begin);
             Runs runs;
             for (std::size_t i = begin; i < end; ++i) {
                 runsOf(font.glyphs[i], runs);
-                appendGlyphRecord(r.bytes, font.glyphs[i], runs, f, font.lineHeight);
-                r.ends.push_back(r.bytes.size());
+                appendGlyphRecord(c.bytes, font.glyphs[i], runs, f, font.lineHeight);
+                c.ends.push_back(c.bytes.size());
             }
         });
-    if (chunks.size() == 1)
-        return std::move(chunks.front());
-    Records all;
-    std::size_t bytes = 0;
-    for (const Records& r : chunks)
-        bytes += r.bytes.size();
-    all.bytes.reserve(bytes);
-    all.ends.reserve(font.glyphs.size());
-    for (const Records& r : chunks) {
-        const std::size_t at = all.bytes.size();
-        all.bytes.insert(all.bytes.end(), r.bytes.begin(), r.bytes.end());
-        for (std::size_t end : r.ends)
-            all.ends.push_back(at + end);
-    }
-    return all;
+    return records;
 }
 
 void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t v)
@@ -306,7 +305,7 @@ U8g2Font encode(const TrimmedFont& font)
     U8g2Font u;
     std::vector<std::uint8_t>& out = u.bytes;
     out = header(font, f);
-    out.reserve(kHeaderBytes + records.bytes.size() + 4 * (font.glyphs.size() / kJumpBlock + 1) + 4);
+    out.reserve(kHeaderBytes + records.bytes() + 4 * (font.glyphs.size() / kJumpBlock + 1) + 4);
     const std::size_t glyphsStart = kHeaderBytes;
     std::size_t i = 0;
     std::size_t upperA = 0, lowerA = 0;
