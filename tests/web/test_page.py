@@ -390,20 +390,26 @@ def check_update_on_next_load(t, b, p, server, dist):
 UMING = Path("/usr/share/fonts/truetype/arphic/uming.ttc")
 
 
-def check_long_drawn_run(t, p, text, label):
+def check_long_drawn_run(t, p, text, label, formats=("bin",)):
     """Every character of a long text drawn at 24 from the drawn font in use,
-    as the bin export saves it: quorvel-cli's bytes."""
-    p.choose({"format": "bin"})
-    # The generate command's own export, of the text and no other.
-    before = p.counter("exported")
-    p.generate(text)
-    p.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 60)
-    args = json.loads(p.js("document.body.dataset.exportArgs"))
-    args[args.index("--font") + 1] = str(UMING)
-    want = p.cli(args, text)
-    _, got = p.download()
-    t.check(f"{label}: {len(text):,} characters drawn at 24, quorvel-cli's bytes",
-            holds(args, ["--size", "24"]) and got == want, f"{digest(got)} != {digest(want)}; {' '.join(args)}")
+    as each format's export saves it: quorvel-cli's bytes."""
+    for i, fmt in enumerate(formats):
+        before = p.counter("exported")
+        if i == 0:
+            p.choose({"format": fmt})
+            # The generate command's own export, of the text and no other.
+            before = p.counter("exported")
+            p.generate(text)
+            p.b.wait_for(f"Number(document.body.dataset.exported || 0) > {before}", 60)
+        else:
+            p.choose({"format": fmt})
+        args = json.loads(p.js("document.body.dataset.exportArgs"))
+        args[args.index("--font") + 1] = str(UMING)
+        want = p.cli(args, text)
+        _, got = p.download()
+        t.check(f"{label}: {len(text):,} characters drawn at 24 as {fmt}, quorvel-cli's bytes",
+                holds(args, ["--size", "24", "--format", fmt]) and got == want,
+                f"{digest(got)} != {digest(want)}; {' '.join(args)}")
 
 
 def check_drawn_font_first_visit(t, build, server, text, label):
@@ -471,7 +477,9 @@ def check_drawn_font(t, b, p, text):
         t.check(f"a dropped TrueType collection at 24, {choices}: quorvel-cli's bytes", got == want,
                 f"{digest(got)} != {digest(want)}; {said}")
     t.check("isolated: the drawing module's threads started", threads() > before, f"{threads() - before} workers")
-    check_long_drawn_run(t, p, text, "isolated, on threads")
+    # The u8g2 writer shares its glyphs out among more threads than the
+    # page's pool has: those it lacks are refused, their work done here.
+    check_long_drawn_run(t, p, text, "isolated, on threads", ("bin", "u8g2"))
     p.generate(EXPORT_TEXT)
     # A collection cut short: it begins as a font, so the drawing module refuses
     # it, in one Chinese line naming it, and the file box goes back to uming.ttc.
