@@ -43,12 +43,12 @@ cmake --build "$out" --target quorvel_fuzz
 export ASAN_OPTIONS="${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 found=0
-# What this run finds is told apart from what earlier runs left in found/.
-mkdir -p "$out/found"
-touch "$out/found/.start"
 for name in "${targets[@]}"; do
   seeds="$root/tests/fuzz/corpus/$name/"
   mkdir -p "$out/corpus/$name" "$out/found/$name"
+  # What this run finds is told apart from what earlier runs left (a
+  # marker of each target's own, so that runs of other targets may overlap).
+  touch "$out/found/$name/.start"
   echo "fuzzing $name for ${seconds}s with $jobs workers"
   # -fork runs that many workers and goes on past a crash, so that one
   # fault does not hide the others; the first directory takes new inputs.
@@ -64,7 +64,7 @@ echo
 for name in "${targets[@]}"; do
   dir="$out/found/$name/"
   for f in "$dir"*; do
-    [ "$f" -nt "$out/found/.start" ] || continue
+    [ "$f" -nt "$dir.start" ] || continue
     found=1
     echo "$name found $(basename "$f"): replay with $out/quorvel_fuzz_$name $f"
   done
