@@ -53,8 +53,14 @@ std::optional<std::u16string> nameProblem(std::string_view name, Target target, 
     if (name.empty())
         return u"数组名不能为空";
     if (isCIdentifier(name)) {
-        if (isReservedFor(name, target, format))
-            return u"数组名是 " + text::fromUtf8(compilerName(target, format)).text + u" 的保留字";
+        if (isReservedFor(name, target, format)) {
+            // Any C compiler's words are C's own: said so in Chinese, not in
+            // the command line's English.
+            const std::u16string compiler = target == Target::Generic
+                ? std::u16string(u"C 语言")
+                : text::fromUtf8(compilerName(target, format)).text + u" ";
+            return u"数组名是 " + compiler + u"的保留字";
+        }
         return std::nullopt;
     }
     const char first = name.front();

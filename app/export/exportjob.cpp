@@ -133,6 +133,7 @@ ExportResult runExport(const ExportRequest& request)
     r.missing = report.blank;
     r.previewCount = report.previewCount;
     r.preview = report.preview;
+    r.previewSizes = report.previewSizes;
     switch (report.outcome) {
     case job::Outcome::Written:
         break;

@@ -37,7 +37,8 @@ struct ExportResult {
     bool refused = false; // strict, and characters cannot be had (no glyph, not GBK)
     GlyphSize glyphSize;
     std::size_t previewCount = 0;
-    std::vector<std::uint8_t> preview; // the first glyphs, font-image rows
+    std::vector<std::uint8_t> preview; // the first glyphs, font-image rows, each its own size
+    std::vector<GlyphSize> previewSizes; // those glyphs' sizes
     std::string fontDescription;
     // For --target avr: the glyph table's bytes when avr-gcc would refuse so
     // large an array; 0 otherwise.

@@ -200,6 +200,8 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
     r.previewCount = std::min(request.previewGlyphs, glyphs.size());
     r.preview.resize(glyphs.imageBytes(0, r.previewCount));
     glyphs.lookup(0, r.previewCount, r.preview);
+    for (std::size_t i = 0; i < r.previewCount; ++i)
+        r.previewSizes.push_back(glyphs.glyphSize(i));
     const std::size_t half = glyphs.asciiCount();
     r.tableBytes = (glyphs.size() - half) * encodedBytes(r.glyphSize, request.format.layout.scan)
         + half * encodedBytes(glyphs.halfSize(), request.format.layout.scan);

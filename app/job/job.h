@@ -84,6 +84,7 @@ struct Report {
     std::vector<std::uint8_t>
         preview; // the first glyphs (at most previewGlyphs), font-image rows, each its own size
     std::size_t previewCount = 0;
+    std::vector<GlyphSize> previewSizes; // each preview glyph's, a mixed run's ASCII ones half-width
     // The glyph table's bytes in the chosen layout (count glyphs, each its own size).
     std::size_t tableBytes = 0;
     // Characters whose bytes in the panels' encoding end in 0x5C ('\'): the

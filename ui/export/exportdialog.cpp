@@ -266,8 +266,8 @@ void ExportDialog::showResult(ExportResult result, const ExportRequest& req)
         ? QString()
         : (info.binary ? QString::fromLatin1(bytesAsCText(m_result.bytes)) : qsUtf8(m_result.bytes));
     m_output->setText(text);
-    m_strip->setGlyphs(m_result.glyphSize, m_result.previewCount, m_result.preview,
-        req.choices.format.layout.invert && info.usesInvert);
+    m_strip->setGlyphs(
+        m_result.previewSizes, m_result.preview, req.choices.format.layout.invert && info.usesInvert);
     if (req.choices.fontSource == FontSource::Image && m_result.glyphSize.height > 0)
         m_fontGroup->showImageHeight(m_result.glyphSize.height);
     QString status = qs(quorvel::statusText(m_result));

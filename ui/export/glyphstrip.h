@@ -18,17 +18,17 @@ class GlyphStrip : public QWidget {
 public:
     explicit GlyphStrip(QWidget* parent = nullptr);
 
-    // Glyphs in font-image rows, count of them.
-    void setGlyphs(GlyphSize size, std::size_t count, std::vector<std::uint8_t> rows, bool inverted);
-    std::size_t count() const { return m_count; }
+    // Glyphs in font-image rows one after the other, each of its own size
+    // (a mixed table's ASCII glyphs are half as wide as the others).
+    void setGlyphs(std::vector<GlyphSize> sizes, std::vector<std::uint8_t> rows, bool inverted);
+    std::size_t count() const { return m_sizes.size(); }
     QSize sizeHint() const override { return { 360, 76 }; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    GlyphSize m_size;
-    std::size_t m_count = 0;
+    std::vector<GlyphSize> m_sizes;
     std::vector<std::uint8_t> m_rows;
     bool m_inverted = false;
 };

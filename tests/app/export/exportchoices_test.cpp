@@ -38,7 +38,7 @@ TEST(ExportChoices, NameIsCheckedAsACIdentifier)
     EXPECT_FALSE(nameProblem("code", Target::Generic).has_value());
     EXPECT_TRUE(nameProblem("__code", Target::Sdcc).has_value());
     // C's macros are the name in capitals: _font16 makes _FONT16_COUNT; a u8g2 font has none.
-    EXPECT_EQ(nameProblem("_font16"), u"数组名是 a C compiler 的保留字");
+    EXPECT_EQ(nameProblem("_font16"), u"数组名是 C 语言的保留字");
     EXPECT_FALSE(nameProblem("_font16", Target::Generic, Format::U8g2).has_value());
     EXPECT_TRUE(nameProblem("main", Target::Generic, Format::Lvgl).has_value());
 }

@@ -98,6 +98,39 @@ TEST(Job, ReportCountsWhatCannotBeHadAndStrictWritesNothing)
     EXPECT_TRUE(strict.collected().empty());
 }
 
+// A mixed table's preview keeps each glyph at its own size, the ASCII ones half as wide.
+TEST(Job, APreviewOfAMixedTableGivesEachGlyphsSize)
+{
+    class HalfFont : public FakeFont {
+    public:
+        GlyphSize glyphSize() const override { return { 8, 16 }; }
+    };
+    Request request = cRequest();
+    request.selection.withAscii = true;
+    request.asciiFont = "ascii";
+    request.previewGlyphs = 3;
+    OutputSink sink;
+    const Report r = job::run(
+        request,
+        [](const FontRequest& font) {
+            FontOpen f;
+            if (font.path == "ascii")
+                f.font = std::make_unique<HalfFont>();
+            else
+                f.font = std::make_unique<FakeFont>();
+            return f;
+        },
+        [](Selector& selector) {
+            selector.take(u"A汉B");
+            return true;
+        },
+        sink);
+    ASSERT_EQ(r.outcome, Outcome::Written);
+    const std::vector<GlyphSize> sizes { { 8, 16 }, { 16, 16 }, { 8, 16 } };
+    EXPECT_EQ(r.previewSizes, sizes);
+    EXPECT_EQ(r.preview.size(), 16u + 32u + 16u);
+}
+
 TEST(Job, PanelsOfNothingAreNothingButTablesOfNothingAreWritten)
 {
     Fixture f;
