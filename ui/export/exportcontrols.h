@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/options/optiontable.h"
+#include "ui/qtext.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,15 +16,8 @@
 // the dialog and the page say the same.
 namespace quorvel::exportui {
 
-inline QString qs(std::u16string_view s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-
-inline QString qsUtf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using quorvel::qs;
+using quorvel::qsUtf8;
 
 // A list box named name of the choices, each with its tooltip.
 QComboBox* combo(const char* name, std::span<const options::Choice> choices, std::u16string_view tip);

@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/picture/picturedialog.h"
+#include "ui/export/exportcontrols.h"
+#include "ui/qtext.h"
 
 #include "app/options/optiontable.h"
 #include "glyph/write/outputsink.h"
@@ -32,23 +34,6 @@ namespace {
 const QString kTitle = QStringLiteral("图片取模");
 // The settings file's group of the dialog's choices.
 const QString kGroup = QStringLiteral("picture");
-
-QString qs(std::u16string_view s)
-{
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-QComboBox* comboOf(const char* name, const std::vector<options::Choice>& choices, std::u16string_view tip)
-{
-    auto* box = new QComboBox;
-    box->setObjectName(name);
-    box->setToolTip(qs(tip));
-    for (const options::Choice& c : choices) {
-        box->addItem(qs(c.label), c.value);
-        box->setItemData(box->count() - 1, qs(c.tip), Qt::ToolTipRole);
-    }
-    return box;
-}
 
 void select(QComboBox* box, int value)
 {
@@ -166,13 +151,13 @@ void PictureDialog::build()
     m_threshold = new QSlider(Qt::Horizontal);
     m_threshold->setObjectName("pictureThreshold");
     m_threshold->setRange(0, picture::kMaxThreshold);
-    m_threshold->setToolTip(qs(row(OptionId::Threshold).tip));
+    m_threshold->setToolTip(exportui::tip(OptionId::Threshold));
     m_auto = new QCheckBox(QStringLiteral("自动"));
     m_auto->setObjectName("pictureAuto");
     m_auto->setToolTip(QStringLiteral("按 Otsu 法为图片选定阈值"));
-    m_dither = comboOf("pictureDither", options::ditherChoices(), row(OptionId::Dither).tip);
-    m_rotate = comboOf("pictureRotate", options::rotationChoices(), row(OptionId::Rotate).tip);
-    m_flip = comboOf("pictureFlip", options::flipChoices(), row(OptionId::Flip).tip);
+    m_dither = exportui::combo("pictureDither", options::ditherChoices(), row(OptionId::Dither).tip);
+    m_rotate = exportui::combo("pictureRotate", options::rotationChoices(), row(OptionId::Rotate).tip);
+    m_flip = exportui::combo("pictureFlip", options::flipChoices(), row(OptionId::Flip).tip);
     const auto side = [](const char* name, std::u16string_view tip) {
         auto* box = new QSpinBox;
         box->setObjectName(name);
@@ -188,15 +173,15 @@ void PictureDialog::build()
     for (const options::Choice& c : options::formatChoices())
         if (takesPictures(Format(c.value)))
             formats.push_back(c);
-    m_format = comboOf("pictureFormat", formats, row(OptionId::Format).tip);
-    m_scan = comboOf("pictureScan", options::scanChoices(), row(OptionId::Scan).tip);
-    m_bitOrder = comboOf("pictureBitOrder", options::bitOrderChoices(), row(OptionId::BitOrder).tip);
-    m_invert = new QCheckBox(qs(row(OptionId::Invert).label));
+    m_format = exportui::combo("pictureFormat", formats, row(OptionId::Format).tip);
+    m_scan = exportui::combo("pictureScan", options::scanChoices(), row(OptionId::Scan).tip);
+    m_bitOrder = exportui::combo("pictureBitOrder", options::bitOrderChoices(), row(OptionId::BitOrder).tip);
+    m_invert = new QCheckBox(exportui::label(OptionId::Invert));
     m_invert->setObjectName("pictureInvert");
-    m_target = comboOf("pictureTarget", options::targetChoices(), row(OptionId::Target).tip);
+    m_target = exportui::combo("pictureTarget", options::targetChoices(), row(OptionId::Target).tip);
     m_name = new QLineEdit;
     m_name->setObjectName("pictureName");
-    m_name->setToolTip(qs(row(OptionId::Name).tip));
+    m_name->setToolTip(exportui::tip(OptionId::Name));
     m_status = new QLabel;
     m_status->setObjectName("pictureStatus");
     m_copy = new QPushButton(QStringLiteral("复制"));
@@ -215,17 +200,17 @@ void PictureDialog::build()
     sizeRow->addWidget(new QLabel(QStringLiteral("×")));
     sizeRow->addWidget(m_height);
     auto* form = new QFormLayout;
-    form->addRow(qs(row(OptionId::Threshold).label), thresholdRow);
-    form->addRow(qs(row(OptionId::Dither).label), m_dither);
+    form->addRow(exportui::label(OptionId::Threshold), thresholdRow);
+    form->addRow(exportui::label(OptionId::Dither), m_dither);
     form->addRow(QStringLiteral("大小"), sizeRow);
-    form->addRow(qs(row(OptionId::Rotate).label), m_rotate);
-    form->addRow(qs(row(OptionId::Flip).label), m_flip);
-    form->addRow(qs(row(OptionId::Format).label), m_format);
-    form->addRow(qs(row(OptionId::Scan).label), m_scan);
-    form->addRow(qs(row(OptionId::BitOrder).label), m_bitOrder);
+    form->addRow(exportui::label(OptionId::Rotate), m_rotate);
+    form->addRow(exportui::label(OptionId::Flip), m_flip);
+    form->addRow(exportui::label(OptionId::Format), m_format);
+    form->addRow(exportui::label(OptionId::Scan), m_scan);
+    form->addRow(exportui::label(OptionId::BitOrder), m_bitOrder);
     form->addRow(QString(), m_invert);
-    form->addRow(qs(row(OptionId::Target).label), m_target);
-    form->addRow(qs(row(OptionId::Name).label), m_name);
+    form->addRow(exportui::label(OptionId::Target), m_target);
+    form->addRow(exportui::label(OptionId::Name), m_name);
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_preview, 1);
     middle->addLayout(form);

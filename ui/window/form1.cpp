@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/form1.h"
+#include "ui/qtext.h"
 
 #include "ui/picture/picturedialog.h"
 
@@ -46,11 +47,6 @@
 
 namespace quorvel {
 namespace {
-
-QString qs(std::u16string_view s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
 
 // Start-up texts at least this long are put into the input box in two steps.
 constexpr qsizetype kHeldInput = 4096;
@@ -114,7 +110,7 @@ QRect pixelRect(const form::Control& c)
 // with wider columns (WenQuanYi Micro Hei Mono's are three fifths of its
 // size) is made smaller until they hold, so that a line of sixteen bytes
 // keeps within the box's width as it does in the Song face.
-QFont panelFont(QFont font)
+QFont panelFont(QFont font, const QStringList& installed)
 {
     const int pixels = QFontInfo(font).pixelSize();
     const qreal column = pixels / 2.0;
@@ -137,15 +133,14 @@ QFont panelFont(QFont font)
             m.horizontalAdvance(QLatin1Char('i')), m.horizontalAdvance(QLatin1Char('W')),
             m.horizontalAdvance(QStringLiteral("汉")) };
     };
-    const QStringList installed = QFontDatabase::families();
     const std::u16string_view name = form::panelFace([&](std::u16string_view candidate) {
-        const QString family = QString::fromUtf16(candidate.data(), static_cast<qsizetype>(candidate.size()));
+        const QString family = qs(candidate);
         if (!installed.contains(family))
             return false;
         const auto [zero, i, w, wide] = advances(withFace(family, pixels));
         return zero > 0 && i == zero && w == zero && wide <= 2 * zero;
     });
-    const QString face = QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size()));
+    const QString face = qs(name);
     // None installed: whatever face stands in for the first takes fallbacks.
     if (!installed.contains(face))
         font.setStyleStrategy(QFont::PreferNoShaping);
@@ -238,6 +233,9 @@ Form1::~Form1() = default;
 void Form1::buildControls()
 {
     std::map<std::string_view, QWidget*> widgets;
+    const QStringList installed = QFontDatabase::families();
+    // The three boxes start in one font: their face is found once.
+    std::optional<QFont> panelFace;
     std::vector<std::pair<int, QWidget*>> tabOrder;
     for (const form::Control& c : form::kControls) {
         QWidget* container = c.container.empty() ? this : widgets.at(c.container);
@@ -264,7 +262,9 @@ void Form1::buildControls()
             box->setWrapping(!horizontal);
             box->setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
             box->setVerticalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
-            box->setFont(panelFont(box->font()));
+            if (!panelFace)
+                panelFace = panelFont(box->font(), installed);
+            box->setFont(*panelFace);
             w = box;
             break;
         }
@@ -308,7 +308,7 @@ void Form1::buildControls()
             w->setFocusPolicy(Qt::NoFocus);
 
     m_text1->setAlignment(Qt::AlignCenter);
-    m_text1->setFont(inputFont(QFontDatabase::families()));
+    m_text1->setFont(inputFont(installed));
     m_text1->installEventFilter(this);
     // Only a dialog presses its default button on Enter, so Enter in the
     // input box is wired to the generate command here.

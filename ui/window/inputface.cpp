@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/inputface.h"
+#include "ui/qtext.h"
 
 #include "app/window/formlayout.h"
 
@@ -9,15 +10,6 @@
 #endif
 
 namespace quorvel {
-namespace {
-
-QString qs(std::u16string_view s)
-{
-    return QString(reinterpret_cast<const QChar*>(s.data()), static_cast<qsizetype>(s.size()));
-}
-
-} // namespace
-
 QFont inputFont(const QStringList& installed)
 {
     const QString song = qs(form::kSongFace);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/window/outputbox.h"
+#include "ui/qtext.h"
 
 #include "ui/window/outputboxaccessible.h"
 
@@ -29,11 +30,6 @@ constexpr int kDragScrollMs = 50;
 std::u16string u16(const QString& s)
 {
     return s.toStdU16String();
-}
-
-QString qs(std::u16string_view s)
-{
-    return QString::fromUtf16(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // The toolkit's own words for a text box's menu, in the user's language.
