@@ -3,6 +3,7 @@
 // picture job over the bytes the page has read, never over a file sent anywhere.
 #include "picturecontrols.h"
 
+#include "app/job/decodedpictures.h"
 #include "glyph/write/outputsink.h"
 
 #include <emscripten/bind.h>
@@ -18,6 +19,8 @@ val runPicture(val controls, const std::string& bytes)
 {
     static std::string output;
     static job::PictureReport report;
+    // The page's picture, decoded once for all the choices tried on it.
+    static job::DecodedPictures decoded(1);
     const PictureChoices choices = pictureChoices(controls);
     OutputSink sink;
     report = job::runPictures(
@@ -26,7 +29,7 @@ val runPicture(val controls, const std::string& bytes)
             out = bytes;
             return true;
         },
-        sink);
+        sink, &decoded);
     output = report.ok() ? std::move(sink.collected()) : std::string();
     return pictureReply(report, choices, output);
 }

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/job/picturejob.h"
+#include "app/job/decodedpictures.h"
 
 #include "glyph/layout/layout.h"
 #include "glyph/picture/picturefile.h"
 #include "glyph/write/outputsink.h"
 
+#include <memory>
 #include <span>
 
 namespace quorvel::job {
@@ -33,6 +35,15 @@ std::string sizeText(GlyphSize s)
     return std::to_string(s.width) + "x" + std::to_string(s.height);
 }
 
+std::shared_ptr<const picture::FileRead> decodedPicture(
+    const std::string& file, std::string bytes, DecodedPictures* decoded)
+{
+    if (decoded)
+        return decoded->decode(file, std::move(bytes));
+    return std::make_shared<const picture::FileRead>(
+        picture::readPicture(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())));
+}
+
 } // namespace
 
 std::string shownName(const std::string& file)
@@ -41,7 +52,8 @@ std::string shownName(const std::string& file)
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
-PictureReport runPictures(const PictureRequest& request, const FileReader& readFile, OutputSink& sink)
+PictureReport runPictures(
+    const PictureRequest& request, const FileReader& readFile, OutputSink& sink, DecodedPictures* decoded)
 {
     PictureReport r;
     const auto fail = [&r](PictureOutcome outcome, std::string failure) {
@@ -54,15 +66,15 @@ PictureReport runPictures(const PictureRequest& request, const FileReader& readF
         std::string bytes;
         if (!readFile(file, bytes))
             return fail(PictureOutcome::ReadFailed, {});
-        const picture::FileRead read = picture::readPicture(
-            std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        const std::shared_ptr<const picture::FileRead> decodedFile
+            = decodedPicture(file, std::move(bytes), decoded);
+        const picture::FileRead& read = *decodedFile;
         if (!read.ok()) {
             r.problem = read.problem;
             r.kind = read.kind;
             r.problemSize = { read.width, read.height };
             return fail(PictureOutcome::BadPicture, file + ": " + read.error);
         }
-        bytes = std::string();
         picture::FrameMade made = picture::makeFrame(read.picture, request.picture);
         if (!made.ok()) {
             r.problem = picture::Problem::TooLarge;

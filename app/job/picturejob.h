@@ -58,8 +58,12 @@ using FileReader = std::function<bool(const std::string& file, std::string& byte
 // What the output calls a file: its name without the folders.
 std::string shownName(const std::string& file);
 
+class DecodedPictures;
+
 // Runs the pictures' job. Nothing reaches the sink unless the report says
-// Written or WriteFailed.
-PictureReport runPictures(const PictureRequest& request, const FileReader& readFile, OutputSink& sink);
+// Written or WriteFailed. With decoded, files whose bytes it has decoded
+// before are not decoded again.
+PictureReport runPictures(const PictureRequest& request, const FileReader& readFile, OutputSink& sink,
+    DecodedPictures* decoded = nullptr);
 
 } // namespace quorvel::job

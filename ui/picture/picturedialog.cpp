@@ -72,7 +72,7 @@ bool sameMaking(const PictureChoices& a, const PictureChoices& b)
     return pictureArguments(a) == pictureArguments(b);
 }
 
-PictureMade makePicture(const PictureChoices& choices)
+PictureMade makePicture(const PictureChoices& choices, job::DecodedPictures* decoded)
 {
     PictureMade made;
     OutputSink sink;
@@ -85,7 +85,7 @@ PictureMade makePicture(const PictureChoices& choices)
             bytes = std::move(in.data);
             return in.ok();
         },
-        sink);
+        sink, decoded);
     if (made.report.ok()) {
         made.output = std::move(sink.collected());
         made.preview = dotPicture(made.report.frames.front(), made.report.size);
@@ -100,7 +100,8 @@ PictureDialog::PictureDialog(QWidget* parent, ExportServices services)
     setObjectName("pictureDialog");
     setWindowTitle(kTitle);
     setAcceptDrops(true);
-    m_job = std::make_unique<PictureJob>([this] { return m_choices; }, sameMaking, makePicture,
+    m_job = std::make_unique<PictureJob>([this] { return m_choices; }, sameMaking,
+        [this](const PictureChoices& choices) { return makePicture(choices, &m_decoded); },
         [this](PictureMade made, const PictureChoices& choices) { showMade(std::move(made), choices); });
     build();
     setChoices(loadChoices());
@@ -337,7 +338,7 @@ const std::string& PictureDialog::output()
         if (std::optional<PictureMade> done = m_job->finishNow(m_choices))
             showMade(std::move(*done), m_choices);
         else
-            showMade(makePicture(m_choices), m_choices);
+            showMade(makePicture(m_choices, &m_decoded), m_choices);
     }
     return m_made.output;
 }

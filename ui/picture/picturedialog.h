@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/job/decodedpictures.h"
 #include "app/picture/picturechoices.h"
 #include "ui/export/exportdialog.h"
 #include "ui/export/latestjob.h"
@@ -32,8 +33,10 @@ struct PictureMade {
     QImage preview; // the dots as the dialog shows them
 };
 
-// Runs the choices' picture job (on any thread: it shares nothing).
-PictureMade makePicture(const PictureChoices& choices);
+// Runs the choices' picture job (on any thread: it shares nothing but
+// decoded, which may be shared), taking from decoded a picture whose
+// file's bytes it holds.
+PictureMade makePicture(const PictureChoices& choices, job::DecodedPictures* decoded = nullptr);
 // Whether two sets of choices make the same output.
 bool sameMaking(const PictureChoices& a, const PictureChoices& b);
 
@@ -77,6 +80,9 @@ private:
     using PictureJob = LatestJob<PictureChoices, PictureMade>;
 
     PictureChoices m_choices;
+    // The picture as decoded, so that a change of choices redraws it
+    // without decoding the file again; before m_job, which uses it.
+    job::DecodedPictures m_decoded;
     std::unique_ptr<PictureJob> m_job;
     PictureMade m_made; // of m_shown
     std::optional<PictureChoices> m_shown; // the choices the preview and status show
