@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -258,15 +259,16 @@ namespace {
 // read is an error with the system's reason, never taken for the end.
 std::string readPieces(int fd, const TakePiece& take)
 {
-    std::string buf(kReadPiece, '\0');
+    // Left uninitialised: the reads fill it.
+    const auto buf = std::make_unique_for_overwrite<char[]>(kReadPiece);
     for (;;) {
-        const ssize_type n = rawRead(fd, buf.data(), buf.size());
+        const ssize_type n = rawRead(fd, buf.get(), kReadPiece);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return std::strerror(errno);
         }
-        if (n == 0 || !take(std::string_view(buf.data(), static_cast<std::size_t>(n))))
+        if (n == 0 || !take(std::string_view(buf.get(), static_cast<std::size_t>(n))))
             return {};
     }
 }

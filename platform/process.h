@@ -40,8 +40,10 @@ IoResult readFile(const std::filesystem::path& path);
 /// Takes one piece of what is read; false to read no further.
 using TakePiece = std::function<bool(std::string_view piece)>;
 
-/// The most bytes that one piece of readStandardInputInPieces or readFileInPieces holds.
-inline constexpr std::size_t kReadPiece = 64 * 1024;
+/// The most bytes that one piece of readStandardInputInPieces or readFileInPieces holds:
+/// few enough that the piece and its decoded text stay in the same few warm
+/// pages, each new page costing a run more than the reads a larger piece saves.
+inline constexpr std::size_t kReadPiece = 16 * 1024;
 
 /// Reads standard input in binary mode (no line-end translation), giving it
 /// to take piece by piece in order, so that it is never held whole; from a

@@ -46,6 +46,9 @@ public:
     bool piece(std::string_view bytes)
     {
         if (m_before) {
+            // Room for all it may keep at once: the pages are only taken as they are written.
+            if (m_kept.empty())
+                m_kept.reserve(kKeptAtMost + bytes.size());
             m_kept.append(bytes);
             m_utf8Holds = m_utf8.decode(bytes, m_utf8Text);
             if (m_utf8Holds)

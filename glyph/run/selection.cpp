@@ -10,6 +10,9 @@
 namespace quorvel {
 namespace {
 
+// The characters a selection has room for from its first piece on.
+constexpr std::size_t kFirstRoom = 32767;
+
 // The key characters are ordered by: the GBK code, or the byte of ASCII.
 std::uint16_t codeKey(char16_t c)
 {
@@ -100,8 +103,28 @@ void Selector::take(std::u16string_view piece)
             unencodable(high);
         }
     }
+    // Room for every unit of the piece, up to the limit, and at first for
+    // as many as the usual limit: the selection is not copied as it grows,
+    // and the pages of the room it does not use are never taken.
+    std::u16string& chars = m_s.chars;
+    if (const std::size_t need = std::min(m_rules.limit, chars.size() + piece.size());
+        need > chars.capacity())
+        chars.reserve(std::min(m_rules.limit, std::max({ need, 2 * chars.capacity(), kFirstRoom })));
+    // Without a rule a double-byte unit is always taken while there is room:
+    // such units go in as runs, the others one by one.
+    const bool plain = !m_taken && !m_rules.halfWidth;
     const auto& codes = cp936::unitCodes();
-    for (; i < piece.size(); ++i) {
+    while (i < piece.size()) {
+        if (plain) {
+            const std::size_t room = m_rules.limit - std::min(m_rules.limit, chars.size());
+            std::size_t end = i;
+            while (end < piece.size() && end - i < room && cp936::isDoubleByteUnit(piece[end], codes))
+                ++end;
+            chars.append(piece.data() + i, end - i);
+            i = end;
+            if (i == piece.size())
+                break;
+        }
         const char16_t u = piece[i];
         if (!text::isHighSurrogate(u)) {
             unit(u, cp936::isDoubleByteUnit(u, codes));
@@ -113,6 +136,7 @@ void Selector::take(std::u16string_view piece)
         } else {
             unencodable(u);
         }
+        ++i;
     }
 }
 

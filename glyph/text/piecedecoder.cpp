@@ -48,6 +48,9 @@ bool PieceDecoder::decode(std::string_view piece, std::u16string& out)
     out.clear();
     if (failed())
         return false;
+    // Room for a character cut by the last piece beside this one's text, so
+    // that the text of pieces of one size always fits where the last one was.
+    out.reserve(piece.size() + 2);
     // A character cut by the last piece's end, completed by this one's first bytes.
     if (!m_carry.empty()) {
         const std::size_t length

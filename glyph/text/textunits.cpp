@@ -135,6 +135,14 @@ long long appendUtf8(std::string_view bytes, std::u16string& text)
             ++i;
             continue;
         }
+        // Three bytes whose lead rules out both a too-long form and a
+        // surrogate (all of Chinese text): the unit straight from the bytes.
+        if (((b >= 0xE1 && b <= 0xEC) || b >= 0xEE) && b <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80
+            && (p[i + 2] & 0xC0) == 0x80) {
+            *out++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            i += 3;
+            continue;
+        }
         int len;
         char32_t cp;
         char32_t min;

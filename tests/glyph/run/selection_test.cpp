@@ -21,7 +21,9 @@ TEST(Selection, Rules)
         std::size_t dropped = 0;
         std::vector<char32_t> unencodable = {};
     };
-    SelectionRules plain, unique, sorted, half, halfSorted, two;
+    SelectionRules plain, unique, sorted, half, halfSorted, two, three, mixed;
+    three.limit = 3;
+    mixed.withAscii = true;
     unique.unique = true;
     sorted.sorted = true;
     half.halfWidth = true;
@@ -39,6 +41,10 @@ TEST(Selection, Rules)
         {u"b字a b!~\x7f\t",         half,   u"ba b!~"},
         {u"zb字ab",                 halfSorted, u"abz"},
         {u"汉字汉啊丂",             two,    u"汉字", 2},
+        // The limit falls inside a run of double-byte characters; those after it are counted.
+        {u"汉a字啊丂 汉",           three,  u"汉字啊", 2},
+        // ASCII among the double-byte characters keeps its place.
+        {u"汉a 字~\x7f啊",          mixed,  u"汉a 字~啊"},
         // Neither ASCII nor GBK double-byte: each once, in order, a pair as its code point.
         {u"汉\u0e01😀€\u0e01한😀", plain, u"汉", 0, {0xE01, 0x1F600, 0x20AC, 0xD55C}},
         {u"\xd83dx\xde00",          plain,  u"", 0, {0xD83D, 0xDE00}},

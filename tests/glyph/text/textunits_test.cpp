@@ -65,6 +65,9 @@ TEST(FromUtf8, MalformedSequencesGiveTheOffsetWhereTheyStart)
         {"truncated after text",     "\xE6\xB1\x89\xE5\xAD", 3},
         {"truncated 4-byte",         "\xF0\x9F\x98", 0},
         {"ASCII inside a sequence",  "\xE6\x41\x89", 0},
+        {"ASCII as the third byte",  "\xE6\xB1\x41", 0},
+        {"lead as the third byte",   "a\xEC\x80\xE6\xB1\x89", 1},
+        {"truncated after its lead", "\xE6\xB1\x89\xEF", 3},
         {"lead inside a sequence",   "\xC2\xC2\x80", 0},
         {"bad byte late in input",   std::string(1000, 'a') + "\x80", 1000},
         // clang-format on
