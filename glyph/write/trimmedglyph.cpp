@@ -5,11 +5,11 @@
 #include "glyph/write/highfirst.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
-#include <unordered_set>
 
 namespace quorvel {
 namespace {
@@ -19,6 +19,78 @@ constexpr int kWordDots = 64;
 
 using writers::loadHighFirst;
 using writers::storeHighFirst;
+
+// Row y of the cell as a word, its first dot in bit 63. A row whose eight
+// bytes from its start run past the cell's image is read from a copy, so
+// that nothing past the image is touched; the bits past the row's own dots
+// are the caller's to mask.
+std::uint64_t rowWord(std::span<const std::uint8_t> image, std::size_t at)
+{
+    if (at + sizeof(std::uint64_t) <= image.size())
+        return loadHighFirst(image.data() + at);
+    std::array<std::uint8_t, sizeof(std::uint64_t)> tail {};
+    std::memcpy(tail.data(), image.data() + at, image.size() - at);
+    return loadHighFirst(tail.data());
+}
+
+// Writes the box's rows (each already shifted to bit 63) one after the
+// other, width bits each and no padding, at out, which has room for exactly
+// the bytes they fill: whole words while a word's worth is gathered, the
+// last bytes one at a time.
+void packRows(const std::uint64_t* rows, int height, int width, std::uint8_t* out)
+{
+    std::uint64_t pending = 0; // its first bit in bit 63
+    int filled = 0; // fewer than 64
+    for (int y = 0; y < height; ++y) {
+        const std::uint64_t box = rows[y];
+        const std::uint64_t word = pending | box >> filled;
+        filled += width;
+        if (filled < kWordDots) {
+            pending = word;
+            continue;
+        }
+        storeHighFirst(out, word);
+        out += sizeof word;
+        filled -= kWordDots;
+        pending = filled ? box << (width - filled) : 0;
+    }
+    for (; filled > 0; filled -= 8, pending <<= 8)
+        *out++ = static_cast<std::uint8_t>(pending >> 56);
+}
+
+// Which UTF-16 units a run holds, one bit each, and the place of each among
+// them in code point order, counted from the bits below it.
+class UnitSet {
+public:
+    UnitSet()
+        : m_words(kWords, 0)
+        , m_before(kWords, 0)
+    {
+    }
+    void add(char16_t c) { m_words[c >> 6] |= bit(c); }
+    void remove(char16_t c) { m_words[c >> 6] &= ~bit(c); }
+    bool has(char16_t c) const { return m_words[c >> 6] & bit(c); }
+    /// Counts the units below each word; placeOf holds until the next add or remove.
+    std::size_t count()
+    {
+        std::uint32_t n = 0;
+        for (std::size_t w = 0; w < kWords; ++w) {
+            m_before[w] = n;
+            n += static_cast<std::uint32_t>(std::popcount(m_words[w]));
+        }
+        return n;
+    }
+    std::size_t placeOf(char16_t c) const
+    {
+        return m_before[c >> 6] + static_cast<std::size_t>(std::popcount(m_words[c >> 6] & (bit(c) - 1)));
+    }
+
+private:
+    static constexpr std::size_t kWords = (std::size_t { 1 } << 16) / 64;
+    static std::uint64_t bit(char16_t c) { return std::uint64_t { 1 } << (c & 63); }
+    std::vector<std::uint64_t> m_words;
+    std::vector<std::uint32_t> m_before;
+};
 
 } // namespace
 
@@ -34,63 +106,35 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
         throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
     if (cell.width <= 0 || cell.height <= 0)
         return t;
-    // The rows as words; the lit box: the first and last rows with a dot,
-    // and the columns of all rows' dots together.
-    // The cell copied where a word can be read at each row's start: the
-    // mask keeps a row's own dots, not the unused bits of its last byte nor
-    // the next row's bytes.
+    // The rows as words, masked to their own dots; the lit box: the first
+    // and last rows with a dot (a bit a row), and the columns of all rows'
+    // dots together.
     const std::uint64_t widthMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
     const auto rowBytes = static_cast<std::size_t>(cell.rowBytes());
-    std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> image;
-    std::memcpy(image.data(), glyph.rows.data(), cell.imageBytes());
-    std::memset(image.data() + cell.imageBytes(), 0, sizeof(std::uint64_t));
+    const std::span<const std::uint8_t> image = glyph.rows.first(cell.imageBytes());
     std::array<std::uint64_t, kMaxGlyphHeight> rows;
-    std::uint64_t lit = 0;
-    int top = -1, lowest = -1;
+    std::uint64_t lit = 0, litRows = 0;
     for (int y = 0; y < cell.height; ++y) {
-        rows[static_cast<std::size_t>(y)]
-            = loadHighFirst(image.data() + static_cast<std::size_t>(y) * rowBytes) & widthMask;
-        if (!rows[static_cast<std::size_t>(y)])
-            continue;
-        top = top < 0 ? y : top;
-        lowest = y;
-        lit |= rows[static_cast<std::size_t>(y)];
+        const std::uint64_t row = rowWord(image, static_cast<std::size_t>(y) * rowBytes) & widthMask;
+        rows[static_cast<std::size_t>(y)] = row;
+        lit |= row;
+        litRows |= std::uint64_t { row != 0 } << y;
     }
     if (!lit)
         return t;
+    const int top = std::countr_zero(litRows), lowest = kWordDots - 1 - std::countl_zero(litRows);
     const int leftmost = std::countl_zero(lit), rightmost = kWordDots - 1 - std::countr_zero(lit);
     t.width = rightmost - leftmost + 1;
     t.height = lowest - top + 1;
     t.left = leftmost - glyph.pen;
     t.bottom = baseline - (lowest + 1);
-    // Each row's box after the bits so far, gathered in a word and stored a
-    // word at a time, first bit first.
-    std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> bits;
-    std::size_t out = 0;
-    std::uint64_t pending = 0; // its first bit in bit 63
-    int filled = 0; // fewer than 64
-    const auto store = [&](std::uint64_t word) {
-        storeHighFirst(bits.data() + out, word);
-        out += sizeof word;
-    };
-    for (int y = top; y <= lowest; ++y) {
-        const std::uint64_t box = rows[static_cast<std::size_t>(y)] << leftmost;
-        const std::uint64_t word = pending | box >> filled;
-        filled += t.width;
-        if (filled < kWordDots) {
-            pending = word;
-            continue;
-        }
-        store(word);
-        filled -= kWordDots;
-        pending = filled ? box << (t.width - filled) : 0;
-    }
-    store(pending);
+    for (int y = top; y <= lowest; ++y)
+        rows[static_cast<std::size_t>(y)] <<= leftmost;
     const std::size_t at = storage.size();
-    storage.insert(storage.end(), bits.begin(),
-        bits.begin()
-            + static_cast<std::ptrdiff_t>(
-                (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8));
+    const std::size_t bytes
+        = (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8;
+    storage.resize(at + bytes);
+    packRows(rows.data() + top, t.height, t.width, storage.data() + at);
     t.bits = std::span(storage).subspan(at);
     return t;
 }
@@ -116,36 +160,31 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     font.ascent = run.font().baseline();
     font.descent = font.lineHeight - font.ascent;
 
-    // Each character once, in code point order, at the place of its first
-    // use: a table of every code's first place (one after it; 0: none yet).
+    // Each character once, in code point order, from its first use, and none
+    // whose glyph is blank for want of one: the set of the units kept gives
+    // each its place, and a pass from the end leaves at each place the
+    // first index of its unit.
     const std::u16string_view chars = run.chars();
     if (chars.size() >= std::numeric_limits<std::uint32_t>::max())
         throw std::length_error("trimmedFont: more characters than a table of their places holds");
-    std::vector<std::uint32_t> first(std::size_t { 1 } << 16, 0);
-    std::size_t distinct = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-        if (std::uint32_t& at = first[chars[i]]; at == 0) {
-            at = static_cast<std::uint32_t>(i + 1);
-            ++distinct;
-        }
-    std::vector<std::size_t> order;
-    order.reserve(distinct);
-    for (std::uint32_t at : first)
-        if (at != 0)
-            order.push_back(at - 1);
+    UnitSet kept;
+    for (char16_t c : chars)
+        kept.add(c);
+    for (char16_t c : run.blankGlyphs())
+        kept.remove(c);
+    std::vector<std::uint32_t> firstUse(kept.count());
+    for (std::size_t i = chars.size(); i-- > 0;)
+        if (kept.has(chars[i]))
+            firstUse[kept.placeOf(chars[i])] = static_cast<std::uint32_t>(i);
 
-    const std::unordered_set<char16_t> lacking(run.blankGlyphs().begin(), run.blankGlyphs().end());
-    font.glyphs.reserve(order.size());
     // Room for every cell, so that the storage never moves under the glyphs' bits.
     std::size_t room = 0;
-    for (std::size_t i : order)
+    for (std::uint32_t i : firstUse)
         room += run.glyphSize(i).imageBytes();
     font.storage.reserve(room);
-    for (std::size_t i : order) {
-        if (lacking.contains(chars[i]))
-            continue;
+    font.glyphs.reserve(firstUse.size());
+    for (std::uint32_t i : firstUse)
         font.glyphs.push_back(trimGlyph(cellGlyph(run, i, proportional), font.ascent, font.storage));
-    }
     return font;
 }
 
