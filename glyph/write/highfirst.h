@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 // Dots packed first dot first, in bit 7 of each byte, read and written as
 // 64-bit words whose first dot is bit 63.
@@ -26,5 +29,54 @@ inline void storeHighFirst(std::uint8_t* p, std::uint64_t word)
         word = __builtin_bswap64(word);
     std::memcpy(p, &word, sizeof word);
 }
+
+/// The eight bytes of bytes from at as loadHighFirst reads them, those past
+/// its end as 0: nothing past the span is read.
+inline std::uint64_t loadHighFirst(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    if (at + sizeof(std::uint64_t) <= bytes.size())
+        return loadHighFirst(bytes.data() + at);
+    std::array<std::uint8_t, sizeof(std::uint64_t)> tail {};
+    std::memcpy(tail.data(), bytes.data() + at, bytes.size() - at);
+    return loadHighFirst(tail.data());
+}
+
+/// Bits stored one after the other from a byte's start, first bit first,
+/// gathered into a word and stored a word at a time: each byte is written
+/// once, none past the last bit's.
+class HighFirstBits {
+public:
+    explicit HighFirstBits(std::uint8_t* out)
+        : m_out(out)
+    {
+    }
+    /// Appends the first bits (1 to 64) of word, from bit 63 down; the bits
+    /// after them must be clear.
+    void put(std::uint64_t word, int bits)
+    {
+        m_word |= word >> m_filled;
+        m_filled += bits;
+        if (m_filled < 64)
+            return;
+        storeHighFirst(m_out, m_word);
+        m_out += sizeof m_word;
+        m_filled -= 64;
+        m_word = m_filled ? word << (bits - m_filled) : 0;
+    }
+    /// Stores the bits still gathered, the last byte's spare bits clear, and
+    /// returns the end of what was stored.
+    std::uint8_t* finish()
+    {
+        for (; m_filled > 0; m_filled -= 8, m_word <<= 8)
+            *m_out++ = static_cast<std::uint8_t>(m_word >> 56);
+        m_filled = 0;
+        return m_out;
+    }
+
+private:
+    std::uint8_t* m_out;
+    std::uint64_t m_word = 0; // the bits gathered, the first in bit 63
+    int m_filled = 0; // fewer than 64
+};
 
 } // namespace quorvel::writers

@@ -14,6 +14,10 @@
 // maps), "loca" (where each glyph's data begins in "glyf") and "glyf" (each
 // glyph's advance, box and bitmap as one stream of bits, most significant
 // first). Numbers are little-endian.
+//
+// Every table's length follows from the glyphs, so each is written in one
+// piece into room of its exact size, and the glyphs' data a slice at a time
+// as the sink takes it.
 namespace quorvel::writers {
 namespace {
 
@@ -21,19 +25,18 @@ using namespace lvglparts;
 using parts::signedBits;
 using parts::unsignedBits;
 
-// Bytes appended to the end of a buffer, counted from where they began.
-class Bytes {
+// Little-endian numbers written one after the other from p.
+class Numbers {
 public:
-    explicit Bytes(std::string& out)
-        : m_out(out)
-        , m_base(out.size())
+    explicit Numbers(char* p)
+        : m_p(p)
     {
     }
-    void u8(unsigned v) { m_out.push_back(static_cast<char>(v & 0xFF)); }
+    void u8(unsigned v) { *m_p++ = static_cast<char>(v & 0xFF); }
     void u16(unsigned v)
     {
-        u8(v & 0xFF);
-        u8(v >> 8 & 0xFF);
+        u8(v);
+        u8(v >> 8);
     }
     void u32(std::uint32_t v)
     {
@@ -41,100 +44,31 @@ public:
         u16(v >> 16);
     }
     void s16(int v) { u16(static_cast<unsigned>(v) & 0xFFFF); }
-    void label(const char (&name)[5]) { m_out.append(name, 4); }
-    void alignTo4()
+    void zeros(std::size_t n)
     {
-        while (size() % 4)
-            u8(0);
+        std::memset(m_p, 0, n);
+        m_p += n;
     }
-    std::size_t size() const { return m_out.size() - m_base; }
-    void put32At(std::size_t at, std::uint32_t v)
+    // A table's start: its length, then its name.
+    void table(std::size_t bytes, const char (&name)[5])
     {
-        for (int i = 0; i < 4; ++i)
-            m_out[m_base + at + static_cast<std::size_t>(i)] = static_cast<char>(v >> (8 * i) & 0xFF);
+        u32(static_cast<std::uint32_t>(bytes));
+        m_p = std::copy_n(name, 4, m_p);
     }
-    // Room for n bytes, cleared, at the end.
-    std::uint8_t* grow(std::size_t n)
-    {
-        m_out.resize(m_out.size() + n, '\0');
-        return reinterpret_cast<std::uint8_t*>(m_out.data() + m_out.size() - n);
-    }
+    char* end() const { return m_p; }
 
 private:
-    std::string& m_out;
-    std::size_t m_base;
+    char* m_p;
 };
 
-// Starts a table: its length (filled in by endTable) and its name.
-std::size_t beginTable(Bytes& out, const char (&name)[5])
+constexpr std::size_t padded4(std::size_t n)
 {
-    const std::size_t start = out.size();
-    out.u32(0);
-    out.label(name);
-    return start;
+    return (n + 3) / 4 * 4;
 }
-
-void endTable(Bytes& out, std::size_t start)
-{
-    out.put32At(start, static_cast<std::uint32_t>(out.size() - start));
-}
-
-// Bits written most significant first into cleared room for them.
-class BitWriter {
-public:
-    explicit BitWriter(std::uint8_t* out)
-        : m_out(out)
-    {
-    }
-    // As many of the value's bits at a time as the byte has room for.
-    void put(std::uint32_t value, int bits)
-    {
-        while (bits > 0) {
-            const int room = 8 - static_cast<int>(m_bit % 8);
-            const int take = std::min(room, bits);
-            bits -= take;
-            const unsigned part = value >> bits & ((1u << take) - 1);
-            m_out[m_bit / 8] |= static_cast<std::uint8_t>(part << (room - take));
-            m_bit += static_cast<std::size_t>(take);
-        }
-    }
-    void putSigned(int value, int bits) { put(static_cast<std::uint32_t>(value) & ((1u << bits) - 1), bits); }
-    // Whole bytes of bits, first bit in bit 7, whose bits past those wanted
-    // are clear. Each byte of the room is written once, the bits already in
-    // the first kept.
-    void putBytes(std::span<const std::uint8_t> bytes, std::size_t bits)
-    {
-        std::uint8_t* p = m_out + m_bit / 8;
-        const unsigned shift = m_bit % 8;
-        m_bit += bits;
-        if (bytes.empty())
-            return;
-        if (shift == 0) {
-            std::memcpy(p, bytes.data(), bytes.size());
-            return;
-        }
-        unsigned carry = p[0];
-        std::size_t i = 0;
-        for (; i + 8 <= bytes.size(); i += 8) {
-            const std::uint64_t word = loadHighFirst(bytes.data() + i);
-            storeHighFirst(p + i, std::uint64_t { carry } << 56 | word >> shift);
-            carry = static_cast<unsigned>(word << (8 - shift) & 0xFF);
-        }
-        for (; i < bytes.size(); ++i) {
-            p[i] = static_cast<std::uint8_t>(carry | static_cast<unsigned>(bytes[i]) >> shift);
-            carry = static_cast<unsigned>(bytes[i]) << (8 - shift) & 0xFF;
-        }
-        if (bytes.size() * 8 - shift < bits)
-            p[bytes.size()] = static_cast<std::uint8_t>(carry);
-    }
-
-private:
-    std::uint8_t* m_out;
-    std::size_t m_bit = 0;
-};
 
 struct Fields {
     int xy = 1, wh = 1, advance = 1;
+    int bits() const { return advance + 2 * xy + 2 * wh; }
 };
 
 Fields fieldsOf(const std::vector<TrimmedGlyph>& glyphs)
@@ -148,7 +82,20 @@ Fields fieldsOf(const std::vector<TrimmedGlyph>& glyphs)
     return f;
 }
 
-void writeHead(Bytes& out, const TrimmedFont& font, const Fields& f, bool longOffsets)
+std::size_t dotsOf(const TrimmedGlyph& g)
+{
+    return static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+}
+
+// Bytes of one glyph's data in glyf: its fields and its dots, from a byte's start.
+std::size_t glyphBytes(const TrimmedGlyph& g, const Fields& f)
+{
+    return (static_cast<std::size_t>(f.bits()) + dotsOf(g) + 7) / 8;
+}
+
+constexpr std::size_t kHeadBytes = 48;
+
+void writeHead(std::string& out, const TrimmedFont& font, const Fields& f, bool longOffsets)
 {
     int lowest = 0, highest = 0;
     for (const TrimmedGlyph& g : font.glyphs)
@@ -156,58 +103,115 @@ void writeHead(Bytes& out, const TrimmedFont& font, const Fields& f, bool longOf
             lowest = std::min(lowest, g.bottom);
             highest = std::max(highest, g.top());
         }
-    const std::size_t start = beginTable(out, "head");
-    out.u32(1); // version
-    out.u16(3); // tables after this one: cmap, loca, glyf (no kern)
-    out.u16(static_cast<unsigned>(font.lineHeight));
-    out.u16(static_cast<unsigned>(font.ascent));
-    out.s16(-font.descent);
-    out.u16(static_cast<unsigned>(font.ascent)); // typographic ascent, descent and line gap
-    out.s16(-font.descent);
-    out.u16(0);
-    out.s16(lowest);
-    out.s16(highest);
-    out.u16(0); // default advance: every glyph has its own
-    out.u16(0); // kerning scale
-    out.u8(longOffsets ? 1 : 0);
-    out.u8(font.glyphs.size() + 1 > 256 ? 1 : 0); // glyph ids of two bytes
-    out.u8(0); // advances in whole dots
-    out.u8(1); // bits a dot
-    out.u8(static_cast<unsigned>(f.xy));
-    out.u8(static_cast<unsigned>(f.wh));
-    out.u8(static_cast<unsigned>(f.advance));
-    out.u8(0); // no compression
-    out.u8(0); // no subpixels
-    out.u8(0);
-    out.s16(-1); // underline: the row under the baseline, one dot thick
-    out.u16(1);
-    out.alignTo4();
-    endTable(out, start);
+    appendWritten(out, kHeadBytes, [&](char* p) {
+        Numbers n(p);
+        n.table(kHeadBytes, "head");
+        n.u32(1); // version
+        n.u16(3); // tables after this one: cmap, loca, glyf (no kern)
+        n.u16(static_cast<unsigned>(font.lineHeight));
+        n.u16(static_cast<unsigned>(font.ascent));
+        n.s16(-font.descent);
+        n.u16(static_cast<unsigned>(font.ascent)); // typographic ascent, descent and line gap
+        n.s16(-font.descent);
+        n.u16(0);
+        n.s16(lowest);
+        n.s16(highest);
+        n.u16(0); // default advance: every glyph has its own
+        n.u16(0); // kerning scale
+        n.u8(longOffsets ? 1 : 0);
+        n.u8(font.glyphs.size() + 1 > 256 ? 1 : 0); // glyph ids of two bytes
+        n.u8(0); // advances in whole dots
+        n.u8(1); // bits a dot
+        n.u8(static_cast<unsigned>(f.xy));
+        n.u8(static_cast<unsigned>(f.wh));
+        n.u8(static_cast<unsigned>(f.advance));
+        n.u8(0); // no compression
+        n.u8(0); // no subpixels
+        n.u8(0);
+        n.s16(-1); // underline: the row under the baseline, one dot thick
+        n.u16(1);
+        return n.end();
+    });
 }
 
-void writeCmaps(Bytes& out, const std::vector<Cmap>& maps)
+// The maps, 16 bytes each, then the sparse maps' lists, each padded to four bytes.
+void writeCmaps(std::string& out, const std::vector<Cmap>& maps)
 {
-    const std::size_t start = beginTable(out, "cmap");
-    out.u32(static_cast<std::uint32_t>(maps.size()));
-    std::size_t data = out.size() - start + 16 * maps.size();
-    for (const Cmap& m : maps) {
-        const bool sparse = m.type == CmapType::SparseTiny;
-        out.u32(sparse ? static_cast<std::uint32_t>(data) : 0);
-        out.u32(static_cast<std::uint32_t>(m.rangeStart));
-        out.u16(m.rangeLength);
-        out.u16(m.glyphIdStart);
-        out.u16(static_cast<unsigned>(m.offsets.size()));
-        out.u8(static_cast<unsigned>(m.type));
-        out.u8(0);
-        if (sparse)
-            data += (2 * m.offsets.size() + 3) / 4 * 4;
-    }
-    for (const Cmap& m : maps) {
-        for (std::uint16_t o : m.offsets)
-            out.u16(o);
-        out.alignTo4();
-    }
-    endTable(out, start);
+    const std::size_t head = 12 + 16 * maps.size();
+    std::size_t bytes = head;
+    for (const Cmap& m : maps)
+        bytes += padded4(2 * m.offsets.size());
+    appendWritten(out, bytes, [&](char* p) {
+        Numbers n(p);
+        n.table(bytes, "cmap");
+        n.u32(static_cast<std::uint32_t>(maps.size()));
+        std::size_t data = head;
+        for (const Cmap& m : maps) {
+            const bool sparse = m.type == CmapType::SparseTiny;
+            n.u32(sparse ? static_cast<std::uint32_t>(data) : 0);
+            n.u32(static_cast<std::uint32_t>(m.rangeStart));
+            n.u16(m.rangeLength);
+            n.u16(m.glyphIdStart);
+            n.u16(static_cast<unsigned>(m.offsets.size()));
+            n.u8(static_cast<unsigned>(m.type));
+            n.u8(0);
+            data += padded4(2 * m.offsets.size());
+        }
+        for (const Cmap& m : maps) {
+            for (std::uint16_t o : m.offsets)
+                n.u16(o);
+            n.zeros(padded4(2 * m.offsets.size()) - 2 * m.offsets.size());
+        }
+        return n.end();
+    });
+}
+
+// Where each glyph's data begins, counted from the glyf table's start:
+// glyph 0 (LVGL's "no glyph") first, then the font's.
+void writeLoca(std::string& out, const TrimmedFont& font, const Fields& f, bool longOffsets)
+{
+    const std::size_t ids = font.glyphs.size() + 1;
+    const std::size_t list = ids * (longOffsets ? 4 : 2);
+    const std::size_t bytes = 12 + padded4(list);
+    appendWritten(out, bytes, [&](char* p) {
+        Numbers n(p);
+        n.table(bytes, "loca");
+        n.u32(static_cast<std::uint32_t>(ids));
+        const auto put = [&](std::size_t at) {
+            longOffsets ? n.u32(static_cast<std::uint32_t>(at)) : n.u16(static_cast<unsigned>(at));
+        };
+        std::size_t at = 8;
+        put(at);
+        at += glyphBytes(TrimmedGlyph {}, f);
+        for (const TrimmedGlyph& g : font.glyphs) {
+            put(at);
+            at += glyphBytes(g, f);
+        }
+        n.zeros(padded4(list) - list);
+        return n.end();
+    });
+}
+
+// One glyph's data at p: its advance, box and dots as one stream of bits;
+// returns its end.
+char* writeGlyph(char* p, const TrimmedGlyph& g, const Fields& f)
+{
+    HighFirstBits bits(reinterpret_cast<std::uint8_t*>(p));
+    const auto field = [&](int value, int width) {
+        const std::uint64_t low = static_cast<std::uint32_t>(value) & ((std::uint64_t { 1 } << width) - 1);
+        bits.put(low << (64 - width), width);
+    };
+    field(g.advance, f.advance);
+    field(g.left, f.xy);
+    field(g.bottom, f.xy);
+    field(g.width, f.wh);
+    field(g.height, f.wh);
+    // The box's dots row after row, as the trimmed glyph holds them: the
+    // bits past the last dot are clear.
+    const std::size_t dots = dotsOf(g);
+    for (std::size_t at = 0; at < dots; at += 64)
+        bits.put(loadHighFirst(g.bits, at / 8), static_cast<int>(std::min<std::size_t>(64, dots - at)));
+    return reinterpret_cast<char*>(bits.finish());
 }
 
 } // namespace
@@ -217,53 +221,37 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     const TrimmedFont font = trimmedFont(run, options.proportional);
     checkGlyphCount(font.glyphs.size(), "lvgl-bin");
     const Fields f = fieldsOf(font.glyphs);
+    const std::size_t n = font.glyphs.size();
 
-    // Where each glyph's data begins, counted from the glyf table's start:
-    // glyph 0 (LVGL's "no glyph") first with every field 0, then the font's.
-    const auto fieldBits = static_cast<std::size_t>(f.advance + 2 * f.xy + 2 * f.wh);
-    const auto dotsOf = [](const TrimmedGlyph& g) {
-        return static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-    };
-    std::vector<std::uint32_t> starts;
-    starts.reserve(font.glyphs.size() + 1);
-    std::size_t glyf = 8;
-    starts.push_back(static_cast<std::uint32_t>(glyf));
-    glyf += (fieldBits + 7) / 8;
+    // The glyf table's length, and where its last glyph begins.
+    std::size_t glyf = 8 + glyphBytes(TrimmedGlyph {}, f), last = 8;
     for (const TrimmedGlyph& g : font.glyphs) {
-        starts.push_back(static_cast<std::uint32_t>(glyf));
-        glyf += (fieldBits + dotsOf(g) + 7) / 8;
+        last = glyf;
+        glyf += glyphBytes(g, f);
     }
-    const bool longOffsets = starts.back() > 0xFFFF;
+    const bool longOffsets = last > 0xFFFF;
 
-    std::string& buffer = sink.buffer();
-    const std::size_t cmapRoom = 16 + 20 * font.glyphs.size(); // at most: a map a glyph
-    buffer.reserve(buffer.size() + 64 + cmapRoom + 4 * starts.size() + 12 + glyf);
-    Bytes out(buffer);
+    std::string& out = sink.buffer();
     writeHead(out, font, f, longOffsets);
     writeCmaps(out, cmapsOf(font.glyphs));
-    const std::size_t loca = beginTable(out, "loca");
-    out.u32(static_cast<std::uint32_t>(starts.size()));
-    for (std::uint32_t s : starts)
-        longOffsets ? out.u32(s) : out.u16(s);
-    out.alignTo4();
-    endTable(out, loca);
-    const std::size_t glyfStart = beginTable(out, "glyf");
-    std::uint8_t* const data = out.grow(glyf - 8) - 8; // at the table's start
-    const auto encode = [&](const TrimmedGlyph& g, std::size_t at) {
-        BitWriter bits(data + at);
-        bits.put(static_cast<std::uint32_t>(g.advance), f.advance);
-        bits.putSigned(g.left, f.xy);
-        bits.putSigned(g.bottom, f.xy);
-        bits.put(static_cast<std::uint32_t>(g.width), f.wh);
-        bits.put(static_cast<std::uint32_t>(g.height), f.wh);
-        // The box's dots row after row, as the trimmed glyph holds them.
-        bits.putBytes(g.bits, dotsOf(g));
-    };
-    encode(TrimmedGlyph {}, starts.front());
-    for (std::size_t i = 0; i < font.glyphs.size(); ++i)
-        encode(font.glyphs[i], starts[i + 1]);
-    endTable(out, glyfStart);
-    return parts::finish(sink);
+    writeLoca(out, font, f, longOffsets);
+    // The last table, unpadded: its length, its name and glyph 0, then the
+    // font's glyphs a slice at a time.
+    appendWritten(out, 8 + glyphBytes(TrimmedGlyph {}, f), [&](char* p) {
+        Numbers head(p);
+        head.table(glyf, "glyf");
+        return writeGlyph(head.end(), TrimmedGlyph {}, f);
+    });
+    return parts::eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
+        std::size_t room = 0;
+        for (std::size_t i = first; i < first + count; ++i)
+            room += glyphBytes(font.glyphs[i], f);
+        appendWritten(out, room, [&](char* p) {
+            for (std::size_t i = first; i < first + count; ++i)
+                p = writeGlyph(p, font.glyphs[i], f);
+            return p;
+        });
+    }) && parts::finish(sink);
 }
 
 } // namespace quorvel::writers

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cstring>
 #include <limits>
 #include <stdexcept>
 
@@ -17,46 +16,8 @@ namespace {
 // Cells are at most this wide: a row of one fits a 64-bit word.
 constexpr int kWordDots = 64;
 
+using writers::HighFirstBits;
 using writers::loadHighFirst;
-using writers::storeHighFirst;
-
-// Row y of the cell as a word, its first dot in bit 63. A row whose eight
-// bytes from its start run past the cell's image is read from a copy, so
-// that nothing past the image is touched; the bits past the row's own dots
-// are the caller's to mask.
-std::uint64_t rowWord(std::span<const std::uint8_t> image, std::size_t at)
-{
-    if (at + sizeof(std::uint64_t) <= image.size())
-        return loadHighFirst(image.data() + at);
-    std::array<std::uint8_t, sizeof(std::uint64_t)> tail {};
-    std::memcpy(tail.data(), image.data() + at, image.size() - at);
-    return loadHighFirst(tail.data());
-}
-
-// Writes the box's rows (each already shifted to bit 63) one after the
-// other, width bits each and no padding, at out, which has room for exactly
-// the bytes they fill: whole words while a word's worth is gathered, the
-// last bytes one at a time.
-void packRows(const std::uint64_t* rows, int height, int width, std::uint8_t* out)
-{
-    std::uint64_t pending = 0; // its first bit in bit 63
-    int filled = 0; // fewer than 64
-    for (int y = 0; y < height; ++y) {
-        const std::uint64_t box = rows[y];
-        const std::uint64_t word = pending | box >> filled;
-        filled += width;
-        if (filled < kWordDots) {
-            pending = word;
-            continue;
-        }
-        storeHighFirst(out, word);
-        out += sizeof word;
-        filled -= kWordDots;
-        pending = filled ? box << (width - filled) : 0;
-    }
-    for (; filled > 0; filled -= 8, pending <<= 8)
-        *out++ = static_cast<std::uint8_t>(pending >> 56);
-}
 
 // Which UTF-16 units a run holds, one bit each, and the place of each among
 // them in code point order, counted from the bits below it.
@@ -115,7 +76,7 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
     std::array<std::uint64_t, kMaxGlyphHeight> rows;
     std::uint64_t lit = 0, litRows = 0;
     for (int y = 0; y < cell.height; ++y) {
-        const std::uint64_t row = rowWord(image, static_cast<std::size_t>(y) * rowBytes) & widthMask;
+        const std::uint64_t row = loadHighFirst(image, static_cast<std::size_t>(y) * rowBytes) & widthMask;
         rows[static_cast<std::size_t>(y)] = row;
         lit |= row;
         litRows |= std::uint64_t { row != 0 } << y;
@@ -128,13 +89,15 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
     t.height = lowest - top + 1;
     t.left = leftmost - glyph.pen;
     t.bottom = baseline - (lowest + 1);
-    for (int y = top; y <= lowest; ++y)
-        rows[static_cast<std::size_t>(y)] <<= leftmost;
     const std::size_t at = storage.size();
     const std::size_t bytes
         = (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8;
     storage.resize(at + bytes);
-    packRows(rows.data() + top, t.height, t.width, storage.data() + at);
+    // Each row's box after the bits so far, no padding between rows.
+    HighFirstBits bits(storage.data() + at);
+    for (int y = top; y <= lowest; ++y)
+        bits.put(rows[static_cast<std::size_t>(y)] << leftmost, t.width);
+    bits.finish();
     t.bits = std::span(storage).subspan(at);
     return t;
 }
