@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -31,14 +30,22 @@ inline void storeHighFirst(std::uint8_t* p, std::uint64_t word)
 }
 
 /// The eight bytes of bytes from at as loadHighFirst reads them, those past
-/// its end as 0: nothing past the span is read.
+/// its end as 0: nothing past the span is read. Near the end, the span's
+/// last eight bytes are read and shifted up (a copy through memory would
+/// stall the load that reads it back).
 inline std::uint64_t loadHighFirst(std::span<const std::uint8_t> bytes, std::size_t at)
 {
-    if (at + sizeof(std::uint64_t) <= bytes.size())
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    if (at + kWord <= bytes.size())
         return loadHighFirst(bytes.data() + at);
-    std::array<std::uint8_t, sizeof(std::uint64_t)> tail {};
-    std::memcpy(tail.data(), bytes.data() + at, bytes.size() - at);
-    return loadHighFirst(tail.data());
+    if (at >= bytes.size())
+        return 0;
+    if (bytes.size() >= kWord)
+        return loadHighFirst(bytes.data() + bytes.size() - kWord) << (8 * (at + kWord - bytes.size()));
+    std::uint64_t word = 0;
+    for (std::size_t i = at; i < bytes.size(); ++i)
+        word |= std::uint64_t { bytes[i] } << (56 - 8 * (i - at));
+    return word;
 }
 
 /// Bits stored one after the other from a byte's start, first bit first,

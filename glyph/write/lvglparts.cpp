@@ -51,19 +51,6 @@ std::vector<Cmap> cmapsOf(const std::vector<TrimmedGlyph>& glyphs)
     return maps;
 }
 
-Bitmaps bitmapsOf(const TrimmedFont& font)
-{
-    Bitmaps b;
-    b.starts.reserve(font.glyphs.size());
-    std::size_t at = 0;
-    for (const TrimmedGlyph& g : font.glyphs) {
-        b.starts.push_back(at);
-        at += g.bits.size();
-    }
-    b.bytes = std::span(font.storage).first(at);
-    return b;
-}
-
 void checkGlyphCount(std::size_t glyphs, std::string_view format)
 {
     // Ids 1 to 65,535: 0 is LVGL's "no glyph".

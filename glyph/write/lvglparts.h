@@ -5,13 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
 // What LVGL's text font and its binary font file share: glyph ids (0 is
-// LVGL's "no glyph", so the font's glyphs are 1 on), character maps, and the
-// glyph bitmaps at one bit a dot, each starting on a byte.
+// LVGL's "no glyph", so the font's glyphs are 1 on) and character maps.
 namespace quorvel::writers::lvglparts {
 
 /// A character map's kind, as LVGL numbers them.
@@ -33,14 +31,6 @@ struct Cmap {
 
 /// The character maps of glyphs in code point order, glyph i (from 0) being id i + 1.
 std::vector<Cmap> cmapsOf(const std::vector<TrimmedGlyph>& glyphs);
-
-/// The glyph bitmaps one after another, and where each begins.
-struct Bitmaps {
-    std::span<const std::uint8_t> bytes; ///< held by the font
-    std::vector<std::size_t> starts; ///< one per glyph
-};
-/// The font's glyph bitmaps: its storage, where they lie in this order already.
-Bitmaps bitmapsOf(const TrimmedFont& font);
 
 /// The largest bitmap index a text font holds unless LV_FONT_FMT_TXT_LARGE
 /// is set: it is a 20-bit field.

@@ -125,35 +125,38 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
     const TrimmedFont font = trimmedFont(run, options.proportional);
     checkGlyphCount(font.glyphs.size(), "lvgl");
-    const Bitmaps bitmaps = bitmapsOf(font);
     const std::vector<Cmap> maps = cmapsOf(font.glyphs);
-    const bool large = !bitmaps.starts.empty() && bitmaps.starts.back() > kSmallBitmapIndex;
     const std::string& name = options.name;
-    const std::span<const std::uint8_t> bytes = bitmaps.bytes;
-    const std::size_t n = font.glyphs.size();
+    const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
+    const std::size_t n = glyphs.size();
+    // The bitmaps lie one after the other in the glyphs' order.
+    std::size_t bitmapBytes = 0;
+    for (const TrimmedGlyph& g : glyphs)
+        bitmapBytes += g.bits.size();
+    const bool large = n && bitmapBytes - glyphs.back().bits.size() > kSmallBitmapIndex;
 
     sink.buffer() += opening(run, options, font, large);
     sink.buffer() += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[] = {\n";
     // A font whose glyphs have no dot still needs an array of one byte or more.
-    if (bytes.empty())
+    if (bitmapBytes == 0)
         sink.buffer() += "    0x00,\n";
     if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
-            for (std::size_t i = first; i < first + count; ++i) {
-                const std::size_t end = i + 1 < n ? bitmaps.starts[i + 1] : bytes.size();
-                if (end > bitmaps.starts[i])
-                    appendByteLine(sink.buffer(), bytes.subspan(bitmaps.starts[i], end - bitmaps.starts[i]),
-                        font.glyphs[i].code, options.encoding);
-            }
+            for (std::size_t i = first; i < first + count; ++i)
+                if (!glyphs[i].bits.empty())
+                    appendByteLine(sink.buffer(), glyphs[i].bits, glyphs[i].code, options.encoding);
         }))
         return false;
     sink.buffer() += "};\n\n/* Glyph 0 is LVGL's \"no glyph\". */\nstatic const lv_font_fmt_txt_glyph_dsc_t "
         + name
         + "_glyphs[] = {\n    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = "
           "0},\n";
+    std::size_t bitmapIndex = 0;
     if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
             appendWritten(sink.buffer(), count * kDescriptionRoom, [&](char* p) {
-                for (std::size_t i = first; i < first + count; ++i)
-                    p = writeDescription(p, font.glyphs[i], bitmaps.starts[i], options.encoding);
+                for (std::size_t i = first; i < first + count; ++i) {
+                    p = writeDescription(p, glyphs[i], bitmapIndex, options.encoding);
+                    bitmapIndex += glyphs[i].bits.size();
+                }
                 return p;
             });
         }))

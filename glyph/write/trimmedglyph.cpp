@@ -19,6 +19,16 @@ constexpr int kWordDots = 64;
 using writers::HighFirstBits;
 using writers::loadHighFirst;
 
+// The bits set in x, counted in the word's own lanes: for the baseline
+// x86-64 std::popcount is a call to a library routine, once a character here.
+constexpr int bitCount(std::uint64_t x)
+{
+    x -= x >> 1 & 0x5555555555555555;
+    x = (x & 0x3333333333333333) + (x >> 2 & 0x3333333333333333);
+    x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0F;
+    return static_cast<int>(x * 0x0101010101010101 >> 56);
+}
+
 // Which UTF-16 units a run holds, one bit each, and the place of each among
 // them in code point order, counted from the bits below it.
 class UnitSet {
@@ -37,13 +47,13 @@ public:
         std::uint32_t n = 0;
         for (std::size_t w = 0; w < kWords; ++w) {
             m_before[w] = n;
-            n += static_cast<std::uint32_t>(std::popcount(m_words[w]));
+            n += static_cast<std::uint32_t>(bitCount(m_words[w]));
         }
         return n;
     }
     std::size_t placeOf(char16_t c) const
     {
-        return m_before[c >> 6] + static_cast<std::size_t>(std::popcount(m_words[c >> 6] & (bit(c) - 1)));
+        return m_before[c >> 6] + static_cast<std::size_t>(bitCount(m_words[c >> 6] & (bit(c) - 1)));
     }
 
 private:
@@ -52,6 +62,105 @@ private:
     std::vector<std::uint64_t> m_words;
     std::vector<std::uint32_t> m_before;
 };
+
+// A cell's rows kRowBytes bytes each, read a word at a time: the word read
+// at a row's start holds that row and those after it whose bytes lie in its
+// eight, a lane of 8 * kRowBytes bits each from bit 63 down.
+template <int kRowBytes> struct Lanes {
+    static constexpr int kBits = 8 * kRowBytes;
+    static constexpr int kRows = 8 / kRowBytes;
+    // Lane 0's bits.
+    static constexpr std::uint64_t kFirst = ~std::uint64_t { 0 } << (kWordDots - kBits);
+
+    // A row's mask (its dots from bit 63) in every lane; clear past the last lane.
+    static constexpr std::uint64_t spread(std::uint64_t rowMask)
+    {
+        std::uint64_t mask = 0;
+        for (int k = 0; k < kRows; ++k)
+            mask |= rowMask >> (k * kBits);
+        return mask;
+    }
+    // Rows y on, each in its lane, masked to their dots; rows past the cell are clear.
+    static std::uint64_t rowsAt(std::span<const std::uint8_t> image, int y, std::uint64_t mask)
+    {
+        return loadHighFirst(image, static_cast<std::size_t>(y) * kRowBytes) & mask;
+    }
+};
+
+// The box of the lit dots: its first and last rows, and its first column
+// and width in dots.
+struct LitBox {
+    int top = -1, lowest = -1, leftmost = 0, width = 0;
+};
+
+template <int kRowBytes>
+LitBox litBoxOf(std::span<const std::uint8_t> image, int height, std::uint64_t rowMask)
+{
+    using L = Lanes<kRowBytes>;
+    const std::uint64_t mask = L::spread(rowMask);
+    LitBox box;
+    std::uint64_t lit = 0;
+    for (int y = 0; y < height; y += L::kRows) {
+        const std::uint64_t rows = L::rowsAt(image, y, mask);
+        if (!rows)
+            continue;
+        if (box.top < 0)
+            box.top = y + std::countl_zero(rows) / L::kBits;
+        box.lowest = y + (kWordDots - 1 - std::countr_zero(rows)) / L::kBits;
+        lit |= rows;
+    }
+    if (box.top < 0)
+        return box;
+    // Every lane's dots gathered into lane 0.
+    std::uint64_t columns = 0;
+    for (int k = 0; k < L::kRows; ++k)
+        columns |= lit << (k * L::kBits);
+    columns &= rowMask;
+    box.leftmost = std::countl_zero(columns);
+    box.width = kWordDots - std::countr_zero(columns) - box.leftmost;
+    return box;
+}
+
+// The box's rows one after the other, box.width bits each: a word of rows
+// at a time, each lane shifted up against the one before. The columns left
+// of the box and the rows below it are clear, so every lane holds its row's
+// box at its top and nothing else.
+template <int kRowBytes>
+void packBox(
+    std::span<const std::uint8_t> image, std::uint64_t rowMask, const LitBox& box, HighFirstBits& bits)
+{
+    using L = Lanes<kRowBytes>;
+    const std::uint64_t mask = L::spread(rowMask);
+    const int height = box.lowest - box.top + 1;
+    for (int done = 0; done < height; done += L::kRows) {
+        const std::uint64_t rows = L::rowsAt(image, box.top + done, mask) << box.leftmost;
+        std::uint64_t packed = 0;
+        for (int k = 0; k < L::kRows; ++k)
+            packed |= (rows & L::kFirst >> (k * L::kBits)) << (k * (L::kBits - box.width));
+        bits.put(packed, std::min(L::kRows, height - done) * box.width);
+    }
+}
+
+template <int kRowBytes>
+void trimRows(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage, TrimmedGlyph& t)
+{
+    const GlyphSize cell = glyph.cell;
+    const std::uint64_t rowMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
+    const std::span<const std::uint8_t> image = glyph.rows.first(cell.imageBytes());
+    const LitBox box = litBoxOf<kRowBytes>(image, cell.height, rowMask);
+    if (box.top < 0)
+        return;
+    t.width = box.width;
+    t.height = box.lowest - box.top + 1;
+    t.left = box.leftmost - glyph.pen;
+    t.bottom = baseline - (box.lowest + 1);
+    const std::size_t at = storage.size();
+    storage.resize(at + (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8);
+    HighFirstBits bits(storage.data() + at);
+    packBox<kRowBytes>(image, rowMask, box, bits);
+    bits.finish();
+    t.bits = std::span(storage).subspan(at);
+}
 
 } // namespace
 
@@ -67,38 +176,32 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
         throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
     if (cell.width <= 0 || cell.height <= 0)
         return t;
-    // The rows as words, masked to their own dots; the lit box: the first
-    // and last rows with a dot (a bit a row), and the columns of all rows'
-    // dots together.
-    const std::uint64_t widthMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
-    const auto rowBytes = static_cast<std::size_t>(cell.rowBytes());
-    const std::span<const std::uint8_t> image = glyph.rows.first(cell.imageBytes());
-    std::array<std::uint64_t, kMaxGlyphHeight> rows;
-    std::uint64_t lit = 0, litRows = 0;
-    for (int y = 0; y < cell.height; ++y) {
-        const std::uint64_t row = loadHighFirst(image, static_cast<std::size_t>(y) * rowBytes) & widthMask;
-        rows[static_cast<std::size_t>(y)] = row;
-        lit |= row;
-        litRows |= std::uint64_t { row != 0 } << y;
+    switch (cell.rowBytes()) {
+    case 1:
+        trimRows<1>(glyph, baseline, storage, t);
+        break;
+    case 2:
+        trimRows<2>(glyph, baseline, storage, t);
+        break;
+    case 3:
+        trimRows<3>(glyph, baseline, storage, t);
+        break;
+    case 4:
+        trimRows<4>(glyph, baseline, storage, t);
+        break;
+    case 5:
+        trimRows<5>(glyph, baseline, storage, t);
+        break;
+    case 6:
+        trimRows<6>(glyph, baseline, storage, t);
+        break;
+    case 7:
+        trimRows<7>(glyph, baseline, storage, t);
+        break;
+    default:
+        trimRows<8>(glyph, baseline, storage, t);
+        break;
     }
-    if (!lit)
-        return t;
-    const int top = std::countr_zero(litRows), lowest = kWordDots - 1 - std::countl_zero(litRows);
-    const int leftmost = std::countl_zero(lit), rightmost = kWordDots - 1 - std::countr_zero(lit);
-    t.width = rightmost - leftmost + 1;
-    t.height = lowest - top + 1;
-    t.left = leftmost - glyph.pen;
-    t.bottom = baseline - (lowest + 1);
-    const std::size_t at = storage.size();
-    const std::size_t bytes
-        = (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8;
-    storage.resize(at + bytes);
-    // Each row's box after the bits so far, no padding between rows.
-    HighFirstBits bits(storage.data() + at);
-    for (int y = top; y <= lowest; ++y)
-        bits.put(rows[static_cast<std::size_t>(y)] << leftmost, t.width);
-    bits.finish();
-    t.bits = std::span(storage).subspan(at);
     return t;
 }
 
@@ -125,29 +228,25 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
 
     // Each character once, in code point order, from its first use, and none
     // whose glyph is blank for want of one: the set of the units kept gives
-    // each its place, and a pass from the end leaves at each place the
-    // first index of its unit.
+    // each its place. The glyphs are cut in the order of the input, where
+    // the run looked them up, so that their rows are read in the order the
+    // font holds them as often as the input follows it.
     const std::u16string_view chars = run.chars();
-    if (chars.size() >= std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("trimmedFont: more characters than a table of their places holds");
     UnitSet kept;
     for (char16_t c : chars)
         kept.add(c);
     for (char16_t c : run.blankGlyphs())
         kept.remove(c);
-    std::vector<std::uint32_t> firstUse(kept.count());
-    for (std::size_t i = chars.size(); i-- > 0;)
-        if (kept.has(chars[i]))
-            firstUse[kept.placeOf(chars[i])] = static_cast<std::uint32_t>(i);
-
+    UnitSet pending = kept;
+    font.glyphs.resize(kept.count());
     // Room for every cell, so that the storage never moves under the glyphs' bits.
-    std::size_t room = 0;
-    for (std::uint32_t i : firstUse)
-        room += run.glyphSize(i).imageBytes();
-    font.storage.reserve(room);
-    font.glyphs.reserve(firstUse.size());
-    for (std::uint32_t i : firstUse)
-        font.glyphs.push_back(trimGlyph(cellGlyph(run, i, proportional), font.ascent, font.storage));
+    font.storage.reserve(font.glyphs.size() * run.glyphSize().imageBytes());
+    for (std::size_t i = 0; i < chars.size(); ++i)
+        if (pending.has(chars[i])) {
+            pending.remove(chars[i]);
+            font.glyphs[kept.placeOf(chars[i])]
+                = trimGlyph(cellGlyph(run, i, proportional), font.ascent, font.storage);
+        }
     return font;
 }
 

@@ -69,7 +69,9 @@ struct TrimmedFont {
     /// whose glyph is blank for want of one in the font are left out; spaces,
     /// blank by nature, stay.
     std::vector<TrimmedGlyph> glyphs;
-    /// Every glyph's bits, one after the other.
+    /// Every glyph's bits, one after the other in the order the run first
+    /// uses their characters (which need not be the glyphs' order: each
+    /// glyph's bits say where its own lie).
     std::vector<std::uint8_t> storage;
 };
 
