@@ -9,6 +9,7 @@
 #include <bit>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 namespace quorvel {
 namespace {
@@ -162,6 +163,14 @@ void trimRows(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& s
     t.bits = std::span(storage).subspan(at);
 }
 
+// A trimmer for each length of a row, 1 to 8 bytes.
+using TrimRows = void (*)(const CellGlyph&, int, std::vector<std::uint8_t>&, TrimmedGlyph&);
+template <std::size_t... K> constexpr std::array<TrimRows, sizeof...(K)> trimmers(std::index_sequence<K...>)
+{
+    return { &trimRows<static_cast<int>(K) + 1>... };
+}
+constexpr std::array<TrimRows, 8> kTrimRows = trimmers(std::make_index_sequence<8>());
+
 } // namespace
 
 TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
@@ -176,32 +185,7 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
         throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
     if (cell.width <= 0 || cell.height <= 0)
         return t;
-    switch (cell.rowBytes()) {
-    case 1:
-        trimRows<1>(glyph, baseline, storage, t);
-        break;
-    case 2:
-        trimRows<2>(glyph, baseline, storage, t);
-        break;
-    case 3:
-        trimRows<3>(glyph, baseline, storage, t);
-        break;
-    case 4:
-        trimRows<4>(glyph, baseline, storage, t);
-        break;
-    case 5:
-        trimRows<5>(glyph, baseline, storage, t);
-        break;
-    case 6:
-        trimRows<6>(glyph, baseline, storage, t);
-        break;
-    case 7:
-        trimRows<7>(glyph, baseline, storage, t);
-        break;
-    default:
-        trimRows<8>(glyph, baseline, storage, t);
-        break;
-    }
+    kTrimRows[static_cast<std::size_t>(cell.rowBytes() - 1)](glyph, baseline, storage, t);
     return t;
 }
 
