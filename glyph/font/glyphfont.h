@@ -51,6 +51,18 @@ public:
         return true;
     }
 
+    /// From a font that keeps all its glyphs in one block, one after the
+    /// other at glyphSize().imageBytes() each, in fewer than 65,535 of them (a
+    /// font image): that block, with each character's glyph index in it into
+    /// out (as many; one past the block's glyphs for a character it has no
+    /// place for). Empty, with out unspecified, from any other font. Lets a
+    /// run note where its glyphs are in two bytes each instead of eight.
+    virtual std::span<const std::uint8_t> keptIndices(
+        std::u16string_view /*characters*/, std::span<std::uint16_t> /*out*/) const
+    {
+        return {};
+    }
+
     /// The character's own advance and where its pen stands in the cell, for
     /// a font that is drawn; nothing from an image, which has no advances.
     virtual std::optional<GlyphMetrics> metrics(char16_t /*character*/) const { return std::nullopt; }

@@ -42,16 +42,14 @@ GlyphSize ImageFont::glyphSize() const
     return m_shape.glyphSize();
 }
 
-bool ImageFont::keptGlyphs(std::u16string_view characters, std::span<const std::uint8_t*> out) const
+template <class Put> void ImageFont::eachIndex(std::u16string_view characters, Put put) const
 {
     // The loop every glyph of a run goes through: the code page's table
     // read in place and the index worked out inline.
     if (m_shape.kind == ImageKind::Ascii) {
         for (std::size_t i = 0; i < characters.size(); ++i)
-            out[i] = characters[i] < 0x80 && characters[i] < m_glyphCount
-                ? m_bytes.get() + characters[i] * m_glyphBytes
-                : kClearGlyph.data();
-        return true;
+            put(i, characters[i] < 0x80 && characters[i] < m_glyphCount ? characters[i] : m_glyphCount);
+        return;
     }
     const std::array<std::uint16_t, 65536>& codes = cp936::unitCodes();
     for (std::size_t i = 0; i < characters.size(); ++i) {
@@ -59,10 +57,28 @@ bool ImageFont::keptGlyphs(std::u16string_view characters, std::span<const std::
         const auto index = cp936::isDoubleByteUnit(c, codes)
             ? static_cast<std::uint32_t>(glyphIndex(codes[c]))
             : m_glyphCount;
+        // glyphIndex's -1 is beyond every count too.
+        put(i, index < m_glyphCount ? index : m_glyphCount);
+    }
+}
+
+bool ImageFont::keptGlyphs(std::u16string_view characters, std::span<const std::uint8_t*> out) const
+{
+    eachIndex(characters, [&](std::size_t i, std::uint32_t index) {
         out[i] = index < m_glyphCount ? m_bytes.get() + static_cast<std::size_t>(index) * m_glyphBytes
                                       : kClearGlyph.data();
-    }
+    });
     return true;
+}
+
+std::span<const std::uint8_t> ImageFont::keptIndices(
+    std::u16string_view characters, std::span<std::uint16_t> out) const
+{
+    if (m_glyphCount >= 0xFFFF)
+        return {};
+    eachIndex(
+        characters, [&](std::size_t i, std::uint32_t index) { out[i] = static_cast<std::uint16_t>(index); });
+    return { m_bytes.get(), static_cast<std::size_t>(m_glyphCount) * m_glyphBytes };
 }
 
 const std::uint8_t* ImageFont::keptGlyph(char16_t character) const

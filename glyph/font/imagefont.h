@@ -34,10 +34,15 @@ public:
     bool glyph(char16_t character, std::span<std::uint8_t> out) const override;
     const std::uint8_t* keptGlyph(char16_t character) const override;
     bool keptGlyphs(std::u16string_view characters, std::span<const std::uint8_t*> out) const override;
+    std::span<const std::uint8_t> keptIndices(
+        std::u16string_view characters, std::span<std::uint16_t> out) const override;
     std::string description() const override;
     bool fileChanged() const override { return m_bytes.get_deleter().fileChanged(); }
 
 private:
+    // Calls put(i, index) with each character's glyph index, m_glyphCount where it has none.
+    template <class Put> void eachIndex(std::u16string_view characters, Put put) const;
+
     ImageShape m_shape;
     FontMemory m_bytes;
     std::size_t m_fileBytes;

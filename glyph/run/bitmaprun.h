@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "glyph/font/glyphfont.h"
 #include "glyph/font/glyphsize.h"
 
 #include <cstddef>
@@ -35,7 +36,7 @@ public:
     /// Glyphs or pictures.
     RunKind kind() const { return m_kind; }
     /// How many bitmaps there are.
-    std::size_t size() const { return m_bitmaps.size(); }
+    std::size_t size() const { return m_block.empty() ? m_bitmaps.size() : m_indices.size(); }
     /// The characters, one UTF-16 unit per glyph; empty for pictures.
     std::u16string_view chars() const { return m_chars; }
     /// The size of the bitmaps: of every one unless the run is mixed.
@@ -70,6 +71,10 @@ public:
     /// where the run keeps it: no copy.
     std::span<const std::uint8_t> glyph(std::size_t i) const
     {
+        if (!m_block.empty()) {
+            const std::size_t at = std::size_t(m_indices[i]) * m_bitmapBytes;
+            return { at < m_block.size() ? m_block.data() + at : kClearGlyph.data(), m_bitmapBytes };
+        }
         return { m_bitmaps[i], fromAsciiFont(i) ? m_halfBytes : m_bitmapBytes };
     }
 
@@ -79,8 +84,12 @@ protected:
         RunKind kind, GlyphSize size, std::u16string chars = {}, std::optional<GlyphSize> halfSize = {});
 
     std::u16string m_chars;
-    // Each bitmap, where the run's maker keeps it.
+    // Each bitmap, where the run's maker keeps it; or, when m_block is not
+    // empty, by its index in that block of bitmaps of the run's one size
+    // (at most kClearGlyph's), an index past its end for a clear one.
     std::vector<const std::uint8_t*> m_bitmaps;
+    std::span<const std::uint8_t> m_block;
+    std::vector<std::uint16_t> m_indices;
 
 private:
     RunKind m_kind;

@@ -47,7 +47,6 @@ void GlyphRun::lookUp()
     const bool asciiKept = m_ascii ? keepsGlyphs(*m_ascii, m_chars, true, true) : mainKept;
     const std::size_t glyphBytes = glyphSize().imageBytes();
     const std::size_t halfBytes = halfSize().imageBytes();
-    m_bitmaps.resize(m_chars.size());
     std::vector<std::size_t> copyAt;
     if (!mainKept || !asciiKept) {
         std::size_t bytes = 0;
@@ -60,11 +59,21 @@ void GlyphRun::lookUp()
         }
         m_copies.resize(bytes);
     }
-    // Where each glyph is: in one call for a run of one font that keeps its glyphs.
-    if (!mixed() && mainKept) {
+    // Where each glyph is: in one call for a run of one font that keeps its
+    // glyphs, by their indices where it keeps them in one block.
+    const bool oneKeptFont = !mixed() && mainKept;
+    if (oneKeptFont && glyphBytes <= kClearGlyph.size()) {
+        m_indices.resize(m_chars.size());
+        m_block = m_font.keptIndices(m_chars, m_indices);
+        if (m_block.empty())
+            std::vector<std::uint16_t>().swap(m_indices);
+    }
+    if (m_block.empty())
+        m_bitmaps.resize(m_chars.size());
+    if (m_block.empty() && oneKeptFont) {
         if (!m_font.keptGlyphs(m_chars, m_bitmaps))
             throw std::logic_error("a font keeps all of its glyphs or none");
-    } else {
+    } else if (m_block.empty()) {
         for (std::size_t i = 0; i < m_chars.size(); ++i) {
             const char16_t c = m_chars[i];
             const bool ascii = fromAsciiFont(i);
@@ -80,20 +89,26 @@ void GlyphRun::lookUp()
             }
         }
     }
-    // Blank glyphs are found once the glyphs are looked up: each character
-    // is judged once, and spaces are blank by nature, not for want of a glyph.
-    auto judged = std::make_unique<std::bitset<65536>>();
-    judged->set(u'\u3000');
-    judged->set(u' ');
+    // Blank and clipped glyphs are found once the glyphs are looked up. A
+    // glyph's character says all there is to report of it, so only those
+    // with something to report are judged once each; spaces are blank by
+    // nature, not for want of a glyph.
+    std::unique_ptr<std::bitset<65536>> judged;
     for (std::size_t i = 0; i < m_chars.size(); ++i) {
         const char16_t c = m_chars[i];
+        const bool ascii = fromAsciiFont(i);
+        const bool blank = isBlankGlyph(glyph(i));
+        const int lost = (ascii ? *m_ascii : m_font).lostDots(c);
+        if ((!blank && !lost) || c == u'\u3000' || c == u' ')
+            continue;
+        if (!judged)
+            judged = std::make_unique<std::bitset<65536>>();
         if (judged->test(c))
             continue;
         judged->set(c);
-        const bool ascii = fromAsciiFont(i);
-        if (isBlankGlyph({ m_bitmaps[i], ascii ? halfBytes : glyphBytes }))
+        if (blank)
             m_blank.push_back(c);
-        if (const int lost = (ascii ? *m_ascii : m_font).lostDots(c))
+        if (lost)
             m_clipped.push_back({ c, lost });
     }
 }

@@ -10,8 +10,7 @@ bool binary(const BitmapRun& run, const FormatOptions& options, OutputSink& sink
     return parts::eachSlice(
                run.size(), sink,
                [&](std::size_t first, std::size_t count) {
-                   const std::span<const std::uint8_t> bytes = slices.encoded(first, count);
-                   sink.buffer().append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                   slices.appendEncoded(first, count, sink.buffer());
                },
                parts::sliceOf(run))
         && parts::finish(sink);

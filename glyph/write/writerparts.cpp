@@ -77,29 +77,56 @@ std::span<const std::uint8_t> Slices::images(std::size_t first, std::size_t coun
     return { m_images.data(), bytes };
 }
 
-std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t count)
+std::size_t Slices::sliceBytes(std::size_t first, std::size_t count) const
+{
+    if (first > m_run.size() || count > m_run.size() - first)
+        throw std::out_of_range("Slices: range beyond the characters");
+    if (!m_run.mixed())
+        return count * m_glyphBytes;
+    std::size_t bytes = 0;
+    for (std::size_t i = first; i < first + count; ++i)
+        bytes += bytesOf(i);
+    return bytes;
+}
+
+bool Slices::imageRowsAreEncoded() const
 {
     // The font's own layout with no bits past the edge: the image rows are the bytes.
-    if (m_layout == kImageLayout && m_run.glyphSize().width % 8 == 0 && m_run.halfSize().width % 8 == 0)
-        return images(first, count);
-    if (first > m_run.size() || count > m_run.size() - first)
-        throw std::out_of_range("Slices::encoded: range beyond the characters");
-    std::size_t bytes = count * m_glyphBytes;
-    if (m_run.mixed()) {
-        bytes = 0;
-        for (std::size_t i = first; i < first + count; ++i)
-            bytes += bytesOf(i);
-    }
-    if (m_encoded.size() < bytes)
-        m_encoded.resize(bytes);
+    return m_layout == kImageLayout && m_run.glyphSize().width % 8 == 0 && m_run.halfSize().width % 8 == 0;
+}
+
+void Slices::encodeInto(std::size_t first, std::size_t count, std::uint8_t* p) const
+{
     // Encoded straight from where the run found each glyph.
-    std::uint8_t* p = m_encoded.data();
     for (std::size_t i = first; i < first + count; ++i) {
         const std::size_t n = bytesOf(i);
         encodeGlyph(m_run.glyph(i), m_run.glyphSize(i), m_layout, std::span(p, n));
         p += n;
     }
-    return { m_encoded.data(), static_cast<std::size_t>(p - m_encoded.data()) };
+}
+
+std::span<const std::uint8_t> Slices::encoded(std::size_t first, std::size_t count)
+{
+    if (imageRowsAreEncoded())
+        return images(first, count);
+    const std::size_t bytes = sliceBytes(first, count);
+    if (m_encoded.size() < bytes)
+        m_encoded.resize(bytes);
+    encodeInto(first, count, m_encoded.data());
+    return { m_encoded.data(), bytes };
+}
+
+void Slices::appendEncoded(std::size_t first, std::size_t count, std::string& out) const
+{
+    const std::size_t bytes = sliceBytes(first, count);
+    appendWritten(out, bytes, [&](char* p) {
+        const auto at = reinterpret_cast<std::uint8_t*>(p);
+        if (imageRowsAreEncoded())
+            m_run.lookup(first, count, std::span(at, bytes));
+        else
+            encodeInto(first, count, at);
+        return p + bytes;
+    });
 }
 
 bool eachSlice(std::size_t n, OutputSink& sink, const std::function<void(std::size_t, std::size_t)>& write,

@@ -40,8 +40,14 @@ public:
     std::span<const std::uint8_t> images(std::size_t first, std::size_t count);
     /// The same characters encoded in the layout.
     std::span<const std::uint8_t> encoded(std::size_t first, std::size_t count);
+    /// The same characters encoded in the layout, appended to out with no copy between.
+    void appendEncoded(std::size_t first, std::size_t count, std::string& out) const;
 
 private:
+    std::size_t sliceBytes(std::size_t first, std::size_t count) const;
+    bool imageRowsAreEncoded() const;
+    void encodeInto(std::size_t first, std::size_t count, std::uint8_t* p) const;
+
     const BitmapRun& m_run;
     Layout m_layout;
     std::size_t m_glyphBytes;

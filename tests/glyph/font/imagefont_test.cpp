@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/font/imagefont.h"
+#include "glyph/run/glyphrun.h"
 
 #include "tempfiles.h"
 
@@ -178,7 +179,8 @@ TEST(ImageFont, OnlyTheKindsAskedFor)
 }
 
 // A run's lookup of all its glyphs at once finds each where the lookup of
-// one character does, for every UTF-16 unit, in each kind of image.
+// one character does, for every UTF-16 unit, in each kind of image: by
+// address, by index in the image, and in a run made of the image.
 TEST(ImageFont, TheGlyphsOfARunAreThoseOfEachCharacter)
 {
     std::u16string all(65536, u'\0');
@@ -192,6 +194,21 @@ TEST(ImageFont, TheGlyphsOfARunAreThoseOfEachCharacter)
         ASSERT_TRUE(font.keptGlyphs(all, glyphs));
         for (std::size_t u = 0; u < all.size(); ++u)
             ASSERT_EQ(glyphs[u], font.keptGlyph(all[u])) << "U+" << std::hex << u;
+        std::vector<std::uint16_t> indices(all.size());
+        const std::span<const std::uint8_t> block = font.keptIndices(all, indices);
+        ASSERT_EQ(block.data(), font.bytes().data());
+        const std::size_t glyphBytes = shape.glyphSize().imageBytes();
+        for (std::size_t u = 0; u < all.size(); ++u) {
+            const std::size_t at = indices[u] * glyphBytes;
+            ASSERT_EQ(at < block.size() ? block.data() + at : kClearGlyph.data(), font.keptGlyph(all[u]))
+                << "U+" << std::hex << u;
+        }
+        const GlyphRun run(font, all);
+        ASSERT_EQ(run.size(), all.size());
+        for (std::size_t u = 0; u < all.size(); ++u) {
+            ASSERT_EQ(run.glyph(u).data(), font.keptGlyph(all[u])) << "U+" << std::hex << u;
+            ASSERT_EQ(run.glyph(u).size(), glyphBytes);
+        }
     }
 }
 
