@@ -3,6 +3,7 @@
 
 #include "app/font/dataplaces.h"
 #include "glyph/font/fontfile.h"
+#include "platform/fontcachewarmup.h"
 #include "ui/window/commandline.h"
 #include "ui/window/form1.h"
 #include "ui/window/qttranslation.h"
@@ -20,6 +21,8 @@ int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
     // The arguments are the input text, read before the toolkit could take
     // any of them for its own options; it sees the program's name alone.
     const QString arguments = commandLineText(argc, argv);
+    // Meanwhile the toolkit connects to the display and loads its plug-ins.
+    platform::FontCacheWarmUp fontCaches;
     int toolkitArgc = 1;
     QApplication app(toolkitArgc, argv);
     app.setApplicationName(QStringLiteral("Quorvel"));
@@ -30,6 +33,7 @@ int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
     const std::vector<std::filesystem::path> fontPlaces = dataFilePlaces(programDirectory, kFontFileName);
     const std::filesystem::path fontPath = chooseDataFile(fontPlaces);
 
+    fontCaches.wait();
     Form1 form;
     if (!form.load(fontPath, arguments)) {
         // The warning box keeps its fixed text; where the program looked goes
