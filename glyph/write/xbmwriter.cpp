@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <string>
 
 // X bitmaps, as the X bitmap tool writes them: rows from the top, each in
 // whole bytes with the leftmost dot in bit 0, lower-case hex, twelve a line.
@@ -16,25 +17,28 @@ using namespace parts;
 constexpr Layout kXbmLayout { Scan::Rows, BitOrder::Lsb, false };
 constexpr std::size_t kBytesPerLine = 12;
 
-// "0xhh, " for every byte value.
-constexpr std::array<std::array<char, 6>, 256> kLowerHex = [] {
+// "0xhh, " for every byte value, padded to eight chars so that writing one
+// is a single store, whose padding the next item overwrites.
+constexpr std::array<std::array<char, 8>, 256> kLowerHex = [] {
     constexpr char digits[] = "0123456789abcdef";
-    std::array<std::array<char, 6>, 256> t {};
+    std::array<std::array<char, 8>, 256> t {};
     for (std::size_t v = 0; v < 256; ++v)
-        t[v] = { '0', 'x', digits[v >> 4], digits[v & 0xF], ',', ' ' };
+        t[v] = { '0', 'x', digits[v >> 4], digits[v & 0xF], ',', ' ', ' ', ' ' };
     return t;
 }();
+constexpr std::size_t kItem = 6; // the chars of an item that stay
 
 // The bytes twelve a line, as the X bitmap tool writes them, and the
 // array's end: each item written whole, "0xhh, ", the blank after a line's
 // last turned into its line end and the ", " after the very last into " };".
+// Up to two chars past the end are written over.
 char* writeBits(char* p, std::span<const std::uint8_t> bytes)
 {
     for (std::size_t line = 0; line < bytes.size(); line += kBytesPerLine) {
         p = put(p, "   ");
         const std::size_t end = std::min(bytes.size(), line + kBytesPerLine);
-        for (std::size_t i = line; i < end; ++i, p += 6)
-            std::memcpy(p, kLowerHex[bytes[i]].data(), 6);
+        for (std::size_t i = line; i < end; ++i, p += kItem)
+            std::memcpy(p, kLowerHex[bytes[i]].data(), sizeof(kLowerHex[0]));
         p[-1] = '\n';
     }
     if (!bytes.empty())
@@ -62,6 +66,34 @@ char* writeLabel(char* p, const BitmapRun& run, std::size_t i, TextEncoding enco
     return writeHex(p, codeOf(run.chars()[i]), 4);
 }
 
+// A text of the run written before each bitmap's number, in one copy of
+// fixed size where it fits in kPadded chars; the copy writes up to kPadded
+// chars past the text's end, which what follows writes over.
+class Piece {
+public:
+    static constexpr std::size_t kPadded = 64;
+
+    explicit Piece(std::string text)
+        : m_text(std::move(text))
+    {
+        std::memcpy(m_padded.data(), m_text.data(), std::min(m_text.size(), kPadded));
+    }
+
+    char* write(char* p) const
+    {
+        if (m_text.size() > kPadded)
+            return put(p, m_text);
+        std::memcpy(p, m_padded.data(), kPadded);
+        return p + m_text.size();
+    }
+
+    std::size_t size() const { return m_text.size(); }
+
+private:
+    std::string m_text;
+    std::array<char, kPadded> m_padded {};
+};
+
 } // namespace
 
 bool xbm(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
@@ -73,33 +105,43 @@ bool xbm(const BitmapRun& run, const FormatOptions& options, OutputSink& sink)
     const GlyphSize size = run.glyphSize();
     sink.buffer() += "/* " + provenance(run, own) + " */\n";
     const bool one = run.size() == 1;
-    const std::string width = std::to_string(size.width), height = std::to_string(size.height);
-    // Each bitmap's name: NAME, or NAME_i for one of several.
-    const auto writeName = [&](char* p, std::size_t i) {
-        p = put(p, options.name);
-        return one ? p : std::to_chars(put(p, "_"), p + 24, i).ptr;
-    };
-    constexpr std::string_view kDefineWidth = "_width ", kDefineHeight = "_height ", kArray = "_bits[] = {\n";
-    // The comment's and the defines' own text around the label, the names and the sizes.
-    constexpr std::size_t kDefinesText = 74;
+    // Each bitmap's name is NAME, or NAME_i for one of several: its defines
+    // are the texts between the three names, each bitmap's number after each.
+    const std::string stem = one ? options.name : options.name + "_";
+    const Piece defineWidth("#define " + stem);
+    const Piece defineHeight("_width " + std::to_string(size.width) + "\n#define " + stem);
+    const Piece array("_height " + std::to_string(size.height) + "\nstatic unsigned char " + stem);
+    constexpr std::string_view kArray = "_bits[] = {\n";
+    // Beside the texts: the comment's own text, the number three times, the
+    // array's opening and what the last copy may write past its end.
+    const std::size_t kDefinesText = 7 + 3 * 24 + kArray.size() + Piece::kPadded;
+    const std::size_t definesRoom = defineWidth.size() + defineHeight.size() + array.size() + kDefinesText;
     return eachSlice(
                run.size(), sink,
                [&](std::size_t first, std::size_t count) {
                    const std::span<const std::uint8_t> bytes = slices.encoded(first, count);
                    std::size_t room = 0;
                    for (std::size_t i = first; i < first + count; ++i)
-                       room += bitsRoom(slices.bytesOf(i)) + 3 * (options.name.size() + 21) + width.size()
-                           + height.size() + kDefinesText
+                       room += bitsRoom(slices.bytesOf(i)) + definesRoom
                            + (run.kind() == RunKind::Pictures ? pictureLabel(run, i, options.encoding).size()
                                                               : 16);
                    appendWritten(sink.buffer(), room, [&](char* p) {
                        std::size_t at = 0;
+                       char number[24] = {};
+                       std::size_t digits = 0;
+                       const auto writeNumber = [&](char* to) {
+                           std::memcpy(to, number, sizeof(number));
+                           return to + digits;
+                       };
                        for (std::size_t i = first; i < first + count; ++i) {
-                           if (!one)
+                           if (!one) {
                                p = put(writeLabel(put(p, "/* "), run, i, options.encoding), " */\n");
-                           p = put(writeName(put(p, "#define "), i), kDefineWidth);
-                           p = put(writeName(put(put(p, width), "\n#define "), i), kDefineHeight);
-                           p = put(writeName(put(put(p, height), "\nstatic unsigned char "), i), kArray);
+                               digits = static_cast<std::size_t>(
+                                   std::to_chars(number, number + sizeof(number), i).ptr - number);
+                           }
+                           p = writeNumber(defineWidth.write(p));
+                           p = writeNumber(defineHeight.write(p));
+                           p = put(writeNumber(array.write(p)), kArray);
                            const std::size_t n = slices.bytesOf(i);
                            p = writeBits(p, bytes.subspan(at, n));
                            at += n;
