@@ -171,21 +171,27 @@ template <std::size_t... K> constexpr std::array<TrimRows, sizeof...(K)> trimmer
 }
 constexpr std::array<TrimRows, 8> kTrimRows = trimmers(std::make_index_sequence<8>());
 
-} // namespace
-
-TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
+// trimGlyph's work, the glyph written where it is kept (a copy of one
+// returned would read back what was only just stored, field by field).
+void trimInto(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage, TrimmedGlyph& t)
 {
-    TrimmedGlyph t;
-    t.code = glyph.code;
-    t.advance = glyph.advance;
     const GlyphSize cell = glyph.cell;
     if (cell.width > kWordDots || cell.height > kMaxGlyphHeight)
         throw std::invalid_argument("trimGlyph: a cell wider than 64 or higher than the highest glyph");
     if (storage.capacity() - storage.size() < cell.imageBytes())
         throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
+    t = { .code = glyph.code, .advance = glyph.advance, .bits = {} };
     if (cell.width <= 0 || cell.height <= 0)
-        return t;
+        return;
     kTrimRows[static_cast<std::size_t>(cell.rowBytes() - 1)](glyph, baseline, storage, t);
+}
+
+} // namespace
+
+TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
+{
+    TrimmedGlyph t;
+    trimInto(glyph, baseline, storage, t);
     return t;
 }
 
@@ -228,8 +234,8 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (pending.has(chars[i])) {
             pending.remove(chars[i]);
-            font.glyphs[kept.placeOf(chars[i])]
-                = trimGlyph(cellGlyph(run, i, proportional), font.ascent, font.storage);
+            trimInto(cellGlyph(run, i, proportional), font.ascent, font.storage,
+                font.glyphs[kept.placeOf(chars[i])]);
         }
     return font;
 }
