@@ -6,7 +6,9 @@
 
 #include "glyph/text/textunits.h"
 
+#include <array>
 #include <charconv>
+#include <cstring>
 
 // An LVGL font in LVGL's text-font format at one bit a dot: the glyph
 // bitmaps, a description of each glyph, the character maps and the font's
@@ -41,9 +43,50 @@ std::string opening(const GlyphRun& run, const FormatOptions& options, const Tri
 // Room for one glyph's description: its text, six numbers and the label.
 constexpr std::size_t kDescriptionRoom = 86 + 20 + 5 * 11 + 16;
 
+// The numbers most descriptions hold, spelt out once, each in eight chars
+// so that writing one is a single fixed-size copy: the digits, then their count.
+constexpr int kLeastSpelt = -128, kMostSpelt = 1023;
+using Spelt = std::array<char, 8>;
+constexpr std::array<Spelt, kMostSpelt - kLeastSpelt + 1> kSpelt = [] {
+    std::array<Spelt, kMostSpelt - kLeastSpelt + 1> table {};
+    for (int v = kLeastSpelt; v <= kMostSpelt; ++v) {
+        Spelt& s = table[static_cast<std::size_t>(v - kLeastSpelt)];
+        char digits[8] {};
+        int n = 0;
+        for (int rest = v < 0 ? -v : v; n == 0 || rest > 0; rest /= 10)
+            digits[n++] = static_cast<char>('0' + rest % 10);
+        int k = 0;
+        if (v < 0)
+            s[k++] = '-';
+        while (n > 0)
+            s[k++] = digits[--n];
+        s[7] = static_cast<char>(k);
+    }
+    return table;
+}();
+
+// Writes v at p, at most 20 chars, and returns the end; up to eight chars
+// from p are written whatever its length.
 char* writeNumber(char* p, long long v)
 {
-    return std::to_chars(p, p + 20, v).ptr;
+    if (v < kLeastSpelt || v > kMostSpelt)
+        return std::to_chars(p, p + 20, v).ptr;
+    const Spelt& s = kSpelt[static_cast<std::size_t>(v - kLeastSpelt)];
+    std::memcpy(p, s.data(), s.size());
+    return p + s[7];
+}
+
+// Room for one glyph's bitmap line: its items and the label.
+std::size_t bitmapLineRoom(const TrimmedGlyph& g)
+{
+    return 4 + g.bits.size() * kItemWidth + 8 + 4 + 16 + 4;
+}
+
+// "    0xHH,...,0xHH, /* 汉 U+6C49 */" and a line break.
+char* writeBitmapLine(char* p, const TrimmedGlyph& g, TextEncoding encoding)
+{
+    p = writeItems(put(p, "    "), g.bits, kHexItems);
+    return put(writeCodePointLabel(put(p, " /* "), g.code, encoding), " */\n");
 }
 
 char* writeDescription(char* p, const TrimmedGlyph& g, std::size_t bitmapIndex, TextEncoding encoding)
@@ -141,9 +184,15 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
     if (bitmapBytes == 0)
         sink.buffer() += "    0x00,\n";
     if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
+            std::size_t room = 0;
             for (std::size_t i = first; i < first + count; ++i)
-                if (!glyphs[i].bits.empty())
-                    appendByteLine(sink.buffer(), glyphs[i].bits, glyphs[i].code, options.encoding);
+                room += bitmapLineRoom(glyphs[i]);
+            appendWritten(sink.buffer(), room, [&](char* p) {
+                for (std::size_t i = first; i < first + count; ++i)
+                    if (!glyphs[i].bits.empty())
+                        p = writeBitmapLine(p, glyphs[i], options.encoding);
+                return p;
+            });
         }))
         return false;
     sink.buffer() += "};\n\n/* Glyph 0 is LVGL's \"no glyph\". */\nstatic const lv_font_fmt_txt_glyph_dsc_t "
