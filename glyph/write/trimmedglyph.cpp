@@ -142,56 +142,67 @@ void packBox(
     }
 }
 
+// Writes the glyph's box bits at out, which has room for the cell's image,
+// and returns how many bytes they took.
 template <int kRowBytes>
-void trimRows(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage, TrimmedGlyph& t)
+std::size_t trimRows(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t)
 {
     const GlyphSize cell = glyph.cell;
     const std::uint64_t rowMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
     const std::span<const std::uint8_t> image = glyph.rows.first(cell.imageBytes());
     const LitBox box = litBoxOf<kRowBytes>(image, cell.height, rowMask);
     if (box.top < 0)
-        return;
+        return 0;
     t.width = box.width;
     t.height = box.lowest - box.top + 1;
     t.left = box.leftmost - glyph.pen;
     t.bottom = baseline - (box.lowest + 1);
-    const std::size_t at = storage.size();
-    storage.resize(at + (static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) + 7) / 8);
-    HighFirstBits bits(storage.data() + at);
+    HighFirstBits bits(out);
     packBox<kRowBytes>(image, rowMask, box, bits);
-    bits.finish();
-    t.bits = std::span(storage).subspan(at);
+    t.bits = { out, bits.finish() };
+    return t.bits.size();
+}
+
+void checkCell(GlyphSize cell)
+{
+    if (cell.width > kWordDots || cell.height > kMaxGlyphHeight)
+        throw std::invalid_argument("trimGlyph: a cell wider than 64 or higher than the highest glyph");
 }
 
 // A trimmer for each length of a row, 1 to 8 bytes.
-using TrimRows = void (*)(const CellGlyph&, int, std::vector<std::uint8_t>&, TrimmedGlyph&);
+using TrimRows = std::size_t (*)(const CellGlyph&, int, std::uint8_t*, TrimmedGlyph&);
 template <std::size_t... K> constexpr std::array<TrimRows, sizeof...(K)> trimmers(std::index_sequence<K...>)
 {
     return { &trimRows<static_cast<int>(K) + 1>... };
 }
 constexpr std::array<TrimRows, 8> kTrimRows = trimmers(std::make_index_sequence<8>());
 
-// trimGlyph's work, the glyph written where it is kept (a copy of one
-// returned would read back what was only just stored, field by field).
-void trimInto(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage, TrimmedGlyph& t)
+// trimGlyph's work, the bits written at out (room for the cell's image) and
+// the glyph where it is kept (a copy of one returned would read back what
+// was only just stored, field by field); returns the bytes of its bits.
+std::size_t trimInto(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t)
 {
     const GlyphSize cell = glyph.cell;
-    if (cell.width > kWordDots || cell.height > kMaxGlyphHeight)
-        throw std::invalid_argument("trimGlyph: a cell wider than 64 or higher than the highest glyph");
-    if (storage.capacity() - storage.size() < cell.imageBytes())
-        throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
+    checkCell(cell);
     t = { .code = glyph.code, .advance = glyph.advance, .bits = {} };
     if (cell.width <= 0 || cell.height <= 0)
-        return;
-    kTrimRows[static_cast<std::size_t>(cell.rowBytes() - 1)](glyph, baseline, storage, t);
+        return 0;
+    return kTrimRows[static_cast<std::size_t>(cell.rowBytes() - 1)](glyph, baseline, out, t);
 }
 
 } // namespace
 
 TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
 {
+    checkCell(glyph.cell);
+    const std::size_t at = storage.size(), room = glyph.cell.imageBytes();
+    if (storage.capacity() - at < room)
+        throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
+    // Within the capacity: the storage does not move, and what the bits
+    // leave of the room is given back.
+    storage.resize(at + room);
     TrimmedGlyph t;
-    trimInto(glyph, baseline, storage, t);
+    storage.resize(at + trimInto(glyph, baseline, storage.data() + at, t));
     return t;
 }
 
@@ -230,13 +241,17 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     UnitSet pending = kept;
     font.glyphs.resize(kept.count());
     // Room for every cell, so that the storage never moves under the glyphs' bits.
-    font.storage.reserve(font.glyphs.size() * run.glyphSize().imageBytes());
+    // Room for every cell, made at once: the storage never moves under the
+    // glyphs' bits, and what they leave of it is given back at the end.
+    font.storage.resize(font.glyphs.size() * run.glyphSize().imageBytes());
+    std::size_t used = 0;
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (pending.has(chars[i])) {
             pending.remove(chars[i]);
-            trimInto(cellGlyph(run, i, proportional), font.ascent, font.storage,
+            used += trimInto(cellGlyph(run, i, proportional), font.ascent, font.storage.data() + used,
                 font.glyphs[kept.placeOf(chars[i])]);
         }
+    font.storage.resize(used);
     return font;
 }
 
