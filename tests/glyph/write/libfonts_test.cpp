@@ -324,6 +324,32 @@ TEST(LvglFont, MarksABitmapPastTheSmallIndexAsNeedingTheLargeFormat)
     EXPECT_EQ(written(small, Format::Lvgl).find("LV_FONT_FMT_TXT_LARGE"), std::string::npos);
 }
 
+// A thousand glyphs, each its own box and dots, asked for out of order and
+// again: the glyphs are cut in the order of first use and kept in code
+// point order, the binary file's glyphs run past 64 KB (four-byte offsets)
+// and both fonts are written in several slices.
+TEST(LvglFont, ManyGlyphsOfTheirOwnBoxesReadBackDotForDot)
+{
+    const SomeGlyphs font(fullWidth(32), [](char16_t c, int x, int y) {
+        const int left = c % 7, top = c % 5, right = 31 - c % 3, bottom = 31 - c % 11;
+        return x >= left && x <= right && y >= top && y <= bottom && (x * 3 + y * 5 + c) % 4 != 0;
+    });
+    std::u16string chars;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 1000; ++c)
+        chars.push_back(static_cast<char16_t>(u'\u4E00' + (c - u'\u4E00') * 7 % 1000));
+    chars += chars.substr(100, 50);
+    const GlyphRun run(font, chars);
+    for (Format format : { Format::Lvgl, Format::LvglBinary }) {
+        SCOPED_TRACE(std::string(formatInfo(format).name));
+        const LibFont lib = decoded(written(run, format), format);
+        ASSERT_EQ(lib.error, "");
+        EXPECT_EQ(lib.glyphs.size(), 1000u);
+        std::string error;
+        EXPECT_EQ(drawString(lib, codePoints(run.chars()), error), cellsSideBySide(run));
+        EXPECT_EQ(error, "");
+    }
+}
+
 // A Unifont .hex font: 'A' 8 dots wide and 汉 16, each filling its width.
 std::string hexFont()
 {
