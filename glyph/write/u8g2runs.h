@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 // A u8g2 glyph's dots as run lengths: pairs of a clear and a lit run, over
@@ -49,5 +50,39 @@ std::size_t dotBits(const Runs& runs, int clearWidth, int litWidth);
 /// - kLitWidthFirst], worked out from the runs without splitting them.
 using DotBitTable = std::array<std::array<std::size_t, kLitWidths>, kClearWidths>;
 DotBitTable dotBitsByWidths(const Runs& runs);
+
+/// Many glyphs' runs counted by their lengths and by how each run follows
+/// the one before, from which the bits of all their dots for every pair of
+/// widths follow at once: what dotBitsByWidths summed over the glyphs
+/// gives, without working out a table a glyph.
+class RunCensus {
+public:
+    /// Counts a glyph's runs (none for a glyph without a lit dot).
+    void add(const Runs& runs);
+    /// Adds the counts of another census.
+    void add(const RunCensus& other);
+    /// The glyphs counted that have runs.
+    std::size_t glyphs() const { return m_glyphs; }
+    /// The sum over the glyphs counted of dotBits for every pair of widths,
+    /// [clear - kClearWidthFirst][lit - kLitWidthFirst].
+    DotBitTable dotBits() const;
+
+private:
+    // The splits of runs longer than the counts go, summed.
+    struct Longer {
+        std::array<std::uint64_t, 8> pairs {}, fresh {};
+    };
+    std::size_t m_glyphs = 0;
+    std::uint64_t m_runs = 0;
+    // Clear runs by length: of every run but a glyph's last without lit
+    // dots, and of those; lit runs: of every run but a glyph's first
+    // without clear dots, and of those.
+    std::array<std::uint32_t, 256> m_clear {}, m_lastClear {};
+    std::array<std::uint32_t, 64> m_lit {}, m_firstLit {};
+    Longer m_longClear, m_longLit;
+    // Runs after the first by the clear widths and the lit widths at which
+    // their first pair repeats the last of the run before.
+    std::array<std::array<std::uint32_t, 1u << kLitWidths>, 1u << kClearWidths> m_joins {};
+};
 
 } // namespace quorvel::writers::u8g2runs

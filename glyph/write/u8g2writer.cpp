@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 
@@ -32,50 +34,38 @@ constexpr std::size_t kLargestGlyph = 255;
 // Glyphs above U+00FF a jump table entry leads to; u8g2 then searches them in turn.
 constexpr std::size_t kJumpBlock = 100;
 
-// A glyph's bits, least significant first as u8g2 reads them, gathered in
-// room for the largest glyph; size() counts on past it.
-class BitStream {
+// A glyph's bits, least significant first as u8g2 reads them, stored from
+// p on into room the caller has made, with eight bytes to spare: each put
+// stores the eight bytes the bits not yet whole bytes begin, and moves on
+// past the whole ones.
+class BitWriter {
 public:
+    explicit BitWriter(std::uint8_t* p)
+        : m_start(p)
+        , m_p(p)
+    {
+    }
     // At most 32 bits at a time.
     void put(unsigned value, int bits)
     {
         m_word |= (std::uint64_t { value } & ((std::uint64_t { 1 } << bits) - 1)) << m_filled;
         m_filled += bits;
-        if (m_filled >= 32) {
-            // Four whole bytes at once, while the room holds them.
-            if (m_size + 4 <= m_bytes.size()) {
-                const std::array<std::uint8_t, 4> four
-                    = { static_cast<std::uint8_t>(m_word), static_cast<std::uint8_t>(m_word >> 8),
-                          static_cast<std::uint8_t>(m_word >> 16), static_cast<std::uint8_t>(m_word >> 24) };
-                std::memcpy(m_bytes.data() + m_size, four.data(), four.size());
-            }
-            m_size += 4;
-            m_word >>= 32;
-            m_filled -= 32;
-        }
+        std::uint64_t bytes = m_word;
+        if constexpr (std::endian::native == std::endian::big)
+            bytes = __builtin_bswap64(bytes);
+        std::memcpy(m_p, &bytes, sizeof bytes);
+        m_p += m_filled / 8;
+        m_word >>= m_filled & ~7;
+        m_filled &= 7;
     }
-    // The bytes still held, the last partly filled.
-    void finish()
-    {
-        for (; m_filled > 0; m_filled -= 8, m_word >>= 8) {
-            if (m_size < m_bytes.size())
-                m_bytes[m_size] = static_cast<std::uint8_t>(m_word);
-            ++m_size;
-        }
-        m_word = 0;
-        m_filled = 0;
-    }
-    std::size_t size() const { return m_size; }
-    std::span<const std::uint8_t> bytes() const
-    {
-        return std::span(m_bytes).first(std::min(m_size, kLargestGlyph));
-    }
+    // The bytes written, the last partly filled.
+    std::size_t finish() const { return static_cast<std::size_t>(m_p - m_start) + (m_filled > 0 ? 1 : 0); }
 
 private:
-    std::array<std::uint8_t, kLargestGlyph + 1> m_bytes; // whole words of four up to the largest
-    std::size_t m_size = 0;
-    std::uint64_t m_word = 0; // the bits not yet in m_bytes, the first in bit 0
-    int m_filled = 0;
+    std::uint8_t* m_start;
+    std::uint8_t* m_p;
+    std::uint64_t m_word = 0; // the bits not yet in whole bytes, the first in bit 0
+    int m_filled = 0; // at most 7 between puts
 };
 
 // The field widths of the font's header.
@@ -84,20 +74,17 @@ struct Fields {
     int width = 1, height = 1, x = 1, y = 1, advance = 1;
 };
 
-void putDots(BitStream& out, const Runs& runs, const Fields& f)
+void putDots(BitWriter& out, const Runs& runs, const Fields& f)
 {
-    // A new pair's 0 bit (none before the first) and its fields, as one value.
+    // A repeat's 1 bit, or a new pair's 0 bit and fields as one value; the
+    // first pair has no bit before it.
     int lastClear = -1, lastLit = -1;
+    const int fields = f.clear + f.lit;
     splitRuns(runs, f.clear, f.lit, [&](int clear, int lit) {
-        if (clear == lastClear && lit == lastLit) {
-            out.put(1, 1);
-            return;
-        }
-        const unsigned fields = static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear;
-        if (lastClear < 0)
-            out.put(fields, f.clear + f.lit);
-        else
-            out.put(fields << 1, 1 + f.clear + f.lit);
+        const bool repeat = clear == lastClear && lit == lastLit;
+        const unsigned pair = static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear;
+        const bool first = lastClear < 0;
+        out.put(repeat ? 1u : pair << (first ? 0 : 1), repeat ? 1 : fields + (first ? 0 : 1));
         lastClear = clear;
         lastLit = lit;
     });
@@ -148,11 +135,75 @@ DotBitTable glyphBytes(
     return bytes;
 }
 
+// The run-length widths of the least bytes in a table of each pair's bytes,
+// the first of those in order where several are least.
+void leastOf(const DotBitTable& bytes, Fields& f)
+{
+    std::size_t best = std::numeric_limits<std::size_t>::max();
+    for (std::size_t c = 0; c < kClearWidths; ++c)
+        for (std::size_t l = 0; l < kLitWidths; ++l)
+            if (bytes[c][l] < best) {
+                best = bytes[c][l];
+                f.clear = kClearWidthFirst + static_cast<int>(c);
+                f.lit = kLitWidthFirst + static_cast<int>(l);
+            }
+}
+
+// Calls body(worker, begin, end) for each chunk of kChunk glyphs, on
+// `threads` workers that each take the next chunk not yet taken.
+template <class Body> void eachChunkOnWorkers(std::size_t count, unsigned threads, Body body)
+{
+    const std::size_t chunks = parallel::chunksOf(count, kChunk);
+    std::atomic<std::size_t> next { 0 };
+    parallel::forEachShare(threads, threads, [&](unsigned worker, std::size_t, std::size_t) {
+        for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
+            body(worker, j * kChunk, std::min(count, (j + 1) * kChunk));
+    });
+}
+
 // The field widths the glyphs need, with the run-length widths that make the
-// font smallest.
-Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads)
+// font smallest, and at most how many bytes the glyphs' bits then take.
+//
+// A glyph's bits take whole bytes, so the font's bytes for a pair of widths
+// are not those of the sum of the glyphs' bits, which a census of their runs
+// gives at once, but lie within seven bits a glyph of it. Where those bounds
+// leave one pair least it is chosen from them; else the glyphs' bytes are
+// summed glyph by glyph.
+Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads, std::size_t& mostBytes)
 {
     Fields f = placeFields(glyphs);
+    std::vector<RunCensus> census(threads);
+    eachChunkOnWorkers(glyphs.size(), threads, [&](unsigned worker, std::size_t begin, std::size_t end) {
+        Runs runs;
+        for (std::size_t i = begin; i < end; ++i) {
+            runsOf(glyphs[i], runs);
+            census[worker].add(runs);
+        }
+    });
+    for (unsigned k = 1; k < threads; ++k)
+        census[0].add(census[k]);
+    const DotBitTable bits = census[0].dotBits();
+    const std::size_t counted = census[0].glyphs();
+    const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+    DotBitTable least {}, most {};
+    std::size_t leastMost = std::numeric_limits<std::size_t>::max();
+    for (std::size_t c = 0; c < kClearWidths; ++c)
+        for (std::size_t l = 0; l < kLitWidths; ++l) {
+            const std::size_t all = counted * header + bits[c][l];
+            least[c][l] = (all + 7) / 8;
+            most[c][l] = (all + 7 * counted) / 8;
+            leastMost = std::min(leastMost, most[c][l]);
+        }
+    std::size_t candidates = 0;
+    for (const auto& row : least)
+        candidates += static_cast<std::size_t>(
+            std::count_if(row.begin(), row.end(), [&](std::size_t bytes) { return bytes <= leastMost; }));
+    if (candidates == 1) {
+        leastOf(least, f);
+        mostBytes = most[static_cast<std::size_t>(f.clear - kClearWidthFirst)]
+                        [static_cast<std::size_t>(f.lit - kLitWidthFirst)];
+        return f;
+    }
     std::vector<DotBitTable> chunks(parallel::chunksOf(glyphs.size(), kChunk));
     parallel::forEachChunk(
         glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
@@ -163,14 +214,9 @@ Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads)
         for (std::size_t c = 0; c < kClearWidths; ++c)
             for (std::size_t l = 0; l < kLitWidths; ++l)
                 bytes[c][l] += chunk[c][l];
-    std::size_t best = std::numeric_limits<std::size_t>::max();
-    for (std::size_t c = 0; c < kClearWidths; ++c)
-        for (std::size_t l = 0; l < kLitWidths; ++l)
-            if (bytes[c][l] < best) {
-                best = bytes[c][l];
-                f.clear = kClearWidthFirst + static_cast<int>(c);
-                f.lit = kLitWidthFirst + static_cast<int>(l);
-            }
+    leastOf(bytes, f);
+    mostBytes = bytes[static_cast<std::size_t>(f.clear - kClearWidthFirst)]
+                     [static_cast<std::size_t>(f.lit - kLitWidthFirst)];
     return f;
 }
 
@@ -180,24 +226,34 @@ unsigned biased(int v, int bits)
 }
 
 // Appends a glyph's whole record: code, length, bits.
-void appendGlyphRecord(
-    std::vector<std::uint8_t>& out, const TrimmedGlyph& g, const Runs& runs, const Fields& f, int height)
+void appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Runs& runs, const Fields& f, int height)
 {
+    // Room for the most a glyph's bits can take: each pair stands for at
+    // least one dot; and for the eight bytes BitWriter stores at a time.
+    const auto dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+    const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+    const std::size_t room
+        = 3 + (header + 1 + dots * static_cast<std::size_t>(1 + f.clear + f.lit) + 7) / 8 + 8;
     const std::size_t start = out.size();
-    if (g.code > 0xFF)
-        out.push_back(static_cast<std::uint8_t>(g.code >> 8));
-    out.push_back(static_cast<std::uint8_t>(g.code & 0xFF));
-    BitStream bits;
-    bits.put(static_cast<unsigned>(g.width), f.width);
-    bits.put(static_cast<unsigned>(g.height), f.height);
-    bits.put(biased(g.left, f.x), f.x);
-    bits.put(biased(g.bottom, f.y), f.y);
-    bits.put(biased(g.advance, f.advance), f.advance);
-    if (g.width > 0)
-        putDots(bits, runs, f);
-    bits.finish();
-    const std::size_t length = out.size() - start + 1 + bits.size();
-    if (length > kLargestGlyph) {
+    appendWritten(out, room, [&](char* text) {
+        auto* p = reinterpret_cast<std::uint8_t*>(text);
+        if (g.code > 0xFF)
+            *p++ = static_cast<std::uint8_t>(g.code >> 8);
+        *p++ = static_cast<std::uint8_t>(g.code & 0xFF);
+        std::uint8_t* length = p++;
+        BitWriter bits(p);
+        bits.put(static_cast<unsigned>(g.width), f.width);
+        bits.put(static_cast<unsigned>(g.height), f.height);
+        bits.put(biased(g.left, f.x), f.x);
+        bits.put(biased(g.bottom, f.y), f.y);
+        bits.put(biased(g.advance, f.advance), f.advance);
+        if (g.width > 0)
+            putDots(bits, runs, f);
+        p += bits.finish();
+        *length = static_cast<std::uint8_t>(p - reinterpret_cast<std::uint8_t*>(text));
+        return reinterpret_cast<char*>(p);
+    });
+    if (const std::size_t length = out.size() - start; length > kLargestGlyph) {
         char label[16];
         const char* end = writeCodePointLabel(label, g.code, TextEncoding::Utf8);
         throw FormatError("--format u8g2: the glyph of " + std::string(static_cast<const char*>(label), end)
@@ -205,16 +261,14 @@ void appendGlyphRecord(
             + " bytes, and a u8g2 glyph holds at most " + std::to_string(kLargestGlyph)
             + "; choose a smaller --size");
     }
-    out.push_back(static_cast<std::uint8_t>(length));
-    out.insert(out.end(), bits.bytes().begin(), bits.bytes().end());
 }
 
 // The glyphs' records, a chunk of kChunk glyphs' one after the other, and
 // where each ends in its chunk.
 struct Records {
     struct Chunk {
-        std::vector<std::uint8_t> bytes;
-        std::vector<std::size_t> ends; // one per glyph
+        std::string bytes;
+        std::vector<std::uint32_t> ends; // one per glyph
     };
     std::vector<Chunk> chunks;
 
@@ -222,7 +276,7 @@ struct Records {
     {
         const Chunk& c = chunks[i / kChunk];
         const std::size_t k = i % kChunk, begin = k == 0 ? 0 : c.ends[k - 1];
-        return std::span(c.bytes).subspan(begin, c.ends[k] - begin);
+        return std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()) + begin, c.ends[k] - begin);
     }
     std::size_t bytes() const
     {
@@ -233,20 +287,23 @@ struct Records {
     }
 };
 
-// The glyphs' records, encoded in chunks on threads.
-Records recordsOf(const TrimmedFont& font, const Fields& f, unsigned threads)
+// The glyphs' records, encoded in chunks on threads, each chunk's room made
+// once from what the glyphs' bytes may be.
+Records recordsOf(const TrimmedFont& font, const Fields& f, std::size_t mostBytes, unsigned threads)
 {
     Records records;
     records.chunks.resize(parallel::chunksOf(font.glyphs.size(), kChunk));
+    const std::size_t glyphs = std::max<std::size_t>(font.glyphs.size(), 1);
     parallel::forEachChunk(
         font.glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
             Records::Chunk& c = records.chunks[j];
             c.ends.reserve(end - begin);
+            c.bytes.reserve(mostBytes / glyphs * (end - begin) + 4 * (end - begin) + 64);
             Runs runs;
             for (std::size_t i = begin; i < end; ++i) {
                 runsOf(font.glyphs[i], runs);
                 appendGlyphRecord(c.bytes, font.glyphs[i], runs, f, font.lineHeight);
-                c.ends.push_back(c.bytes.size());
+                c.ends.push_back(static_cast<std::uint32_t>(c.bytes.size()));
             }
         });
     return records;
@@ -283,75 +340,59 @@ std::vector<std::uint8_t> header(const TrimmedFont& font, const Fields& f)
     return h;
 }
 
-// The font's bytes, and where each part begins, for the comments.
+// The font's bytes in its parts, as the comments name them.
 struct U8g2Font {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::size_t> glyphStarts; // one per glyph, in order
-    std::size_t lowEnd = 0; // the two zero bytes after the glyphs up to U+00FF
-    std::size_t jumpTable = 0;
-    std::size_t highEnd = 0;
+    std::vector<std::uint8_t> header;
+    Records records;
+    std::size_t low = 0; // the glyphs up to U+00FF, which come first
+    std::vector<std::uint8_t> jumpTable;
+    std::size_t bytes = 0; // the whole font's
 };
+
+// Both lists of glyphs end in two zero bytes.
+constexpr std::array<std::uint8_t, 2> kEndOfGlyphs = { 0, 0 };
 
 U8g2Font encode(const TrimmedFont& font)
 {
     const unsigned threads = parallel::threadsFor(font.glyphs.size(), kThreadsFrom, kShare, kMostThreads);
-    const Fields f = fieldsFor(font.glyphs, threads);
-    const Records records = recordsOf(font, f, threads);
-    const auto put = [&](std::vector<std::uint8_t>& out, std::size_t i) {
-        const std::span<const std::uint8_t> r = records.of(i);
-        out.insert(out.end(), r.begin(), r.end());
-    };
-
+    std::size_t mostBytes = 0;
+    const Fields f = fieldsFor(font.glyphs, threads, mostBytes);
     U8g2Font u;
-    std::vector<std::uint8_t>& out = u.bytes;
-    out = header(font, f);
-    out.reserve(kHeaderBytes + records.bytes() + 4 * (font.glyphs.size() / kJumpBlock + 1) + 4);
-    const std::size_t glyphsStart = kHeaderBytes;
-    std::size_t i = 0;
-    std::size_t upperA = 0, lowerA = 0;
-    bool seenUpperA = false, seenLowerA = false;
-    const auto from = [&](std::size_t at) { return at - glyphsStart; };
-    for (; i < font.glyphs.size() && font.glyphs[i].code <= 0xFF; ++i) {
-        const char32_t c = font.glyphs[i].code;
-        if (!seenUpperA && c >= U'A') {
-            upperA = from(out.size());
-            seenUpperA = true;
-        }
-        if (!seenLowerA && c >= U'a') {
-            lowerA = from(out.size());
-            seenLowerA = true;
-        }
-        u.glyphStarts.push_back(out.size());
-        put(out, i);
+    u.records = recordsOf(font, f, mostBytes, threads);
+    u.header = header(font, f);
+    const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
+
+    // Where 'A', 'a' and the end of the glyphs up to U+00FF lie after the
+    // header; searching from the end marker finds nothing, as it should.
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::size_t at = 0, upperA = kNone, lowerA = kNone;
+    for (; u.low < glyphs.size() && glyphs[u.low].code <= 0xFF; ++u.low) {
+        if (upperA == kNone && glyphs[u.low].code >= U'A')
+            upperA = at;
+        if (lowerA == kNone && glyphs[u.low].code >= U'a')
+            lowerA = at;
+        at += u.records.of(u.low).size();
     }
-    // Searching from the end marker finds nothing, as it should.
-    u.lowEnd = out.size();
-    putWord(out, 17, seenUpperA ? upperA : from(u.lowEnd));
-    putWord(out, 19, seenLowerA ? lowerA : from(u.lowEnd));
-    out.insert(out.end(), { 0, 0 });
+    putWord(u.header, 17, upperA == kNone ? at : upperA);
+    putWord(u.header, 19, lowerA == kNone ? at : lowerA);
+    putWord(u.header, 21, at + kEndOfGlyphs.size());
 
     // The jump table: for each block of glyphs, the distance from the block
     // before (the first: from the table) and the block's last code; the last
     // entry's code is 0xFFFF, so that every search stops at one.
-    u.jumpTable = out.size();
-    putWord(out, 21, from(u.jumpTable));
-    const std::size_t high = font.glyphs.size() - i;
+    const std::size_t high = glyphs.size() - u.low;
     const std::size_t entries = std::max<std::size_t>(1, (high + kJumpBlock - 1) / kJumpBlock);
-    out.resize(out.size() + 4 * entries, 0);
-    std::size_t blockFrom = u.jumpTable;
+    u.jumpTable.resize(4 * entries, 0);
+    std::size_t distance = u.jumpTable.size();
     for (std::size_t e = 0; e < entries; ++e) {
-        const std::size_t at = u.jumpTable + 4 * e;
-        putWord(out, at, out.size() - blockFrom);
-        blockFrom = out.size();
-        const std::size_t end = std::min(font.glyphs.size(), i + kJumpBlock);
-        for (; i < end; ++i) {
-            u.glyphStarts.push_back(out.size());
-            put(out, i);
-        }
-        putWord(out, at + 2, e + 1 == entries ? 0xFFFF : font.glyphs[i - 1].code);
+        putWord(u.jumpTable, 4 * e, distance);
+        const std::size_t begin = u.low + e * kJumpBlock, end = std::min(glyphs.size(), begin + kJumpBlock);
+        distance = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            distance += u.records.of(i).size();
+        putWord(u.jumpTable, 4 * e + 2, e + 1 == entries ? 0xFFFF : glyphs[end - 1].code);
     }
-    u.highEnd = out.size();
-    out.insert(out.end(), { 0, 0 });
+    u.bytes = kHeaderBytes + u.records.bytes() + 2 * kEndOfGlyphs.size() + u.jumpTable.size();
     return u;
 }
 
@@ -361,42 +402,30 @@ bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
     const TrimmedFont font = trimmedFont(run, options.proportional);
     const U8g2Font u = encode(font);
-    const std::span<const std::uint8_t> bytes = u.bytes;
-    const auto part = [&](std::size_t from, std::size_t to) { return bytes.subspan(from, to - from); };
 
-    sink.definedArray(bytes.size());
+    sink.definedArray(u.bytes);
     std::string& out = sink.buffer();
     out += "/* " + madeBy(run, options.encoding) + ": a u8g2 font of " + text::grouped(font.glyphs.size())
         + " glyphs, " + std::to_string(font.lineHeight) + " dots high (ascent " + std::to_string(font.ascent)
-        + ", descent " + std::to_string(font.descent) + "), " + text::grouped(bytes.size()) + " bytes */\n\n";
+        + ", descent " + std::to_string(font.descent) + "), " + text::grouped(u.bytes) + " bytes */\n\n";
     out += "#ifndef U8G2_FONT_SECTION\n#include \"u8g2.h\"\n#endif\n\n";
     out += "const uint8_t " + options.name + "[] U8G2_FONT_SECTION(\"" + options.name + "\") = {\n";
-    appendByteLine(out, part(0, kHeaderBytes), "header");
-    const std::size_t low = std::count_if(
-        font.glyphs.begin(), font.glyphs.end(), [](const TrimmedGlyph& g) { return g.code <= 0xFF; });
-    const auto glyphEnd = [&](std::size_t k) {
-        return k + 1 < u.glyphStarts.size() && k + 1 != low ? u.glyphStarts[k + 1]
-            : k < low                                       ? u.lowEnd
-                                                            : u.highEnd;
-    };
+    appendByteLine(out, u.header, "header");
     std::size_t k = 0;
     const auto glyphLines = [&](std::size_t until) {
         return eachSlice(until - k, sink, [&](std::size_t, std::size_t count) {
             for (std::size_t end = k + count; k < end; ++k)
-                appendByteLine(sink.buffer(), part(u.glyphStarts[k], glyphEnd(k)), font.glyphs[k].code,
-                    options.encoding);
+                appendByteLine(sink.buffer(), u.records.of(k), font.glyphs[k].code, options.encoding);
         });
     };
-    if (!glyphLines(low))
+    if (!glyphLines(u.low))
         return false;
-    appendByteLine(sink.buffer(), part(u.lowEnd, u.lowEnd + 2), "end of the glyphs up to U+00FF");
-    appendByteLine(sink.buffer(),
-        part(u.jumpTable, u.glyphStarts.size() > low ? u.glyphStarts[low] : u.highEnd),
-        "jump table: offset and last code of each block");
+    appendByteLine(sink.buffer(), kEndOfGlyphs, "end of the glyphs up to U+00FF");
+    appendByteLine(sink.buffer(), u.jumpTable, "jump table: offset and last code of each block");
     if (!glyphLines(font.glyphs.size()))
         return false;
     std::string& tail = sink.buffer();
-    appendByteLine(tail, part(u.highEnd, u.highEnd + 2), "end of the glyphs");
+    appendByteLine(tail, kEndOfGlyphs, "end of the glyphs");
     tail.erase(tail.rfind(','), 1); // the last item's ','
     tail += "};\n";
     return finish(sink);

@@ -11,11 +11,14 @@
 #include "glyph/text/textunits.h"
 #include "glyph/write/format.h"
 #include "glyph/write/outputsink.h"
+#include "glyph/write/trimmedglyph.h"
+#include "glyph/write/u8g2runs.h"
 #include "platform/parallelfor.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 // The u8g2 and LVGL fonts read back by decoders of our own, each glyph found
@@ -287,6 +290,66 @@ TEST(LibraryFonts, AreTheSameBytesOnAnyNumberOfThreads)
                 ASSERT_EQ(written(run, format, "font", proportional), alone) << cores << " cores";
             }
         }
+}
+
+// The font's bytes for each pair of run-length widths, glyph by glyph: the
+// writer takes the pair of the fewest, the first of them in order where
+// several are fewest; with many glyphs, few and one.
+TEST(U8g2Font, TakesTheRunLengthWidthsOfTheFewestBytes)
+{
+    const SomeGlyphs patterned(fullWidth(16), [](char16_t c, int x, int y) {
+        return c % 97 == 0 || (c % 89 != 0 && (x * (c % 7 + 1) + y * (c % 13)) % (c % 11 + 2) == 0);
+    });
+    // Long clear runs between short lit ones, each width of field best for some glyphs.
+    const SomeGlyphs sparse(fullWidth(24), [](char16_t c, int x, int y) {
+        return (x + 24 * y) % (c % 40 + 3) == 0 || (c % 5 == 0 && y == c % 24);
+    });
+    const std::u16string many = thousandsOfCharacters();
+    struct Case {
+        const GlyphFont& font;
+        std::u16string chars;
+    };
+    std::vector<Case> cases = { { patterned, many }, { sparse, many }, { sparse, many.substr(0, 300) } };
+    // Few glyphs of random dots, where the glyphs' bytes, each rounded up,
+    // may make another pair fewest than the sum of their bits would.
+    const SomeGlyphs random(fullWidth(12), [](char16_t c, int x, int y) {
+        const unsigned h
+            = (static_cast<unsigned>(c) * 2654435761u) ^ static_cast<unsigned>(x * 40503 + y * 9973);
+        return (h * 2246822519u >> 16) % 100 < static_cast<unsigned>(c % 9) * 10 + 5;
+    });
+    for (std::size_t at = 0; at < 1200; at += 4)
+        cases.push_back({ random, many.substr(at, 2 + at % 3) });
+    for (const auto& [font, chars] : cases) {
+        const GlyphRun run(font, chars);
+        SCOPED_TRACE(std::to_string(run.size()) + " characters, " + std::to_string(font.glyphSize().width));
+        const std::vector<std::uint8_t> bytes = cArrayBytes(written(run, Format::U8g2), "font");
+        ASSERT_GE(bytes.size(), 23u);
+        const TrimmedFont trimmed = trimmedFont(run, false);
+        const int header = bytes[4] + bytes[5] + bytes[6] + bytes[7] + bytes[8];
+        std::size_t fewest = std::numeric_limits<std::size_t>::max();
+        int clear = 0, lit = 0;
+        writers::u8g2runs::Runs runs;
+        for (int c = writers::u8g2runs::kClearWidthFirst; c <= writers::u8g2runs::kClearWidthLast; ++c)
+            for (int l = writers::u8g2runs::kLitWidthFirst; l <= writers::u8g2runs::kLitWidthLast; ++l) {
+                std::size_t n = 0;
+                for (const TrimmedGlyph& g : trimmed.glyphs) {
+                    writers::u8g2runs::runsOf(g, runs);
+                    const std::size_t bits
+                        = header + (runs.empty() ? 0 : writers::u8g2runs::dotBits(runs, c, l));
+                    n += (g.code > 0xFF ? 2 : 1) + 1 + (bits + 7) / 8;
+                }
+                if (n < fewest) {
+                    fewest = n;
+                    clear = c;
+                    lit = l;
+                }
+            }
+        EXPECT_EQ(bytes[2], clear);
+        EXPECT_EQ(bytes[3], lit);
+        // The header, both end markers and the jump table's entries of 100 glyphs.
+        const std::size_t entries = std::max<std::size_t>(1, (trimmed.glyphs.size() + 99) / 100);
+        EXPECT_EQ(bytes.size(), 23 + 2 + 2 + 4 * entries + fewest);
+    }
 }
 
 TEST(U8g2Font, OfTheGlyphsPastTheirLengthByteNamesTheFirstOnAnyNumberOfThreads)

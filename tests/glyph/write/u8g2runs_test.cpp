@@ -26,15 +26,13 @@ TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& l
     return g;
 }
 
-// The runs of boxes of many kinds, and the table of every pair of widths against the bits the runs are
-// written in, pair by pair: runs of every length around the fields' largest (3, 7,
-// ..., 255 clear, 3 to 63 lit) and their multiples, which split into pairs
-// that repeat, and random dots, sparse and dense, in boxes up to past the
-// largest glyph's.
-TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
+// Boxes of many kinds: runs of every length around the fields' largest (3,
+// 7, ..., 255 clear, 3 to 63 lit) and their multiples, which split into
+// pairs that repeat, and random dots, sparse and dense, in boxes up to past
+// the largest glyph's.
+std::vector<TrimmedGlyph> manyBoxes(std::list<std::vector<std::uint8_t>>& storage)
 {
     std::vector<TrimmedGlyph> glyphs;
-    std::list<std::vector<std::uint8_t>> storage;
     std::mt19937 random(11);
     for (int density : { 2, 10, 40, 70, 95 })
         for (int width : { 1, 3, 7, 16, 33 })
@@ -55,6 +53,21 @@ TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
         glyphs.push_back(boxOf(
             n + 1, 3, [&](int x, int y) { return x == 0 && y != 1; }, storage));
     }
+    // Clear runs that end where fields of several widths split longer runs
+    // of the same dots, after one another: 3, 7, 10, 17 ... clear dots
+    // before single lit ones.
+    for (int step : { 3, 7, 15, 31 })
+        glyphs.push_back(boxOf(
+            64, 8, [&](int x, int y) { return (x + 64 * y) % (step + 1 + (y % 3) * step) == 0; }, storage));
+    return glyphs;
+}
+
+// The runs of every box, and the table of every pair of widths against the
+// bits the runs are written in, pair by pair.
+TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
+{
+    std::list<std::vector<std::uint8_t>> storage;
+    const std::vector<TrimmedGlyph> glyphs = manyBoxes(storage);
     // One list for every glyph, as the writer keeps it: no pair of a glyph before may remain.
     Runs runs;
     for (const TrimmedGlyph& g : glyphs) {
@@ -77,6 +90,39 @@ TEST(U8g2Runs, TheBitsOfEveryPairOfWidthsAreThoseTheRunsAreWrittenIn)
                     dotBits(runs, clear, lit))
                     << g.width << "x" << g.height << " in " << clear << "," << lit << " bits";
     }
+}
+
+// A census of many glyphs' runs gives the sum of their bits for every pair
+// of widths, the same whether the glyphs are counted in one census or in
+// several added together; a glyph without runs adds nothing.
+TEST(U8g2Runs, ACensusOfGlyphsGivesTheSumOfTheirBits)
+{
+    std::list<std::vector<std::uint8_t>> storage;
+    std::vector<TrimmedGlyph> glyphs = manyBoxes(storage);
+    glyphs.push_back(TrimmedGlyph {});
+    // A glyph lit from its first dot, and one that ends on lit dots.
+    glyphs.push_back(boxOf(
+        70, 2, [&](int x, int) { return x < 66; }, storage));
+    glyphs.push_back(boxOf(
+        5, 5, [&](int x, int y) { return x + y >= 6; }, storage));
+    RunCensus whole, first, second;
+    DotBitTable sums {};
+    Runs runs;
+    for (std::size_t i = 0; i < glyphs.size(); ++i) {
+        runsOf(glyphs[i], runs);
+        whole.add(runs);
+        (i % 3 == 0 ? first : second).add(runs);
+        for (int clear = kClearWidthFirst; clear <= kClearWidthLast; ++clear)
+            for (int lit = kLitWidthFirst; lit <= kLitWidthLast; ++lit)
+                sums[static_cast<std::size_t>(clear - kClearWidthFirst)]
+                    [static_cast<std::size_t>(lit - kLitWidthFirst)]
+                    += runs.empty() ? 0 : dotBits(runs, clear, lit);
+    }
+    first.add(second);
+    EXPECT_EQ(whole.glyphs(), glyphs.size() - 1);
+    EXPECT_EQ(whole.dotBits(), sums);
+    EXPECT_EQ(first.dotBits(), sums);
+    EXPECT_EQ(first.glyphs(), whole.glyphs());
 }
 
 } // namespace
