@@ -162,13 +162,7 @@ void appendGlyphs(std::string& out, std::u16string_view chars, std::span<const s
             } else {
                 p = put(p, " /* ");
             }
-            const char* label = p;
-            p = writeCharacter(p, chars[i], encoding);
-            if (p != label)
-                *p++ = ' ';
-            p = put(p, "0x");
-            p = writeHex(p, codeOf(chars[i], keys), 4);
-            p = put(p, " */\n");
+            p = put(writeGlyphLabel(p, chars[i], encoding, keys), " */\n");
         }
         return p;
     });

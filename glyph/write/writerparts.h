@@ -4,6 +4,7 @@
 #include "glyph/run/bitmaprun.h"
 #include "glyph/write/format.h"
 #include "glyph/write/outputsink.h"
+#include "platform/cp936.h"
 
 #include <array>
 #include <cstddef>
@@ -145,6 +146,36 @@ int signedBits(int v);
 inline char* put(char* p, std::string_view s)
 {
     return static_cast<char*>(std::memcpy(p, s.data(), s.size())) + s.size();
+}
+
+/// Writes a glyph's label for a comment at p and returns the end: the
+/// character in the output's encoding (where it can stand in a comment), a
+/// blank and its key in the kind asked for, "汉 0xBABA" (at most 16 chars).
+/// Every glyph of a table goes through it: a double-byte character, which is
+/// neither a control nor a surrogate, is written straight from its code.
+inline char* writeGlyphLabel(char* p, char16_t c, TextEncoding encoding, CodeKeys keys)
+{
+    const std::array<std::uint16_t, 65536>& codes = cp936::unitCodes();
+    if (!cp936::isDoubleByteUnit(c, codes)) {
+        const char* start = p;
+        p = writeCharacter(p, c, encoding);
+        if (p != start)
+            *p++ = ' ';
+        return writeHex(put(p, "0x"), codeOf(c, keys), 4);
+    }
+    const std::uint16_t gbk = codes[c];
+    if (encoding == TextEncoding::Gbk) {
+        *p++ = static_cast<char>(gbk >> 8);
+        *p++ = static_cast<char>(gbk & 0xFF);
+    } else if (c < 0x800) {
+        *p++ = static_cast<char>(0xC0 | c >> 6);
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        *p++ = static_cast<char>(0xE0 | c >> 12);
+        *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return writeHex(put(p, " 0x"), keys == CodeKeys::Unicode ? c : gbk, 4);
 }
 
 } // namespace quorvel::writers::parts

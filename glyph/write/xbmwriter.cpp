@@ -58,12 +58,7 @@ char* writeLabel(char* p, const BitmapRun& run, std::size_t i, TextEncoding enco
 {
     if (run.kind() == RunKind::Pictures)
         return put(p, pictureLabel(run, i, encoding));
-    char* start = p;
-    p = writeCharacter(p, run.chars()[i], encoding);
-    if (p != start)
-        *p++ = ' ';
-    p = put(p, "0x");
-    return writeHex(p, codeOf(run.chars()[i]), 4);
+    return writeGlyphLabel(p, run.chars()[i], encoding, CodeKeys::Gbk);
 }
 
 // A text of the run written before each bitmap's number, in one copy of
