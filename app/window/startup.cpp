@@ -60,7 +60,11 @@ std::u16string startupInfo(std::u16string_view caption)
 
 bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16string_view arguments)
 {
-    ImageLoad load = loadWindowFont(fontPath);
+    return startUp(view, loadWindowFont(fontPath), arguments);
+}
+
+bool startUp(FormView& view, ImageLoad load, std::u16string_view arguments)
+{
     if (!load.ok()) {
         view.showWarning(fontWarningTitle(), fontWarningText(*load.error));
         return false;

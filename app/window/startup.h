@@ -60,6 +60,9 @@ std::u16string startupInfo(std::u16string_view caption);
 // else done), the emptied boxes, the captions, the command line's text with
 // the generate command, and last the notification icon's balloon.
 bool startUp(FormView& view, const std::filesystem::path& fontPath, std::u16string_view arguments);
+// The same on the window's font as loadWindowFont read it, for a window
+// that reads it before it makes its controls.
+bool startUp(FormView& view, ImageLoad font, std::u16string_view arguments);
 
 // The notice for input with more double-byte characters than the command
 // takes: how many were converted and how many were left out (UTF-8).

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace quorvel {
 
@@ -33,9 +34,16 @@ int runWindow(int argc, char** argv, const std::function<void(QWidget&)>& shown)
     const std::vector<std::filesystem::path> fontPlaces = dataFilePlaces(programDirectory, kFontFileName);
     const std::filesystem::path fontPath = chooseDataFile(fontPlaces);
 
+    ImageLoad font = loadWindowFont(fontPath);
     fontCaches.wait();
-    Form1 form;
-    if (!form.load(fontPath, arguments)) {
+    // With its font there, the window is shown before it is built: the
+    // window system maps it while the controls are made and filled, where
+    // it would otherwise do so only after. Without, the warning comes
+    // alone; and a text longer than the generate command takes (at least
+    // one character a unit) brings its warning before the window, as ever.
+    const bool showFirst = font.ok() && arguments.size() <= Generator::kMaxCount;
+    Form1 form({}, nullptr, showFirst ? Form1::Start::ShownFirst : Form1::Start::BuiltHidden);
+    if (!form.load(std::move(font), arguments)) {
         // The warning box keeps its fixed text; where the program looked goes
         // to standard error, for a terminal or the session's log.
         std::error_code ec;

@@ -208,7 +208,7 @@ void FrameBox::paintEvent(QPaintEvent*)
 
 } // namespace
 
-Form1::Form1(Form1Services services, QWidget* parent)
+Form1::Form1(Form1Services services, QWidget* parent, Start start)
     : QWidget(parent,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -218,6 +218,8 @@ Form1::Form1(Form1Services services, QWidget* parent)
     setWindowTitle(qs(form::kCaption));
     setWindowIcon(appIcon());
     setFixedSize(form::pixels(form::kClientWidth), form::pixels(form::kClientHeight));
+    if (start == Start::ShownFirst)
+        show();
     buildControls();
     buildMenu();
     m_tray = new WindowTray(this, { m_mnuTray, m_mnuTrayToggle, m_mnuTrayRestore, { m_mnuTrayExport } },
@@ -366,6 +368,11 @@ bool Form1::load(const std::filesystem::path& fontPath, const QString& arguments
     return startUp(*this, fontPath, arguments.toStdU16String());
 }
 
+bool Form1::load(ImageLoad font, const QString& arguments)
+{
+    return startUp(*this, std::move(font), arguments.toStdU16String());
+}
+
 void Form1::generate()
 {
     if (!m_generator)
@@ -484,7 +491,10 @@ void Form1::showEvent(QShowEvent* event)
             { area.left(), area.top(), area.width(), area.height() }, width(), height() + titleBar);
         move(x, y);
     }
-    m_text1->setFocus();
+    // A window shown first has no input box yet; it takes the focus as it
+    // is made.
+    if (m_text1)
+        m_text1->setFocus();
 }
 
 void Form1::resizeEvent(QResizeEvent* event)
@@ -549,11 +559,11 @@ void Form1::setInputText(std::u16string_view text)
     // A line edit lays out its whole line and, when first painted, renders
     // the glyph of each of its characters, seen or not: for tens of
     // thousands of characters that takes longer than the whole rest of
-    // start-up. Before the window is first shown, the box gets only the end
+    // start-up. Before the window is first painted, the box gets only the end
     // of such a text, which it shows exactly as it would show the whole
     // (the caret at the end, the last characters in view), and the whole
     // once it has been painted, before it handles any input.
-    if (!m_shownOnce) {
+    if (!m_painted) {
         if (const auto tail = inputTail(whole, *m_text1)) {
             m_text1->setText(*tail);
             m_heldInput = std::move(whole);

@@ -50,12 +50,21 @@ class Form1 : public QWidget, public FormView {
     Q_OBJECT
 
 public:
-    explicit Form1(Form1Services services = {}, QWidget* parent = nullptr);
+    // How the window comes up. Built hidden, it is shown by whoever made it.
+    // Shown first, it asks the window system for its window before it makes
+    // its controls, which it then makes and fills while the window system
+    // maps the window: the first paint, which waits for that, finds them
+    // all in place, as they would be in a window built hidden and shown.
+    enum class Start { BuiltHidden, ShownFirst };
+
+    explicit Form1(Form1Services services = {}, QWidget* parent = nullptr, Start start = Start::BuiltHidden);
     ~Form1() override;
 
     // The window's Load: false after the font warning, when the window is
     // not to be shown and the program is to end.
     bool load(const std::filesystem::path& fontPath, const QString& arguments);
+    // The same on the font as loadWindowFont read it.
+    bool load(ImageLoad font, const QString& arguments);
 
     // The generate command (Command1, Enter in Text1).
     void generate() override;

@@ -21,6 +21,8 @@ PreviewPanel::PreviewPanel(QWidget* frame, QScrollBar* hScroll1, QWidget* focusT
     , m_focusTarget(focusTarget)
 {
     m_widget = new PreviewWidget(m_preview.grid(), frame);
+    // Shown with the frame, whether or not the frame is on screen already.
+    m_widget->show();
 
     // The scroll bar under the grid, placed as the window's design places it.
     const form::Control bar = form::control("HScroll1").value();

@@ -59,7 +59,7 @@ private:
     std::shared_ptr<const ImageFont> m_fontData;
     std::vector<Box> m_boxes;
 
-    std::unique_ptr<Form1> makeForm()
+    std::unique_ptr<Form1> makeForm(Form1::Start start = Form1::Start::BuiltHidden)
     {
         m_boxes.clear();
         Form1Services services;
@@ -67,7 +67,27 @@ private:
             = [this](QWidget*, const QString& text, platform::MessageIcon icon, const QString& title) {
                   m_boxes.push_back({ text, icon, title });
               };
-        return std::make_unique<Form1>(services);
+        return std::make_unique<Form1>(services, nullptr, start);
+    }
+
+    // Every widget of the window in the order it was made: its kind, name,
+    // place in the window, size and whether it is on screen.
+    static QStringList widgetTree(Form1& f)
+    {
+        QStringList tree;
+        for (QWidget* w : f.findChildren<QWidget*>()) {
+            if (w->isWindow())
+                continue;
+            const QRect r(w->mapTo(&f, QPoint()), w->size());
+            tree << QString("%1 %2 %3,%4 %5x%6 %7")
+                        .arg(w->metaObject()->className(), w->objectName())
+                        .arg(r.x())
+                        .arg(r.y())
+                        .arg(r.width())
+                        .arg(r.height())
+                        .arg(w->isVisible() ? "shown" : "hidden");
+        }
+        return tree;
     }
 
     // The three texts the generate command makes of this input.
@@ -83,6 +103,15 @@ private:
     static QLineEdit* input(Form1& f) { return f.findChild<QLineEdit*>("Text1"); }
     static QPushButton* button(Form1& f, const QString& name) { return f.findChild<QPushButton*>(name); }
     static QGroupBox* panel(Form1& f, int i) { return f.findChild<QGroupBox*>(QString("Frame3(%1)").arg(i)); }
+
+    // A caret that does not blink looks the same in every picture, until
+    // the guard returned goes.
+    static auto steadyCaret()
+    {
+        const int flash = QApplication::cursorFlashTime();
+        QApplication::setCursorFlashTime(0);
+        return qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+    }
 
     void showActive(Form1& f)
     {
@@ -182,10 +211,7 @@ private slots:
     void longStartUpTextLooksAsIfPutInWhole()
     {
         QFETCH(QString, text);
-        // A caret that does not blink looks the same in every picture.
-        const int flash = QApplication::cursorFlashTime();
-        QApplication::setCursorFlashTime(0);
-        auto restore = qScopeGuard([flash] { QApplication::setCursorFlashTime(flash); });
+        const auto restore = steadyCaret();
         auto held = makeForm();
         QVERIFY(held->load(m_font, text));
         held->show();
@@ -202,6 +228,46 @@ private slots:
         input(*held)->clearFocus();
         input(*whole)->clearFocus();
         QCOMPARE(input(*held)->grab().toImage(), input(*whole)->grab().toImage());
+    }
+
+    // The program shows its window before it builds it; the window is then
+    // the one a window built hidden and shown would be, from its first
+    // picture on: every control in its place and on screen as there, the
+    // preview's dots too, the same texts, the input box with the focus.
+    void aWindowShownFirstIsTheOneBuiltHidden_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("hanzi") << QString("汉字");
+        QTest::newRow("nothing") << QString();
+        QTest::newRow("mixed, past the preview's width") << QString("A汉字1，Quorvel取模！汉字汉字");
+        QTest::newRow("long, held in two steps") << QString(20000, QChar(0x5B57));
+    }
+
+    void aWindowShownFirstIsTheOneBuiltHidden()
+    {
+        QFETCH(QString, text);
+        const auto restore = steadyCaret();
+        auto hidden = makeForm();
+        QVERIFY(!hidden->isVisible());
+        QVERIFY(hidden->load(m_font, text));
+        hidden->show();
+        auto first = makeForm(Form1::Start::ShownFirst);
+        QVERIFY(first->isVisible());
+        QVERIFY(first->load(loadWindowFont(m_font), text));
+
+        QCOMPARE(widgetTree(*first), widgetTree(*hidden));
+        QCOMPARE(first->grab().toImage(), hidden->grab().toImage());
+        QCOMPARE(first->pos(), hidden->pos());
+        QCOMPARE(first->focusWidget(), input(*first));
+        QCOMPARE(static_cast<FormView&>(*first).inputText(), text.toStdU16String());
+        for (Panel p : kTextPanels)
+            QCOMPARE(first->outputText(p), hidden->outputText(p));
+        QTRY_COMPARE(input(*first)->text(), text);
+        QTRY_COMPARE(input(*hidden)->text(), text);
+        // The later window is the active one, with its focus frame and caret.
+        input(*first)->clearFocus();
+        input(*hidden)->clearFocus();
+        QCOMPARE(first->grab().toImage(), hidden->grab().toImage());
     }
 
     void inputBeforeTheFirstPaintGoesToTheWholeText()
