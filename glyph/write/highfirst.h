@@ -49,8 +49,7 @@ inline std::uint64_t loadHighFirst(std::span<const std::uint8_t> bytes, std::siz
 }
 
 /// Bits stored one after the other from a byte's start, first bit first,
-/// gathered into a word and stored a word at a time: each byte is written
-/// once, none past the last bit's.
+/// gathered into a word and stored a word at a time.
 class HighFirstBits {
 public:
     explicit HighFirstBits(std::uint8_t* out)
@@ -70,12 +69,14 @@ public:
         m_filled -= 64;
         m_word = m_filled ? word << (bits - m_filled) : 0;
     }
-    /// Stores the bits still gathered, the last byte's spare bits clear, and
-    /// returns the end of what was stored.
+    /// Stores the bits still gathered, the last byte's spare bits clear, as
+    /// one whole word: up to seven bytes past the bits' end are written (with
+    /// 0), so the room must reach a word past them. Returns the bits' end.
     std::uint8_t* finish()
     {
-        for (; m_filled > 0; m_filled -= 8, m_word <<= 8)
-            *m_out++ = static_cast<std::uint8_t>(m_word >> 56);
+        storeHighFirst(m_out, m_word);
+        m_out += (m_filled + 7) / 8;
+        m_word = 0;
         m_filled = 0;
         return m_out;
     }

@@ -16,8 +16,8 @@
 // first). Numbers are little-endian.
 //
 // Every table's length follows from the glyphs, so each is written in one
-// piece into room of its exact size, and the glyphs' data a slice at a time
-// as the sink takes it.
+// piece into room of its length, and the glyphs' data a slice at a time as
+// the sink takes it.
 namespace quorvel::writers {
 namespace {
 
@@ -192,6 +192,9 @@ void writeLoca(std::string& out, const TrimmedFont& font, const Fields& f, bool 
     });
 }
 
+// Room a glyph's data needs past its end: its last word is stored whole.
+constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
+
 // One glyph's data at p: its advance, box and dots as one stream of bits;
 // returns its end.
 char* writeGlyph(char* p, const TrimmedGlyph& g, const Fields& f)
@@ -237,7 +240,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     writeLoca(out, font, f, longOffsets);
     // The last table, unpadded: its length, its name and glyph 0, then the
     // font's glyphs a slice at a time.
-    appendWritten(out, 8 + glyphBytes(TrimmedGlyph {}, f), [&](char* p) {
+    appendWritten(out, 8 + glyphBytes(TrimmedGlyph {}, f) + kWordSlack, [&](char* p) {
         Numbers head(p);
         head.table(glyf, "glyf");
         return writeGlyph(head.end(), TrimmedGlyph {}, f);
@@ -246,7 +249,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
         std::size_t room = 0;
         for (std::size_t i = first; i < first + count; ++i)
             room += glyphBytes(font.glyphs[i], f);
-        appendWritten(out, room, [&](char* p) {
+        appendWritten(out, room + kWordSlack, [&](char* p) {
             for (std::size_t i = first; i < first + count; ++i)
                 p = writeGlyph(p, font.glyphs[i], f);
             return p;

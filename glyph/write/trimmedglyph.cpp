@@ -142,8 +142,8 @@ void packBox(
     }
 }
 
-// Writes the glyph's box bits at out, which has room for the cell's image,
-// and returns how many bytes they took.
+// Writes the glyph's box bits at out, which has room for the cell's image
+// and a word more, and returns how many bytes they took.
 template <int kRowBytes>
 std::size_t trimRows(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t)
 {
@@ -177,7 +177,8 @@ template <std::size_t... K> constexpr std::array<TrimRows, sizeof...(K)> trimmer
 }
 constexpr std::array<TrimRows, 8> kTrimRows = trimmers(std::make_index_sequence<8>());
 
-// trimGlyph's work, the bits written at out (room for the cell's image) and
+// trimGlyph's work, the bits written at out (room for the cell's image and
+// a word more: the last word is stored whole) and
 // the glyph where it is kept (a copy of one returned would read back what
 // was only just stored, field by field); returns the bytes of its bits.
 std::size_t trimInto(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t)
@@ -195,14 +196,16 @@ std::size_t trimInto(const CellGlyph& glyph, int baseline, std::uint8_t* out, Tr
 TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
 {
     checkCell(glyph.cell);
-    const std::size_t at = storage.size(), room = glyph.cell.imageBytes();
-    if (storage.capacity() - at < room)
+    if (storage.capacity() - storage.size() < glyph.cell.imageBytes())
         throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
-    // Within the capacity: the storage does not move, and what the bits
-    // leave of the room is given back.
-    storage.resize(at + room);
+    // Cut where the last word may be stored whole, then appended: within
+    // the capacity, so the storage does not move.
+    std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> bits;
     TrimmedGlyph t;
-    storage.resize(at + trimInto(glyph, baseline, storage.data() + at, t));
+    const std::size_t n = trimInto(glyph, baseline, bits.data(), t);
+    const std::size_t at = storage.size();
+    storage.insert(storage.end(), bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(n));
+    t.bits = std::span(storage).subspan(at);
     return t;
 }
 
@@ -241,9 +244,10 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     UnitSet pending = kept;
     font.glyphs.resize(kept.count());
     // Room for every cell, so that the storage never moves under the glyphs' bits.
-    // Room for every cell, made at once: the storage never moves under the
+    // Room for every cell and a word more (the last word of each glyph's
+    // bits is stored whole), made at once: the storage never moves under the
     // glyphs' bits, and what they leave of it is given back at the end.
-    font.storage.resize(font.glyphs.size() * run.glyphSize().imageBytes());
+    font.storage.resize(font.glyphs.size() * run.glyphSize().imageBytes() + sizeof(std::uint64_t));
     std::size_t used = 0;
     for (std::size_t i = 0; i < chars.size(); ++i)
         if (pending.has(chars[i])) {
