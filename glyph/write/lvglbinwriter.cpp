@@ -71,15 +71,32 @@ struct Fields {
     int bits() const { return advance + 2 * xy + 2 * wh; }
 };
 
-Fields fieldsOf(const std::vector<TrimmedGlyph>& glyphs)
+// What the head says of the glyphs, found in one pass: the widths of their
+// fields, and the lowest and highest of their dots.
+struct Measures {
+    Fields fields;
+    int lowest = 0, highest = 0;
+};
+
+Measures measuresOf(const std::vector<TrimmedGlyph>& glyphs)
 {
-    Fields f;
+    int leastXy = 0, mostXy = 0, mostWh = 0, mostAdvance = 0;
+    Measures m;
     for (const TrimmedGlyph& g : glyphs) {
-        f.xy = std::max({ f.xy, signedBits(g.left), signedBits(g.bottom) });
-        f.wh = std::max({ f.wh, unsignedBits(g.width), unsignedBits(g.height) });
-        f.advance = std::max(f.advance, unsignedBits(g.advance));
+        leastXy = std::min({ leastXy, g.left, g.bottom });
+        mostXy = std::max({ mostXy, g.left, g.bottom });
+        mostWh = std::max({ mostWh, g.width, g.height });
+        mostAdvance = std::max(mostAdvance, g.advance);
+        if (g.width > 0) {
+            m.lowest = std::min(m.lowest, g.bottom);
+            m.highest = std::max(m.highest, g.top());
+        }
     }
-    return f;
+    // A field's width grows with its values' size, so the extremes decide it.
+    m.fields.xy = std::max({ 1, signedBits(leastXy), signedBits(mostXy) });
+    m.fields.wh = std::max(1, unsignedBits(mostWh));
+    m.fields.advance = std::max(1, unsignedBits(mostAdvance));
+    return m;
 }
 
 std::size_t dotsOf(const TrimmedGlyph& g)
@@ -95,14 +112,9 @@ std::size_t glyphBytes(const TrimmedGlyph& g, const Fields& f)
 
 constexpr std::size_t kHeadBytes = 48;
 
-void writeHead(std::string& out, const TrimmedFont& font, const Fields& f, bool longOffsets)
+void writeHead(std::string& out, const TrimmedFont& font, const Measures& m, bool longOffsets)
 {
-    int lowest = 0, highest = 0;
-    for (const TrimmedGlyph& g : font.glyphs)
-        if (g.width > 0) {
-            lowest = std::min(lowest, g.bottom);
-            highest = std::max(highest, g.top());
-        }
+    const Fields& f = m.fields;
     appendWritten(out, kHeadBytes, [&](char* p) {
         Numbers n(p);
         n.table(kHeadBytes, "head");
@@ -114,8 +126,8 @@ void writeHead(std::string& out, const TrimmedFont& font, const Fields& f, bool 
         n.u16(static_cast<unsigned>(font.ascent)); // typographic ascent, descent and line gap
         n.s16(-font.descent);
         n.u16(0);
-        n.s16(lowest);
-        n.s16(highest);
+        n.s16(m.lowest);
+        n.s16(m.highest);
         n.u16(0); // default advance: every glyph has its own
         n.u16(0); // kerning scale
         n.u8(longOffsets ? 1 : 0);
@@ -200,15 +212,25 @@ constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
 char* writeGlyph(char* p, const TrimmedGlyph& g, const Fields& f)
 {
     HighFirstBits bits(reinterpret_cast<std::uint8_t*>(p));
+    // The fields gathered into a word while they fit, and put together.
+    std::uint64_t fields = 0;
+    int filled = 0;
     const auto field = [&](int value, int width) {
+        if (filled + width > 64) {
+            bits.put(fields, filled);
+            fields = 0;
+            filled = 0;
+        }
         const std::uint64_t low = static_cast<std::uint32_t>(value) & ((std::uint64_t { 1 } << width) - 1);
-        bits.put(low << (64 - width), width);
+        fields |= low << (64 - filled - width);
+        filled += width;
     };
     field(g.advance, f.advance);
     field(g.left, f.xy);
     field(g.bottom, f.xy);
     field(g.width, f.wh);
     field(g.height, f.wh);
+    bits.put(fields, filled);
     // The box's dots row after row, as the trimmed glyph holds them: the
     // bits past the last dot are clear.
     const std::size_t dots = dotsOf(g);
@@ -223,7 +245,8 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
 {
     const TrimmedFont font = trimmedFont(run, options.proportional);
     checkGlyphCount(font.glyphs.size(), "lvgl-bin");
-    const Fields f = fieldsOf(font.glyphs);
+    const Measures measures = measuresOf(font.glyphs);
+    const Fields& f = measures.fields;
     const std::size_t n = font.glyphs.size();
 
     // The glyf table's length, and where its last glyph begins.
@@ -235,7 +258,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     const bool longOffsets = last > 0xFFFF;
 
     std::string& out = sink.buffer();
-    writeHead(out, font, f, longOffsets);
+    writeHead(out, font, measures, longOffsets);
     writeCmaps(out, cmapsOf(font.glyphs));
     writeLoca(out, font, f, longOffsets);
     // The last table, unpadded: its length, its name and glyph 0, then the
