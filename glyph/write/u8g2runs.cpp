@@ -33,9 +33,10 @@ void runsOf(const TrimmedGlyph& g, Runs& runs)
     // between them, taken in turn clear, lit, clear...
     constexpr std::size_t kWordBits = 64, kRoomDots = 64 * 64;
     const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-    runs.clear();
-    if (dots == 0)
+    if (dots == 0) {
+        runs.clear();
         return;
+    }
     // A glyph's box fits the room here (64 x 64 dots); a larger one is copied to the heap.
     std::array<std::uint8_t, kRoomDots / 8 + sizeof(std::uint64_t)> room;
     // The places where runs end, after a 0 for the start of the first:
@@ -70,7 +71,8 @@ void runsOf(const TrimmedGlyph& g, Runs& runs)
                 = static_cast<std::uint32_t>(at) + static_cast<std::uint32_t>(std::countr_zero(changes));
     }
     places[ends] = places[ends + 1] = static_cast<std::uint32_t>(dots);
-    // ends - 1 places inside the box make ends runs, in ends / 2 pairs rounded up.
+    // ends - 1 places inside the box make ends runs, in ends / 2 pairs
+    // rounded up (each written over: what runs held before is not cleared).
     runs.resize((ends + 1) / 2);
     for (std::size_t k = 0; k < runs.size(); ++k)
         runs[k] = { static_cast<int>(places[2 * k + 1] - places[2 * k]),

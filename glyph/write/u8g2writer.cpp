@@ -45,10 +45,10 @@ public:
         , m_p(p)
     {
     }
-    // At most 32 bits at a time.
+    // At most 32 bits at a time, value below 2 to the power of bits.
     void put(unsigned value, int bits)
     {
-        m_word |= (std::uint64_t { value } & ((std::uint64_t { 1 } << bits) - 1)) << m_filled;
+        m_word |= std::uint64_t { value } << m_filled;
         m_filled += bits;
         std::uint64_t bytes = m_word;
         if constexpr (std::endian::native == std::endian::big)
@@ -77,14 +77,16 @@ struct Fields {
 void putDots(BitWriter& out, const Runs& runs, const Fields& f)
 {
     // A repeat's 1 bit, or a new pair's 0 bit and fields as one value; the
-    // first pair has no bit before it.
+    // first pair has no bit before it. Chosen without a branch, as whether
+    // a pair repeats is as good as random.
     int lastClear = -1, lastLit = -1;
     const int fields = f.clear + f.lit;
     splitRuns(runs, f.clear, f.lit, [&](int clear, int lit) {
-        const bool repeat = clear == lastClear && lit == lastLit;
-        const unsigned pair = static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear;
-        const bool first = lastClear < 0;
-        out.put(repeat ? 1u : pair << (first ? 0 : 1), repeat ? 1 : fields + (first ? 0 : 1));
+        const unsigned lead = lastClear < 0 ? 0 : 1;
+        const unsigned pair = (static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear) << lead;
+        const unsigned bits = static_cast<unsigned>(fields) + lead;
+        const unsigned repeat = 0u - static_cast<unsigned>((clear == lastClear) & (lit == lastLit));
+        out.put(pair ^ ((pair ^ 1u) & repeat), static_cast<int>(bits ^ ((bits ^ 1u) & repeat)));
         lastClear = clear;
         lastLit = lit;
     });
