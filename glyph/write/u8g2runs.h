@@ -54,8 +54,9 @@ DotBitTable dotBitsByWidths(const Runs& runs);
 /// Many glyphs' runs counted by their lengths and by how each run follows
 /// the one before, from which the bits of all their dots for every pair of
 /// widths follow at once: what dotBitsByWidths summed over the glyphs
-/// gives, without working out a table a glyph.
-class RunCensus {
+/// gives, without working out a table a glyph. Its own cache lines, so that
+/// censuses side by side can count on different threads.
+class alignas(64) RunCensus {
 public:
     /// Counts a glyph's runs (none for a glyph without a lit dot).
     void add(const Runs& runs);

@@ -151,7 +151,7 @@ void leastOf(const DotBitTable& bytes, Fields& f)
             }
 }
 
-// Calls body(worker, begin, end) for each chunk of kChunk glyphs, on
+// Calls body(worker, j, begin, end) for each chunk j of kChunk glyphs, on
 // `threads` workers that each take the next chunk not yet taken.
 template <class Body> void eachChunkOnWorkers(std::size_t count, unsigned threads, Body body)
 {
@@ -159,53 +159,60 @@ template <class Body> void eachChunkOnWorkers(std::size_t count, unsigned thread
     std::atomic<std::size_t> next { 0 };
     parallel::forEachShare(threads, threads, [&](unsigned worker, std::size_t, std::size_t) {
         for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
-            body(worker, j * kChunk, std::min(count, (j + 1) * kChunk));
+            body(worker, j, j * kChunk, std::min(count, (j + 1) * kChunk));
     });
 }
 
-// The field widths the glyphs need, with the run-length widths that make the
-// font smallest, and at most how many bytes the glyphs' bits then take.
-//
+std::size_t headerBits(const Fields& f)
+{
+    return static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+}
+
 // A glyph's bits take whole bytes, so the font's bytes for a pair of widths
 // are not those of the sum of the glyphs' bits, which a census of their runs
-// gives at once, but lie within seven bits a glyph of it. Where those bounds
-// leave one pair least it is chosen from them; else the glyphs' bytes are
-// summed glyph by glyph.
-Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads, std::size_t& mostBytes)
-{
-    Fields f = placeFields(glyphs);
-    std::vector<RunCensus> census(threads);
-    eachChunkOnWorkers(glyphs.size(), threads, [&](unsigned worker, std::size_t begin, std::size_t end) {
-        Runs runs;
-        for (std::size_t i = begin; i < end; ++i) {
-            runsOf(glyphs[i], runs);
-            census[worker].add(runs);
-        }
-    });
-    for (unsigned k = 1; k < threads; ++k)
-        census[0].add(census[k]);
-    const DotBitTable bits = census[0].dotBits();
-    const std::size_t counted = census[0].glyphs();
-    const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+// gives at once, but lie within seven bits a glyph of it.
+struct ByteBounds {
     DotBitTable least {}, most {};
-    std::size_t leastMost = std::numeric_limits<std::size_t>::max();
+    std::size_t glyphs = 0; // with runs, as counted
+};
+
+ByteBounds boundsOf(const RunCensus& census, const Fields& f)
+{
+    ByteBounds b;
+    b.glyphs = census.glyphs();
+    const DotBitTable bits = census.dotBits();
     for (std::size_t c = 0; c < kClearWidths; ++c)
         for (std::size_t l = 0; l < kLitWidths; ++l) {
-            const std::size_t all = counted * header + bits[c][l];
-            least[c][l] = (all + 7) / 8;
-            most[c][l] = (all + 7 * counted) / 8;
-            leastMost = std::min(leastMost, most[c][l]);
+            const std::size_t all = b.glyphs * headerBits(f) + bits[c][l];
+            b.least[c][l] = (all + 7) / 8;
+            b.most[c][l] = (all + 7 * b.glyphs) / 8;
         }
+    return b;
+}
+
+// True, with f's widths set, where the bounds leave one pair fewest.
+bool onlyFewest(const ByteBounds& b, Fields& f)
+{
+    std::size_t leastMost = std::numeric_limits<std::size_t>::max();
+    for (const auto& row : b.most)
+        leastMost = std::min(leastMost, *std::min_element(row.begin(), row.end()));
     std::size_t candidates = 0;
-    for (const auto& row : least)
+    for (const auto& row : b.least)
         candidates += static_cast<std::size_t>(
             std::count_if(row.begin(), row.end(), [&](std::size_t bytes) { return bytes <= leastMost; }));
-    if (candidates == 1) {
-        leastOf(least, f);
-        mostBytes = most[static_cast<std::size_t>(f.clear - kClearWidthFirst)]
-                        [static_cast<std::size_t>(f.lit - kLitWidthFirst)];
+    if (candidates == 1)
+        leastOf(b.least, f);
+    return candidates == 1;
+}
+
+// The run-length widths that make the font smallest, from the census of
+// every glyph's runs where it is enough, else from the glyphs' bytes summed
+// glyph by glyph.
+Fields fewestBytes(
+    const std::vector<TrimmedGlyph>& glyphs, const RunCensus& census, Fields f, unsigned threads)
+{
+    if (onlyFewest(boundsOf(census, f), f))
         return f;
-    }
     std::vector<DotBitTable> chunks(parallel::chunksOf(glyphs.size(), kChunk));
     parallel::forEachChunk(
         glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
@@ -217,8 +224,27 @@ Fields fieldsFor(const std::vector<TrimmedGlyph>& glyphs, unsigned threads, std:
             for (std::size_t l = 0; l < kLitWidths; ++l)
                 bytes[c][l] += chunk[c][l];
     leastOf(bytes, f);
-    mostBytes = bytes[static_cast<std::size_t>(f.clear - kClearWidthFirst)]
-                     [static_cast<std::size_t>(f.lit - kLitWidthFirst)];
+    return f;
+}
+
+// A guess at those widths from a census of a few glyphs spread over the
+// font, so that the glyphs can be encoded while all of them are counted,
+// and about how many bytes a glyph then takes.
+constexpr std::size_t kGuessSample = 256;
+Fields guessedWidths(const std::vector<TrimmedGlyph>& glyphs, Fields f, std::size_t& glyphBytes)
+{
+    RunCensus census;
+    Runs runs;
+    const std::size_t step = std::max<std::size_t>(1, glyphs.size() / kGuessSample);
+    for (std::size_t i = 0; i < glyphs.size(); i += step) {
+        runsOf(glyphs[i], runs);
+        census.add(runs);
+    }
+    const ByteBounds b = boundsOf(census, f);
+    leastOf(b.least, f);
+    glyphBytes = b.most[static_cast<std::size_t>(f.clear - kClearWidthFirst)]
+                       [static_cast<std::size_t>(f.lit - kLitWidthFirst)]
+        / std::max<std::size_t>(b.glyphs, 1);
     return f;
 }
 
@@ -227,8 +253,9 @@ unsigned biased(int v, int bits)
     return static_cast<unsigned>(v + (1 << (bits - 1)));
 }
 
-// Appends a glyph's whole record: code, length, bits.
-void appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Runs& runs, const Fields& f, int height)
+// Appends a glyph's whole record: code, length, bits; returns its length,
+// which may be more than its length byte holds.
+std::size_t appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Runs& runs, const Fields& f)
 {
     // Room for the most a glyph's bits can take: each pair stands for at
     // least one dot; and for the eight bytes BitWriter stores at a time.
@@ -255,22 +282,28 @@ void appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Runs& runs
         *length = static_cast<std::uint8_t>(p - reinterpret_cast<std::uint8_t*>(text));
         return reinterpret_cast<char*>(p);
     });
-    if (const std::size_t length = out.size() - start; length > kLargestGlyph) {
-        char label[16];
-        const char* end = writeCodePointLabel(label, g.code, TextEncoding::Utf8);
-        throw FormatError("--format u8g2: the glyph of " + std::string(static_cast<const char*>(label), end)
-            + " at " + std::to_string(height) + " dots takes " + std::to_string(length)
-            + " bytes, and a u8g2 glyph holds at most " + std::to_string(kLargestGlyph)
-            + "; choose a smaller --size");
-    }
+    return out.size() - start;
+}
+
+FormatError oversizeGlyph(const TrimmedGlyph& g, std::size_t length, int height)
+{
+    char label[16];
+    const char* end = writeCodePointLabel(label, g.code, TextEncoding::Utf8);
+    return FormatError("--format u8g2: the glyph of " + std::string(static_cast<const char*>(label), end)
+        + " at " + std::to_string(height) + " dots takes " + std::to_string(length)
+        + " bytes, and a u8g2 glyph holds at most " + std::to_string(kLargestGlyph)
+        + "; choose a smaller --size");
 }
 
 // The glyphs' records, a chunk of kChunk glyphs' one after the other, and
 // where each ends in its chunk.
 struct Records {
+    static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
     struct Chunk {
         std::string bytes;
         std::vector<std::uint32_t> ends; // one per glyph
+        std::size_t oversize = kNone; // the first glyph too long for its length byte
+        std::size_t oversizeLength = 0;
     };
     std::vector<Chunk> chunks;
 
@@ -289,25 +322,58 @@ struct Records {
     }
 };
 
-// The glyphs' records, encoded in chunks on threads, each chunk's room made
-// once from what the glyphs' bytes may be.
-Records recordsOf(const TrimmedFont& font, const Fields& f, std::size_t mostBytes, unsigned threads)
+// Encodes glyphs [begin, end) into a chunk, in place of what it held, in
+// room made once for about glyphBytes bytes a glyph, and counts their runs
+// in census. The chunk is made apart and moved in whole: chunks side by side
+// are made on different threads, and their fields share cache lines.
+void encodeChunk(Records::Chunk& chunk, const std::vector<TrimmedGlyph>& glyphs, std::size_t begin,
+    std::size_t end, const Fields& f, std::size_t glyphBytes, RunCensus& census)
 {
+    Records::Chunk c;
+    c.ends.reserve(end - begin);
+    c.bytes.reserve((glyphBytes + glyphBytes / 8 + 4) * (end - begin) + 64);
+    Runs runs;
+    for (std::size_t i = begin; i < end; ++i) {
+        runsOf(glyphs[i], runs);
+        census.add(runs);
+        if (const std::size_t length = appendGlyphRecord(c.bytes, glyphs[i], runs, f);
+            length > kLargestGlyph && c.oversize == Records::kNone) {
+            c.oversize = i;
+            c.oversizeLength = length;
+        }
+        c.ends.push_back(static_cast<std::uint32_t>(c.bytes.size()));
+    }
+    chunk = std::move(c);
+}
+
+// The glyphs' records, encoded in chunks on threads at the widths that make
+// the font smallest: at a guess while every glyph's runs are counted, and
+// again where the count chooses other widths.
+Records recordsOf(const TrimmedFont& font, unsigned threads, Fields& f)
+{
+    const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
+    const Fields placed = placeFields(glyphs);
+    std::size_t glyphBytes = 0;
+    const Fields guess = guessedWidths(glyphs, placed, glyphBytes);
     Records records;
-    records.chunks.resize(parallel::chunksOf(font.glyphs.size(), kChunk));
-    const std::size_t glyphs = std::max<std::size_t>(font.glyphs.size(), 1);
-    parallel::forEachChunk(
-        font.glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
-            Records::Chunk& c = records.chunks[j];
-            c.ends.reserve(end - begin);
-            c.bytes.reserve(mostBytes / glyphs * (end - begin) + 4 * (end - begin) + 64);
-            Runs runs;
-            for (std::size_t i = begin; i < end; ++i) {
-                runsOf(font.glyphs[i], runs);
-                appendGlyphRecord(c.bytes, font.glyphs[i], runs, f, font.lineHeight);
-                c.ends.push_back(static_cast<std::uint32_t>(c.bytes.size()));
-            }
+    records.chunks.resize(parallel::chunksOf(glyphs.size(), kChunk));
+    std::vector<RunCensus> census(threads);
+    eachChunkOnWorkers(
+        glyphs.size(), threads, [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
+            encodeChunk(records.chunks[j], glyphs, begin, end, guess, glyphBytes, census[worker]);
         });
+    for (unsigned k = 1; k < threads; ++k)
+        census[0].add(census[k]);
+    f = fewestBytes(glyphs, census[0], placed, threads);
+    if (f.clear != guess.clear || f.lit != guess.lit)
+        parallel::forEachChunk(
+            glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
+                RunCensus unused;
+                encodeChunk(records.chunks[j], glyphs, begin, end, f, glyphBytes, unused);
+            });
+    for (const Records::Chunk& c : records.chunks)
+        if (c.oversize != Records::kNone)
+            throw oversizeGlyph(glyphs[c.oversize], c.oversizeLength, font.lineHeight);
     return records;
 }
 
@@ -357,10 +423,9 @@ constexpr std::array<std::uint8_t, 2> kEndOfGlyphs = { 0, 0 };
 U8g2Font encode(const TrimmedFont& font)
 {
     const unsigned threads = parallel::threadsFor(font.glyphs.size(), kThreadsFrom, kShare, kMostThreads);
-    std::size_t mostBytes = 0;
-    const Fields f = fieldsFor(font.glyphs, threads, mostBytes);
+    Fields f;
     U8g2Font u;
-    u.records = recordsOf(font, f, mostBytes, threads);
+    u.records = recordsOf(font, threads, f);
     u.header = header(font, f);
     const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
 
