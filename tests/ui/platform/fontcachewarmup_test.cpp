@@ -9,7 +9,6 @@
 #include <QGuiApplication>
 #include <QtTest>
 
-#include <algorithm>
 #include <optional>
 
 using namespace quorvel;
@@ -31,12 +30,10 @@ private slots:
         const std::vector<platform::SystemFont> installed = platform::systemFonts();
         if (installed.empty())
             QSKIP("no fonts listed on this system");
+        QVERIFY(!known.isEmpty());
         for (const platform::SystemFont& font : installed) {
             const QString family = QString::fromStdString(font.family);
-            // A family that more than one foundry makes is listed with its foundry.
-            const bool found = std::any_of(known.begin(), known.end(),
-                [&](const QString& k) { return k == family || k.startsWith(family + QStringLiteral(" [")); });
-            QVERIFY2(found, qPrintable(family));
+            QVERIFY2(QFontDatabase::hasFamily(family), qPrintable(family));
         }
     }
 
