@@ -243,7 +243,6 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
         kept.remove(c);
     UnitSet pending = kept;
     font.glyphs.resize(kept.count());
-    // Room for every cell, so that the storage never moves under the glyphs' bits.
     // Room for every cell and a word more (the last word of each glyph's
     // bits is stored whole), made at once: the storage never moves under the
     // glyphs' bits, and what they leave of it is given back at the end.
