@@ -210,11 +210,13 @@ std::filesystem::path executableDirectory()
     }
     return std::filesystem::path(buf).parent_path();
 #else
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec)
+    // One readlink, where std::filesystem::read_symlink would ask the link's size first.
+    std::string exe(4096, '\0');
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= exe.size())
         return {};
-    return exe.parent_path();
+    exe.resize(static_cast<std::size_t>(n));
+    return std::filesystem::path(exe).parent_path();
 #endif
 }
 

@@ -44,9 +44,10 @@ int main(int argc, char** argv)
         process::setStandardOutputEncoding(process::OutputEncoding::Gbk);
 
     cli::Environment env;
-    env.fontPlaces = dataFilePlaces(process::executableDirectory(), kFontFileName);
+    const std::filesystem::path programFolder = process::executableDirectory();
+    env.fontPlaces = dataFilePlaces(programFolder, kFontFileName);
     env.defaultFont = chooseDataFile(env.fontPlaces);
-    env.halfWidthFontPlaces = dataFilePlaces(process::executableDirectory(), kHalfWidthFontFileName);
+    env.halfWidthFontPlaces = dataFilePlaces(programFolder, kHalfWidthFontFileName);
     env.defaultHalfWidthFont = chooseDataFile(env.halfWidthFontPlaces);
     env.openFont = openGlyphFont;
     env.pathFromArgument = process::pathFromArgument;
