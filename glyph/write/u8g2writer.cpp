@@ -322,21 +322,27 @@ struct Records {
     }
 };
 
+// What each thread keeps while it encodes chunks: the census of their runs
+// and the room of a glyph's runs, on cache lines of its own.
+struct alignas(64) Worker {
+    RunCensus census;
+    Runs runs;
+};
+
 // Encodes glyphs [begin, end) into a chunk, in place of what it held, in
-// room made once for about glyphBytes bytes a glyph, and counts their runs
-// in census. The chunk is made apart and moved in whole: chunks side by side
-// are made on different threads, and their fields share cache lines.
+// room made once for about glyphBytes bytes a glyph, and counts their runs.
+// The chunk is made apart and moved in whole: chunks side by side are made
+// on different threads, and their fields share cache lines.
 void encodeChunk(Records::Chunk& chunk, const std::vector<TrimmedGlyph>& glyphs, std::size_t begin,
-    std::size_t end, const Fields& f, std::size_t glyphBytes, RunCensus& census)
+    std::size_t end, const Fields& f, std::size_t glyphBytes, Worker& worker)
 {
     Records::Chunk c;
     c.ends.reserve(end - begin);
     c.bytes.reserve((glyphBytes + glyphBytes / 8 + 4) * (end - begin) + 64);
-    Runs runs;
     for (std::size_t i = begin; i < end; ++i) {
-        runsOf(glyphs[i], runs);
-        census.add(runs);
-        if (const std::size_t length = appendGlyphRecord(c.bytes, glyphs[i], runs, f);
+        runsOf(glyphs[i], worker.runs);
+        worker.census.add(worker.runs);
+        if (const std::size_t length = appendGlyphRecord(c.bytes, glyphs[i], worker.runs, f);
             length > kLargestGlyph && c.oversize == Records::kNone) {
             c.oversize = i;
             c.oversizeLength = length;
@@ -357,20 +363,19 @@ Records recordsOf(const TrimmedFont& font, unsigned threads, Fields& f)
     const Fields guess = guessedWidths(glyphs, placed, glyphBytes);
     Records records;
     records.chunks.resize(parallel::chunksOf(glyphs.size(), kChunk));
-    std::vector<RunCensus> census(threads);
-    eachChunkOnWorkers(
-        glyphs.size(), threads, [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
-            encodeChunk(records.chunks[j], glyphs, begin, end, guess, glyphBytes, census[worker]);
-        });
-    for (unsigned k = 1; k < threads; ++k)
-        census[0].add(census[k]);
-    f = fewestBytes(glyphs, census[0], placed, threads);
-    if (f.clear != guess.clear || f.lit != guess.lit)
-        parallel::forEachChunk(
-            glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
-                RunCensus unused;
-                encodeChunk(records.chunks[j], glyphs, begin, end, f, glyphBytes, unused);
+    std::vector<Worker> workers(threads);
+    const auto encodeAll = [&](const Fields& at) {
+        eachChunkOnWorkers(
+            glyphs.size(), threads, [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
+                encodeChunk(records.chunks[j], glyphs, begin, end, at, glyphBytes, workers[worker]);
             });
+    };
+    encodeAll(guess);
+    for (unsigned k = 1; k < threads; ++k)
+        workers[0].census.add(workers[k].census);
+    f = fewestBytes(glyphs, workers[0].census, placed, threads);
+    if (f.clear != guess.clear || f.lit != guess.lit)
+        encodeAll(f);
     for (const Records::Chunk& c : records.chunks)
         if (c.oversize != Records::kNone)
             throw oversizeGlyph(glyphs[c.oversize], c.oversizeLength, font.lineHeight);
