@@ -14,6 +14,7 @@
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 // A u8g2 font: one byte array, a 23-byte header, then the glyphs up to
 // U+00FF (each: its code, its length, its bits), two zero bytes, a jump table
@@ -100,17 +101,28 @@ constexpr std::size_t kShare = 512;
 constexpr std::size_t kChunk = 256;
 constexpr unsigned kMostThreads = 8;
 
-// The field widths of the glyphs' boxes and places.
+// The field widths of the glyphs' boxes and places: those of the largest
+// boxes and of the places furthest either way, as a field's bits grow with
+// its value's size on either side of 0.
 Fields placeFields(const std::vector<TrimmedGlyph>& glyphs)
 {
-    Fields f;
+    int width = 0, height = 0, left = 0, right = 0, bottom = 0, top = 0, back = 0, ahead = 0;
     for (const TrimmedGlyph& g : glyphs) {
-        f.width = std::max(f.width, unsignedBits(g.width));
-        f.height = std::max(f.height, unsignedBits(g.height));
-        f.x = std::max(f.x, signedBits(g.left));
-        f.y = std::max(f.y, signedBits(g.bottom));
-        f.advance = std::max(f.advance, signedBits(g.advance));
+        width = std::max(width, g.width);
+        height = std::max(height, g.height);
+        left = std::min(left, g.left);
+        right = std::max(right, g.left);
+        bottom = std::min(bottom, g.bottom);
+        top = std::max(top, g.bottom);
+        back = std::min(back, g.advance);
+        ahead = std::max(ahead, g.advance);
     }
+    Fields f;
+    f.width = std::max(f.width, unsignedBits(width));
+    f.height = std::max(f.height, unsignedBits(height));
+    f.x = std::max({ f.x, signedBits(left), signedBits(right) });
+    f.y = std::max({ f.y, signedBits(bottom), signedBits(top) });
+    f.advance = std::max({ f.advance, signedBits(back), signedBits(ahead) });
     return f;
 }
 
@@ -363,17 +375,22 @@ Records recordsOf(const TrimmedFont& font, unsigned threads, Fields& f)
     const Fields guess = guessedWidths(glyphs, placed, glyphBytes);
     Records records;
     records.chunks.resize(parallel::chunksOf(glyphs.size(), kChunk));
-    std::vector<Worker> workers(threads);
+    // Each made by its own thread, which clears and first touches its pages.
+    std::vector<std::unique_ptr<Worker>> workers(threads);
     const auto encodeAll = [&](const Fields& at) {
         eachChunkOnWorkers(
             glyphs.size(), threads, [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
-                encodeChunk(records.chunks[j], glyphs, begin, end, at, glyphBytes, workers[worker]);
+                if (!workers[worker])
+                    workers[worker] = std::make_unique<Worker>();
+                encodeChunk(records.chunks[j], glyphs, begin, end, at, glyphBytes, *workers[worker]);
             });
     };
     encodeAll(guess);
-    for (unsigned k = 1; k < threads; ++k)
-        workers[0].census.add(workers[k].census);
-    f = fewestBytes(glyphs, workers[0].census, placed, threads);
+    RunCensus census;
+    for (const std::unique_ptr<Worker>& w : workers)
+        if (w)
+            census.add(w->census);
+    f = fewestBytes(glyphs, census, placed, threads);
     if (f.clear != guess.clear || f.lit != guess.lit)
         encodeAll(f);
     for (const Records::Chunk& c : records.chunks)
