@@ -18,9 +18,12 @@
 #include <fcntl.h>
 #include <io.h>
 #include <shellapi.h>
+#include <sys/stat.h>
+#include <sys/types.h>
 #include <system_error>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -277,6 +280,44 @@ std::string readPieces(int fd, const TakePiece& take)
 
 } // namespace
 
+namespace {
+
+// Where the last read of a file on standard input started, for reading it
+// again; -1 when it was no such file or has not been read.
+long long g_standardInputStart = -1;
+
+// The offset of a regular file on fd, or -1 for anything else.
+long long regularFileOffset(int fd)
+{
+#ifdef _WIN32
+    struct _stat64 st { };
+    if (::_fstat64(fd, &st) != 0 || (st.st_mode & _S_IFMT) != _S_IFREG)
+        return -1;
+    return ::_lseeki64(fd, 0, SEEK_CUR);
+#else
+    struct stat st { };
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return -1;
+    return static_cast<long long>(::lseek(fd, 0, SEEK_CUR));
+#endif
+}
+
+bool seekTo(int fd, long long offset)
+{
+#ifdef _WIN32
+    return ::_lseeki64(fd, offset, SEEK_SET) == offset;
+#else
+    return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) == static_cast<off_t>(offset);
+#endif
+}
+
+} // namespace
+
+bool standardInputReadsAgain()
+{
+    return regularFileOffset(kStdin) >= 0;
+}
+
 std::string readStandardInputInPieces(const TakePiece& take)
 {
 #ifdef _WIN32
@@ -284,7 +325,24 @@ std::string readStandardInputInPieces(const TakePiece& take)
         return readConsole(console, take);
 #endif
     setBinary(kStdin);
+    g_standardInputStart = regularFileOffset(kStdin);
     return readPieces(kStdin, take);
+}
+
+std::string readStandardInputAgain(const TakePiece& take)
+{
+    if (g_standardInputStart < 0)
+        return "it cannot be read again";
+    setBinary(kStdin);
+    if (!seekTo(kStdin, g_standardInputStart))
+        return std::strerror(errno);
+    return readPieces(kStdin, take);
+}
+
+bool isRegularFile(const std::filesystem::path& path)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
 }
 
 std::string readFileInPieces(const std::filesystem::path& path, const TakePiece& take)

@@ -51,9 +51,20 @@ inline constexpr std::size_t kReadPiece = 16 * 1024;
 /// UTF-8. The system's reason when a read fails, else empty.
 std::string readStandardInputInPieces(const TakePiece& take);
 
+/// True when standard input can be read again from where it stands, the
+/// same bytes: a regular file (not a pipe, terminal or device).
+bool standardInputReadsAgain();
+
+/// Reads standard input again as readStandardInputInPieces last read it,
+/// from where that read started, when standardInputReadsAgain() says it can.
+std::string readStandardInputAgain(const TakePiece& take);
+
 /// Reads a file as readFile does, piece by piece into take; the system's
 /// reason when it cannot be opened or a read fails, else empty.
 std::string readFileInPieces(const std::filesystem::path& path, const TakePiece& take);
+
+/// True when path names a regular file, which can be read again.
+bool isRegularFile(const std::filesystem::path& path);
 
 /// The text encoding of the bytes written to standard output.
 enum class OutputEncoding {

@@ -114,6 +114,15 @@ struct Environment {
     std::function<std::string(const std::optional<std::filesystem::path>& file,
         const std::function<bool(std::string_view piece)>& take)>
         streamInput;
+    // Optional, with streamInput: true when an input (the file, or standard
+    // input without one) can be read again, the same bytes, by
+    // streamInputAgain: --input-encoding auto then keeps none of its bytes,
+    // and reads them again should they turn out not to be UTF-8.
+    std::function<bool(const std::optional<std::filesystem::path>& file)> readsAgain;
+    // Reads the input that streamInput read last again, from the same start, as streamInput does.
+    std::function<std::string(const std::optional<std::filesystem::path>& file,
+        const std::function<bool(std::string_view piece)>& take)>
+        streamInputAgain;
     // Writes --output's bytes atomically, leaving a file that already holds
     // them untouched; false with "cannot write PATH: reason" on failure.
     std::function<bool(const std::filesystem::path&, std::string_view bytes, std::string& error)> writeFile;

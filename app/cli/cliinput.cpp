@@ -24,27 +24,35 @@ constexpr std::size_t kKeptAtMost = std::size_t(1) << 20;
 
 // One input's bytes as text under --input-encoding: UTF-8 (a leading
 // byte-order mark dropped) or code page 936, or with auto UTF-8 when all of
-// it is that, else GBK. Auto takes the UTF-8 reading as the bytes come, and
-// keeps the GBK one only while it may be needed: the first bytes as they are,
-// with a copy of the text from before the input; past kKeptAtMost, the GBK
-// reading of them and of the rest in that copy, until it fails. When the
-// UTF-8 reading fails, the GBK one takes its place.
+// it is that, else GBK. Auto takes the UTF-8 reading as the bytes come, with
+// a copy of the text from before the input. An input that can be read again
+// is, as GBK, should the UTF-8 reading fail (readsAsGbkAgain). Of any other
+// it keeps the GBK reading only while it may be needed: the first bytes as
+// they are; past kKeptAtMost, the GBK reading of them and of the rest in that
+// copy, until it fails. When the UTF-8 reading fails, the GBK one takes its place.
 template <class Text> class EncodedReading {
 public:
-    EncodedReading(InputEncoding encoding, Text& text)
+    EncodedReading(InputEncoding encoding, Text& text, bool readsAgain)
         : m_encoding(encoding)
         , m_text(text)
         , m_utf8Holds(encoding != InputEncoding::Gbk)
         , m_gbkHolds(encoding != InputEncoding::Utf8)
+        , m_readsAgain(encoding == InputEncoding::Auto && readsAgain)
     {
         if (encoding == InputEncoding::Auto)
             m_before.emplace(text);
     }
 
-    // Takes the next piece of the bytes; false once neither reading holds,
-    // when the rest need not be read.
+    // Takes the next piece of the bytes; false once neither reading holds
+    // (or, for an input read again, the UTF-8 one), when the rest need not be read.
     bool piece(std::string_view bytes)
     {
+        if (m_readsAgain) {
+            m_utf8Holds = m_utf8Holds && m_utf8.decode(bytes, m_utf8Text);
+            if (m_utf8Holds)
+                m_text.take(m_utf8Text);
+            return m_utf8Holds;
+        }
         if (m_before) {
             // Room for all it may keep at once: the pages are only taken as they are written.
             if (m_kept.empty())
@@ -65,12 +73,15 @@ public:
         return m_utf8Holds || m_gbkHolds;
     }
 
-    // At the end of the bytes: false when neither reading held to it.
+    // At the end of the bytes: false when neither reading held to it, or
+    // when the UTF-8 one did not and they are to be read again.
     bool finish()
     {
         m_utf8Holds = m_utf8Holds && m_utf8.finish();
         if (m_before && m_utf8Holds)
             return true;
+        if (m_readsAgain)
+            return false;
         if (m_before)
             readKeptAsGbk();
         m_gbkHolds = m_gbkHolds && m_gbk.finish();
@@ -78,6 +89,31 @@ public:
         m_gbkText.clear();
         takeBoth();
         return m_utf8Holds || m_gbkHolds;
+    }
+
+    // True when the bytes, not UTF-8, are to be read again as GBK, through
+    // gbkPiece() and finishGbk().
+    bool readsAsGbkAgain() const { return m_readsAgain && !m_utf8Holds; }
+
+    // The next piece of the bytes read again as GBK onto the text from before
+    // the input; false once that reading fails.
+    bool gbkPiece(std::string_view bytes)
+    {
+        m_gbkHolds = m_gbkHolds && m_gbk.decode(bytes, m_gbkText);
+        if (m_gbkHolds)
+            m_before->take(m_gbkText);
+        return m_gbkHolds;
+    }
+
+    // At the end of the bytes read again: false when the GBK reading did not
+    // hold to it; else it is the text.
+    bool finishGbk()
+    {
+        m_gbkHolds = m_gbkHolds && m_gbk.finish();
+        if (m_gbkHolds)
+            m_text = std::move(*m_before);
+        m_before.reset();
+        return m_gbkHolds;
     }
 
     // True when auto found the bytes not UTF-8 but GBK.
@@ -136,6 +172,7 @@ private:
     Text& m_text;
     bool m_utf8Holds;
     bool m_gbkHolds;
+    bool m_readsAgain;
     text::PieceDecoder m_utf8 { text::ByteEncoding::Utf8 };
     text::PieceDecoder m_gbk { text::ByteEncoding::Gbk };
     std::u16string m_utf8Text; // the last piece's text in each reading
@@ -156,6 +193,18 @@ std::string shownName(const std::string& name)
     return name == "-" ? "standard input" : name;
 }
 
+// The input named ("-" for standard input) as the environment's streams take it.
+std::optional<std::filesystem::path> streamed(const Environment& env, const std::string& name)
+{
+    return name == "-" ? std::nullopt : std::optional(env.pathFromArgument(name));
+}
+
+// True when the input named can be read again, by readBytesAgain.
+bool readsAgain(const Environment& env, const std::string& name)
+{
+    return env.streamInput && env.readsAgain && env.streamInputAgain && env.readsAgain(streamed(env, name));
+}
+
 // Reads the input named ("-" for standard input) piece by piece into take;
 // the system's reason on failure.
 std::string readBytes(
@@ -163,8 +212,7 @@ std::string readBytes(
 {
     const bool standardInput = name == "-";
     if (env.streamInput)
-        return env.streamInput(
-            standardInput ? std::nullopt : std::optional(env.pathFromArgument(name)), take);
+        return env.streamInput(streamed(env, name), take);
     std::string error;
     const std::string bytes
         = standardInput ? env.readInput(error) : env.readFile(env.pathFromArgument(name), error);
@@ -179,15 +227,21 @@ bool readInput(
     const Options& options, const Environment& env, const std::string& name, Text& text, Outcome& r)
 {
     const std::string shown = shownName(name);
-    EncodedReading<Text> reading(options.inputEncoding, text);
-    const std::string error
+    EncodedReading<Text> reading(options.inputEncoding, text, readsAgain(env, name));
+    std::string error
         = readBytes(env, name, [&reading](std::string_view piece) { return reading.piece(piece); });
+    bool read = error.empty() && reading.finish();
+    if (error.empty() && reading.readsAsGbkAgain()) {
+        error = env.streamInputAgain(
+            streamed(env, name), [&reading](std::string_view piece) { return reading.gbkPiece(piece); });
+        read = error.empty() && reading.finishGbk();
+    }
     if (!error.empty()) {
         r.err += note("cannot read " + shown + ": " + error);
         r.status = 1;
         return false;
     }
-    if (!reading.finish()) {
+    if (!read) {
         r.err += note(reading.error(shown));
         r.status = 1;
         return false;

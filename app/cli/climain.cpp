@@ -60,6 +60,13 @@ int main(int argc, char** argv)
                           const std::function<bool(std::string_view)>& take) {
         return file ? process::readFileInPieces(*file, take) : process::readStandardInputInPieces(take);
     };
+    env.readsAgain = [](const std::optional<std::filesystem::path>& file) {
+        return file ? process::isRegularFile(*file) : process::standardInputReadsAgain();
+    };
+    env.streamInputAgain = [](const std::optional<std::filesystem::path>& file,
+                               const std::function<bool(std::string_view)>& take) {
+        return file ? process::readFileInPieces(*file, take) : process::readStandardInputAgain(take);
+    };
     env.writeFile = [](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
         const WriteResult written = writeFileAtomically(p, bytes, ExistingFile::ReplaceWhenChanged);
         error = written.error;

@@ -258,6 +258,27 @@ TEST_F(CliEndToEnd, ExitStatusAndMessages)
     EXPECT_EQ(runChild(kCli, { "--help" }).out.rfind("Usage: quorvel-cli [OPTION...] [TEXT...]", 0), 0u);
 }
 
+// A file on standard input that stops being UTF-8 late is read again as
+// GBK from where it stood, not from the file's start; from a pipe, it is
+// read from the bytes kept. Standard input named twice gives its bytes once.
+TEST_F(CliEndToEnd, StandardInputReadAgainAsGbk)
+{
+    TempDir dir;
+    // Bad in both before the place standard input starts; then é in UTF-8
+    // until its third byte, and 茅字 in GBK throughout.
+    const std::string input = dir.write("late.txt", "\xff\xff\xff\xff\xc3\xa9\xd7\xd6").string();
+    const std::string run = "\"$0\" --font \"$1\" --panel codes --input - --input -";
+    const std::string expected = cli({ "--panel", "codes", "茅字" }).out;
+    for (const std::string& feed : { "{ dd bs=4 skip=1 count=0 2>/dev/null; exec " + run + "; } <\"$2\"",
+             "tail -c +5 \"$2\" | " + run }) {
+        SCOPED_TRACE(feed);
+        const ChildResult r = runChild("/bin/sh", { "-c", feed, kCli, s_font, input });
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "quorvel-cli: standard input is not UTF-8: read as GBK (code page 936)\n");
+        EXPECT_EQ(r.out, expected);
+    }
+}
+
 // The real files: a GBK source read through --input, and --output that a
 // build can depend on: replaced whole, untouched when the bytes are the same,
 // never created by a failed or --strict run.

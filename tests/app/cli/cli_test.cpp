@@ -214,6 +214,8 @@ struct CliRun : ::testing::Test {
     // With a size, the inputs are read in pieces of that many bytes (a read
     // error after the first piece), else whole.
     std::size_t pieceSize = 0;
+    // With pieces: the inputs can be read again, from their start, as files can.
+    bool readsAgain = false;
     FontOpen fontResult { patternFont() };
 
     Environment env()
@@ -254,6 +256,10 @@ struct CliRun : ::testing::Test {
                 }
                 return file ? std::string() : stdinError;
             };
+        if (pieceSize != 0 && readsAgain) {
+            e.readsAgain = [](const std::optional<std::filesystem::path>&) { return true; };
+            e.streamInputAgain = e.streamInput;
+        }
         e.writeFile = [this](const std::filesystem::path& p, std::string_view bytes, std::string& error) {
             error = writeError;
             if (error.empty())
@@ -401,23 +407,26 @@ TEST_F(CliRun, InputFilesInUtf8AndGbk)
         {{"--input", ""},                                  u"", "option '--input' needs a file name", 2},
     };
     // clang-format on
-    // Read whole, and in pieces that cut every character.
-    for (const std::size_t piece : { 0, 1, 2, 3, 5 })
-        for (const Case& c : cases) {
-            SCOPED_TRACE(shown(c.args) + " in pieces of " + std::to_string(piece));
-            pieceSize = piece;
-            std::vector<std::string> args = c.args;
-            args.insert(args.begin(), { "--panel", "codes" });
-            const Outcome r = run(args);
-            EXPECT_EQ(r.status, c.status);
-            if (c.status != 0) {
-                EXPECT_EQ(r.out, "");
-                EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
-                continue;
+    // Read whole, and in pieces that cut every character, kept or read again.
+    for (const bool again : { false, true })
+        for (const std::size_t piece : { 0, 1, 2, 3, 5 })
+            for (const Case& c : cases) {
+                SCOPED_TRACE(
+                    shown(c.args) + " in pieces of " + std::to_string(piece) + (again ? ", read again" : ""));
+                pieceSize = piece;
+                readsAgain = again;
+                std::vector<std::string> args = c.args;
+                args.insert(args.begin(), { "--panel", "codes" });
+                const Outcome r = run(args);
+                EXPECT_EQ(r.status, c.status);
+                if (c.status != 0) {
+                    EXPECT_EQ(r.out, "");
+                    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+                    continue;
+                }
+                EXPECT_EQ(r.out, test::codeListOf(c.chars));
+                EXPECT_EQ(r.err, c.err);
             }
-            EXPECT_EQ(r.out, test::codeListOf(c.chars));
-            EXPECT_EQ(r.err, c.err);
-        }
 }
 
 // Past the first megabyte that auto keeps as it is, the rule still holds:
@@ -445,15 +454,18 @@ TEST_F(CliRun, LargeInputFilesInUtf8AndGbk)
         {"neither.txt", u"", "quorvel-cli: neither.txt is neither UTF-8 (bad byte at offset 1200004) nor GBK (bad byte at offset 1200002)\n", 1},
     };
     // clang-format on
-    for (const std::size_t piece : { 0, 7, 64 * 1024 })
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.file + " in pieces of " + std::to_string(piece));
-            pieceSize = piece;
-            const Outcome r = run({ "--panel", "codes", "--unique", "--input", c.file });
-            EXPECT_EQ(r.status, c.status);
-            EXPECT_EQ(r.err, c.err);
-            EXPECT_EQ(r.out, c.status ? "" : test::codeListOf(c.chars));
-        }
+    for (const bool again : { false, true })
+        for (const std::size_t piece : { 0, 7, 64 * 1024 })
+            for (const Case& c : cases) {
+                SCOPED_TRACE(
+                    c.file + " in pieces of " + std::to_string(piece) + (again ? ", read again" : ""));
+                pieceSize = piece;
+                readsAgain = again;
+                const Outcome r = run({ "--panel", "codes", "--unique", "--input", c.file });
+                EXPECT_EQ(r.status, c.status);
+                EXPECT_EQ(r.err, c.err);
+                EXPECT_EQ(r.out, c.status ? "" : test::codeListOf(c.chars));
+            }
 }
 
 // --output: the whole output handed to the writer at once; a failed write is exit 1.
