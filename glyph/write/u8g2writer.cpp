@@ -126,11 +126,17 @@ Fields placeFields(const std::vector<TrimmedGlyph>& glyphs)
     return f;
 }
 
+// The bits of a glyph's box and place.
+std::size_t headerBits(const Fields& f)
+{
+    return static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+}
+
 // The bytes the glyphs [begin, end) would take with each pair of run-length widths.
 DotBitTable glyphBytes(
     const std::vector<TrimmedGlyph>& glyphs, std::size_t begin, std::size_t end, const Fields& f)
 {
-    const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+    const std::size_t header = headerBits(f);
     DotBitTable bytes {};
     Runs runs;
     for (std::size_t i = begin; i < end; ++i) {
@@ -173,11 +179,6 @@ template <class Body> void eachChunkOnWorkers(std::size_t count, unsigned thread
         for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
             body(worker, j, j * kChunk, std::min(count, (j + 1) * kChunk));
     });
-}
-
-std::size_t headerBits(const Fields& f)
-{
-    return static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
 }
 
 // A glyph's bits take whole bytes, so the font's bytes for a pair of widths
@@ -272,7 +273,7 @@ std::size_t appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Run
     // Room for the most a glyph's bits can take: each pair stands for at
     // least one dot; and for the eight bytes BitWriter stores at a time.
     const auto dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-    const auto header = static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
+    const std::size_t header = headerBits(f);
     const std::size_t room
         = 3 + (header + 1 + dots * static_cast<std::size_t>(1 + f.clear + f.lit) + 7) / 8 + 8;
     const std::size_t start = out.size();
