@@ -29,6 +29,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__linux__)
+#include <sys/random.h>
+#endif
 #endif
 
 namespace quorvel {
@@ -76,12 +79,28 @@ fs::path::string_type shortened(const fs::path::string_type& name, std::size_t r
     return name.substr(0, end);
 }
 
+// Random bits, from the system where it gives them in one call: the
+// library's device first asks the processor what it has, which under a
+// hypervisor costs a run more than the call. Without them the name is
+// still unique by its counter and the clock, and creating it exclusively.
+unsigned randomSeed()
+{
+#if defined(__linux__)
+    unsigned seed = 0;
+    if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof seed))
+        return seed;
+    return static_cast<unsigned>(::getpid()) * 2654435761u;
+#else
+    return std::random_device {}();
+#endif
+}
+
 // A name no other writer will pick: the target's name (shortened when the
 // whole would pass the directory's name limit), a counter and random bits.
 fs::path temporaryBeside(const fs::path& target, int attempt)
 {
     static std::atomic<unsigned> counter { 0 };
-    static const unsigned seed = std::random_device {}();
+    static const unsigned seed = randomSeed();
     const auto ticks
         = static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
     char suffix[64];
