@@ -26,10 +26,11 @@ constexpr std::size_t kKeptAtMost = std::size_t(1) << 20;
 // byte-order mark dropped) or code page 936, or with auto UTF-8 when all of
 // it is that, else GBK. Auto takes the UTF-8 reading as the bytes come, with
 // a copy of the text from before the input. An input that can be read again
-// is, as GBK, should the UTF-8 reading fail (readsAsGbkAgain). Of any other
-// it keeps the GBK reading only while it may be needed: the first bytes as
-// they are; past kKeptAtMost, the GBK reading of them and of the rest in that
-// copy, until it fails. When the UTF-8 reading fails, the GBK one takes its place.
+// is read again as GBK should the UTF-8 reading fail (readsAsGbkAgain); of
+// any other, auto keeps the GBK reading only while it may be needed: the
+// first bytes as they are; past kKeptAtMost, the GBK reading of them and of
+// the rest in that copy, until it fails. When the UTF-8 reading fails, the
+// GBK one takes its place.
 template <class Text> class EncodedReading {
 public:
     EncodedReading(InputEncoding encoding, Text& text, bool readsAgain)
@@ -199,7 +200,7 @@ std::optional<std::filesystem::path> streamed(const Environment& env, const std:
     return name == "-" ? std::nullopt : std::optional(env.pathFromArgument(name));
 }
 
-// True when the input named can be read again, by readBytesAgain.
+// True when the input named can be read again, the same bytes, by the environment's streamInputAgain.
 bool readsAgain(const Environment& env, const std::string& name)
 {
     return env.streamInput && env.readsAgain && env.streamInputAgain && env.readsAgain(streamed(env, name));
