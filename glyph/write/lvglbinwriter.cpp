@@ -78,17 +78,17 @@ struct Measures {
     int lowest = 0, highest = 0;
 };
 
-Measures measuresOf(const std::vector<TrimmedGlyph>& glyphs)
+Measures measuresOf(const std::vector<GlyphBox>& glyphs)
 {
     int leastXy = 0, mostXy = 0, mostWh = 0, mostAdvance = 0;
     Measures m;
-    for (const TrimmedGlyph& g : glyphs) {
-        leastXy = std::min({ leastXy, g.left, g.bottom });
-        mostXy = std::max({ mostXy, g.left, g.bottom });
-        mostWh = std::max({ mostWh, g.width, g.height });
-        mostAdvance = std::max(mostAdvance, g.advance);
+    for (const GlyphBox& g : glyphs) {
+        leastXy = std::min({ leastXy, int { g.left }, int { g.bottom } });
+        mostXy = std::max({ mostXy, int { g.left }, int { g.bottom } });
+        mostWh = std::max({ mostWh, int { g.width }, int { g.height } });
+        mostAdvance = std::max(mostAdvance, int { g.advance });
         if (g.width > 0) {
-            m.lowest = std::min(m.lowest, g.bottom);
+            m.lowest = std::min(m.lowest, int { g.bottom });
             m.highest = std::max(m.highest, g.top());
         }
     }
@@ -99,20 +99,15 @@ Measures measuresOf(const std::vector<TrimmedGlyph>& glyphs)
     return m;
 }
 
-std::size_t dotsOf(const TrimmedGlyph& g)
-{
-    return static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-}
-
 // Bytes of one glyph's data in glyf: its fields and its dots, from a byte's start.
-std::size_t glyphBytes(const TrimmedGlyph& g, const Fields& f)
+std::size_t glyphBytes(const GlyphBox& g, const Fields& f)
 {
-    return (static_cast<std::size_t>(f.bits()) + dotsOf(g) + 7) / 8;
+    return (static_cast<std::size_t>(f.bits()) + g.dots() + 7) / 8;
 }
 
 constexpr std::size_t kHeadBytes = 48;
 
-void writeHead(std::string& out, const TrimmedFont& font, const Measures& m, bool longOffsets)
+void writeHead(std::string& out, const GlyphBoxes& font, const Measures& m, bool longOffsets)
 {
     const Fields& f = m.fields;
     appendWritten(out, kHeadBytes, [&](char* p) {
@@ -120,18 +115,18 @@ void writeHead(std::string& out, const TrimmedFont& font, const Measures& m, boo
         n.table(kHeadBytes, "head");
         n.u32(1); // version
         n.u16(3); // tables after this one: cmap, loca, glyf (no kern)
-        n.u16(static_cast<unsigned>(font.lineHeight));
-        n.u16(static_cast<unsigned>(font.ascent));
-        n.s16(-font.descent);
-        n.u16(static_cast<unsigned>(font.ascent)); // typographic ascent, descent and line gap
-        n.s16(-font.descent);
+        n.u16(static_cast<unsigned>(font.lineHeight()));
+        n.u16(static_cast<unsigned>(font.ascent()));
+        n.s16(-font.descent());
+        n.u16(static_cast<unsigned>(font.ascent())); // typographic ascent, descent and line gap
+        n.s16(-font.descent());
         n.u16(0);
         n.s16(m.lowest);
         n.s16(m.highest);
         n.u16(0); // default advance: every glyph has its own
         n.u16(0); // kerning scale
         n.u8(longOffsets ? 1 : 0);
-        n.u8(font.glyphs.size() + 1 > 256 ? 1 : 0); // glyph ids of two bytes
+        n.u8(font.boxes().size() + 1 > 256 ? 1 : 0); // glyph ids of two bytes
         n.u8(0); // advances in whole dots
         n.u8(1); // bits a dot
         n.u8(static_cast<unsigned>(f.xy));
@@ -180,9 +175,9 @@ void writeCmaps(std::string& out, const std::vector<Cmap>& maps)
 
 // Where each glyph's data begins, counted from the glyf table's start:
 // glyph 0 (LVGL's "no glyph") first, then the font's.
-void writeLoca(std::string& out, const TrimmedFont& font, const Fields& f, bool longOffsets)
+void writeLoca(std::string& out, const GlyphBoxes& font, const Fields& f, bool longOffsets)
 {
-    const std::size_t ids = font.glyphs.size() + 1;
+    const std::size_t ids = font.boxes().size() + 1;
     const std::size_t list = ids * (longOffsets ? 4 : 2);
     const std::size_t bytes = 12 + padded4(list);
     appendWritten(out, bytes, [&](char* p) {
@@ -194,8 +189,8 @@ void writeLoca(std::string& out, const TrimmedFont& font, const Fields& f, bool 
         };
         std::size_t at = 8;
         put(at);
-        at += glyphBytes(TrimmedGlyph {}, f);
-        for (const TrimmedGlyph& g : font.glyphs) {
+        at += glyphBytes(GlyphBox {}, f);
+        for (const GlyphBox& g : font.boxes()) {
             put(at);
             at += glyphBytes(g, f);
         }
@@ -207,9 +202,9 @@ void writeLoca(std::string& out, const TrimmedFont& font, const Fields& f, bool 
 // Room a glyph's data needs past its end: its last word is stored whole.
 constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
 
-// One glyph's data at p: its advance, box and dots as one stream of bits;
-// returns its end.
-char* writeGlyph(char* p, const TrimmedGlyph& g, const Fields& f)
+// One glyph's data at p: its advance, box and dots as one stream of bits,
+// the dots cut from its cell straight after the fields; returns its end.
+char* writeGlyph(char* p, const GlyphBox& g, const GlyphBoxes& font, const Fields& f)
 {
     HighFirstBits bits(reinterpret_cast<std::uint8_t*>(p));
     // The fields gathered into a word while they fit, and put together.
@@ -231,11 +226,7 @@ char* writeGlyph(char* p, const TrimmedGlyph& g, const Fields& f)
     field(g.width, f.wh);
     field(g.height, f.wh);
     bits.put(fields, filled);
-    // The box's dots row after row, as the trimmed glyph holds them: the
-    // bits past the last dot are clear.
-    const std::size_t dots = dotsOf(g);
-    for (std::size_t at = 0; at < dots; at += 64)
-        bits.put(loadHighFirst(g.bits, at / 8), static_cast<int>(std::min<std::size_t>(64, dots - at)));
+    font.putDots(g, bits);
     return reinterpret_cast<char*>(bits.finish());
 }
 
@@ -243,15 +234,16 @@ char* writeGlyph(char* p, const TrimmedGlyph& g, const Fields& f)
 
 bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const TrimmedFont font = trimmedFont(run, options.proportional);
-    checkGlyphCount(font.glyphs.size(), "lvgl-bin");
-    const Measures measures = measuresOf(font.glyphs);
+    const GlyphBoxes font(run, options.proportional);
+    const std::vector<GlyphBox>& glyphs = font.boxes();
+    checkGlyphCount(glyphs.size(), "lvgl-bin");
+    const Measures measures = measuresOf(glyphs);
     const Fields& f = measures.fields;
-    const std::size_t n = font.glyphs.size();
+    const std::size_t n = glyphs.size();
 
     // The glyf table's length, and where its last glyph begins.
-    std::size_t glyf = 8 + glyphBytes(TrimmedGlyph {}, f), last = 8;
-    for (const TrimmedGlyph& g : font.glyphs) {
+    std::size_t glyf = 8 + glyphBytes(GlyphBox {}, f), last = 8;
+    for (const GlyphBox& g : glyphs) {
         last = glyf;
         glyf += glyphBytes(g, f);
     }
@@ -259,22 +251,22 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
 
     std::string& out = sink.buffer();
     writeHead(out, font, measures, longOffsets);
-    writeCmaps(out, cmapsOf(font.glyphs));
+    writeCmaps(out, cmapsOf(glyphs));
     writeLoca(out, font, f, longOffsets);
     // The last table, unpadded: its length, its name and glyph 0, then the
     // font's glyphs a slice at a time.
-    appendWritten(out, 8 + glyphBytes(TrimmedGlyph {}, f) + kWordSlack, [&](char* p) {
+    appendWritten(out, 8 + glyphBytes(GlyphBox {}, f) + kWordSlack, [&](char* p) {
         Numbers head(p);
         head.table(glyf, "glyf");
-        return writeGlyph(head.end(), TrimmedGlyph {}, f);
+        return writeGlyph(head.end(), GlyphBox {}, font, f);
     });
     return parts::eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
         std::size_t room = 0;
         for (std::size_t i = first; i < first + count; ++i)
-            room += glyphBytes(font.glyphs[i], f);
+            room += glyphBytes(glyphs[i], f);
         appendWritten(out, room + kWordSlack, [&](char* p) {
             for (std::size_t i = first; i < first + count; ++i)
-                p = writeGlyph(p, font.glyphs[i], f);
+                p = writeGlyph(p, glyphs[i], font, f);
             return p;
         });
     }) && parts::finish(sink);

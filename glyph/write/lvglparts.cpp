@@ -19,7 +19,7 @@ constexpr char32_t kLongestRange = 0xFFFF;
 
 } // namespace
 
-std::vector<Cmap> cmapsOf(const std::vector<TrimmedGlyph>& glyphs)
+std::vector<Cmap> cmapsOf(const std::vector<GlyphBox>& glyphs)
 {
     std::vector<Cmap> maps;
     Cmap* sparse = nullptr;

@@ -30,7 +30,7 @@ struct Cmap {
 };
 
 /// The character maps of glyphs in code point order, glyph i (from 0) being id i + 1.
-std::vector<Cmap> cmapsOf(const std::vector<TrimmedGlyph>& glyphs);
+std::vector<Cmap> cmapsOf(const std::vector<GlyphBox>& glyphs);
 
 /// The largest bitmap index a text font holds unless LV_FONT_FMT_TXT_LARGE
 /// is set: it is a 20-bit field.

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/highfirst.h"
 #include "glyph/write/lvglparts.h"
 #include "glyph/write/writerparts.h"
 #include "glyph/write/writers.h"
@@ -24,12 +25,12 @@ std::string number(long long v)
     return std::to_string(v);
 }
 
-std::string opening(const GlyphRun& run, const FormatOptions& options, const TrimmedFont& font, bool large)
+std::string opening(const GlyphRun& run, const FormatOptions& options, const GlyphBoxes& font, bool large)
 {
     const std::string& name = options.name;
     std::string out = "/* " + madeBy(run, options.encoding) + ": an LVGL font of "
-        + text::grouped(font.glyphs.size()) + " glyphs, " + number(font.lineHeight) + " dots high (ascent "
-        + number(font.ascent) + ", descent " + number(font.descent) + "), 1 bit a dot */\n\n";
+        + text::grouped(font.boxes().size()) + " glyphs, " + number(font.lineHeight()) + " dots high (ascent "
+        + number(font.ascent()) + ", descent " + number(font.descent()) + "), 1 bit a dot */\n\n";
     out += "#ifdef LV_LVGL_H_INCLUDE_SIMPLE\n#include \"lvgl.h\"\n#else\n#include "
            "\"lvgl/lvgl.h\"\n#endif\n\n";
     out += "#if LVGL_VERSION_MAJOR < 8\n#error \"" + name + " is a font for LVGL 8 or 9\"\n#endif\n";
@@ -77,19 +78,24 @@ char* writeNumber(char* p, long long v)
 }
 
 // Room for one glyph's bitmap line: its items and the label.
-std::size_t bitmapLineRoom(const TrimmedGlyph& g)
+std::size_t bitmapLineRoom(const GlyphBox& g)
 {
-    return 4 + g.bits.size() * kItemWidth + 8 + 4 + 16 + 4;
+    return 4 + g.bytes() * kItemWidth + 8 + 4 + 16 + 4;
 }
 
-// "    0xHH,...,0xHH, /* 汉 U+6C49 */" and a line break.
-char* writeBitmapLine(char* p, const TrimmedGlyph& g, TextEncoding encoding)
+// "    0xHH,...,0xHH, /* 汉 U+6C49 */" and a line break; the glyph's bits are
+// cut into room of the largest box and spelt out from there.
+char* writeBitmapLine(char* p, const GlyphBox& g, const GlyphBoxes& font, TextEncoding encoding)
 {
-    p = writeItems(put(p, "    "), g.bits, kHexItems);
+    std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> room;
+    HighFirstBits bits(room.data());
+    font.putDots(g, bits);
+    const std::span<const std::uint8_t> bytes(room.data(), bits.finish());
+    p = writeItems(put(p, "    "), bytes, kHexItems);
     return put(writeCodePointLabel(put(p, " /* "), g.code, encoding), " */\n");
 }
 
-char* writeDescription(char* p, const TrimmedGlyph& g, std::size_t bitmapIndex, TextEncoding encoding)
+char* writeDescription(char* p, const GlyphBox& g, std::size_t bitmapIndex, TextEncoding encoding)
 {
     p = writeNumber(put(p, "    {.bitmap_index = "), static_cast<long long>(bitmapIndex));
     p = writeNumber(put(p, ", .adv_w = "), g.advance * 16);
@@ -138,7 +144,7 @@ void appendCmaps(std::string& out, const std::string& name, const std::vector<Cm
     out += "};\n\n";
 }
 
-std::string fontDefinitions(const std::string& name, const TrimmedFont& font, std::size_t cmaps)
+std::string fontDefinitions(const std::string& name, const GlyphBoxes& font, std::size_t cmaps)
 {
     std::string out
         = "#if LVGL_VERSION_MAJOR == 8\nstatic lv_font_fmt_txt_glyph_cache_t " + name + "_cache;\n#endif\n\n";
@@ -153,7 +159,7 @@ std::string fontDefinitions(const std::string& name, const TrimmedFont& font, st
     out += "const lv_font_t " + name
         + " = {\n    .get_glyph_dsc = lv_font_get_glyph_dsc_fmt_txt,\n"
           "    .get_glyph_bitmap = lv_font_get_bitmap_fmt_txt,\n    .line_height = "
-        + number(font.lineHeight) + ",\n    .base_line = " + number(font.descent)
+        + number(font.lineHeight()) + ",\n    .base_line = " + number(font.descent())
         + ",\n    .subpx = LV_FONT_SUBPX_NONE,\n    .underline_position = -1,\n    .underline_thickness = "
           "1,\n"
           "#if LVGL_VERSION_MAJOR > 9 || (LVGL_VERSION_MAJOR == 9 && LVGL_VERSION_MINOR >= 3)\n"
@@ -166,17 +172,17 @@ std::string fontDefinitions(const std::string& name, const TrimmedFont& font, st
 
 bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const TrimmedFont font = trimmedFont(run, options.proportional);
-    checkGlyphCount(font.glyphs.size(), "lvgl");
-    const std::vector<Cmap> maps = cmapsOf(font.glyphs);
+    const GlyphBoxes font(run, options.proportional);
+    const std::vector<GlyphBox>& glyphs = font.boxes();
+    checkGlyphCount(glyphs.size(), "lvgl");
+    const std::vector<Cmap> maps = cmapsOf(glyphs);
     const std::string& name = options.name;
-    const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
     const std::size_t n = glyphs.size();
     // The bitmaps lie one after the other in the glyphs' order.
     std::size_t bitmapBytes = 0;
-    for (const TrimmedGlyph& g : glyphs)
-        bitmapBytes += g.bits.size();
-    const bool large = n && bitmapBytes - glyphs.back().bits.size() > kSmallBitmapIndex;
+    for (const GlyphBox& g : glyphs)
+        bitmapBytes += g.bytes();
+    const bool large = n && bitmapBytes - glyphs.back().bytes() > kSmallBitmapIndex;
 
     sink.buffer() += opening(run, options, font, large);
     sink.buffer() += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[] = {\n";
@@ -189,8 +195,8 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
                 room += bitmapLineRoom(glyphs[i]);
             appendWritten(sink.buffer(), room, [&](char* p) {
                 for (std::size_t i = first; i < first + count; ++i)
-                    if (!glyphs[i].bits.empty())
-                        p = writeBitmapLine(p, glyphs[i], options.encoding);
+                    if (glyphs[i].width)
+                        p = writeBitmapLine(p, glyphs[i], font, options.encoding);
                 return p;
             });
         }))
@@ -204,7 +210,7 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
             appendWritten(sink.buffer(), count * kDescriptionRoom, [&](char* p) {
                 for (std::size_t i = first; i < first + count; ++i) {
                     p = writeDescription(p, glyphs[i], bitmapIndex, options.encoding);
-                    bitmapIndex += glyphs[i].bits.size();
+                    bitmapIndex += glyphs[i].bytes();
                 }
                 return p;
             });

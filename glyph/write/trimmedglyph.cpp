@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -141,54 +142,130 @@ void packBox(
     }
 }
 
-// Writes the glyph's box bits at out, which has room for the cell's image
-// and a word more, and returns how many bytes they took.
-template <int kRowBytes>
-std::size_t trimRows(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t)
-{
-    const GlyphSize cell = glyph.cell;
-    const std::uint64_t rowMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
-    const std::span<const std::uint8_t> image = glyph.rows.first(cell.imageBytes());
-    const LitBox box = litBoxOf<kRowBytes>(image, cell.height, rowMask);
-    if (box.top < 0)
-        return 0;
-    t.width = box.width;
-    t.height = box.lowest - box.top + 1;
-    t.left = box.leftmost - glyph.pen;
-    t.bottom = baseline - (box.lowest + 1);
-    HighFirstBits bits(out);
-    packBox<kRowBytes>(image, rowMask, box, bits);
-    t.bits = { out, bits.finish() };
-    return t.bits.size();
-}
-
 void checkCell(GlyphSize cell)
 {
     if (cell.width > kWordDots || cell.height > kMaxGlyphHeight)
         throw std::invalid_argument("trimGlyph: a cell wider than 64 or higher than the highest glyph");
 }
 
-// A trimmer for each length of a row, 1 to 8 bytes.
-using TrimRows = std::size_t (*)(const CellGlyph&, int, std::uint8_t*, TrimmedGlyph&);
-template <std::size_t... K> constexpr std::array<TrimRows, sizeof...(K)> trimmers(std::index_sequence<K...>)
+// A finder and a packer of the box for each length of a row, 1 to 8 bytes.
+using FindBox = LitBox (*)(std::span<const std::uint8_t>, int, std::uint64_t);
+using PackBox = void (*)(std::span<const std::uint8_t>, std::uint64_t, const LitBox&, HighFirstBits&);
+template <std::size_t... K> constexpr std::array<FindBox, sizeof...(K)> finders(std::index_sequence<K...>)
 {
-    return { &trimRows<static_cast<int>(K) + 1>... };
+    return { &litBoxOf<static_cast<int>(K) + 1>... };
 }
-constexpr std::array<TrimRows, 8> kTrimRows = trimmers(std::make_index_sequence<8>());
+template <std::size_t... K> constexpr std::array<PackBox, sizeof...(K)> packers(std::index_sequence<K...>)
+{
+    return { &packBox<static_cast<int>(K) + 1>... };
+}
+constexpr std::array<FindBox, 8> kFindBox = finders(std::make_index_sequence<8>());
+constexpr std::array<PackBox, 8> kPackBox = packers(std::make_index_sequence<8>());
 
-// trimGlyph's work, the bits written at out (room for the cell's image and
-// a word more: the last word is stored whole) and
-// the glyph where it is kept (a copy of one returned would read back what
-// was only just stored, field by field); returns the bytes of its bits.
-std::size_t trimInto(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t)
+// A row's dots from bit 63, for a cell of at least one dot.
+std::uint64_t rowMaskOf(GlyphSize cell)
+{
+    return ~std::uint64_t { 0 } << (kWordDots - cell.width);
+}
+
+// v in a box's field; one that does not fit is no glyph this tool makes.
+template <typename Field> Field fitted(long long v)
+{
+    if (v < std::numeric_limits<Field>::min() || v > std::numeric_limits<Field>::max())
+        throw std::out_of_range("trimGlyph: a glyph's place or advance past the range of a box");
+    return static_cast<Field>(v);
+}
+
+// The glyph's lit box, placed from its pen and the baseline (the cell's
+// rows above it); index: the run's character whose glyph it is.
+GlyphBox boxOf(const CellGlyph& glyph, int baseline, std::size_t index)
 {
     const GlyphSize cell = glyph.cell;
     checkCell(cell);
-    t = { .code = glyph.code, .advance = glyph.advance, .bits = {} };
+    GlyphBox b;
+    b.index = fitted<std::uint32_t>(static_cast<long long>(index));
+    b.advance = fitted<std::int16_t>(glyph.advance);
+    b.code = static_cast<char16_t>(glyph.code);
     if (cell.width <= 0 || cell.height <= 0)
-        return 0;
-    return kTrimRows[static_cast<std::size_t>(cell.rowBytes() - 1)](glyph, baseline, out, t);
+        return b;
+    const LitBox box = kFindBox[static_cast<std::size_t>(cell.rowBytes() - 1)](
+        glyph.rows.first(cell.imageBytes()), cell.height, rowMaskOf(cell));
+    if (box.top < 0)
+        return b;
+    b.width = static_cast<std::uint8_t>(box.width);
+    b.height = static_cast<std::uint8_t>(box.lowest - box.top + 1);
+    b.column = static_cast<std::uint8_t>(box.leftmost);
+    b.left = fitted<std::int16_t>(box.leftmost - glyph.pen);
+    b.bottom = fitted<std::int16_t>(baseline - (box.lowest + 1));
+    return b;
 }
+
+// The box's dots, cut from the rows of its cell, appended to bits.
+void cutDots(std::span<const std::uint8_t> rows, GlyphSize cell, const GlyphBox& b, int baseline,
+    HighFirstBits& bits)
+{
+    if (!b.width)
+        return;
+    const int lowest = baseline - b.bottom - 1;
+    const LitBox box { lowest - b.height + 1, lowest, b.column, b.width };
+    kPackBox[static_cast<std::size_t>(cell.rowBytes() - 1)](
+        rows.first(cell.imageBytes()), rowMaskOf(cell), box, bits);
+}
+
+// trimGlyph's work, the bits written at out (room for the cell's image and
+// a word more: the last word is stored whole) and the glyph where it is
+// kept; returns the bytes of its bits.
+std::size_t trimInto(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t, std::size_t index)
+{
+    const GlyphBox b = boxOf(glyph, baseline, index);
+    t = { .code = glyph.code,
+        .width = b.width,
+        .height = b.height,
+        .left = b.left,
+        .bottom = b.bottom,
+        .advance = glyph.advance,
+        .bits = {} };
+    if (!b.width)
+        return 0;
+    HighFirstBits bits(out);
+    cutDots(glyph.rows, glyph.cell, b, baseline, bits);
+    t.bits = { out, bits.finish() };
+    return t.bits.size();
+}
+
+// The characters of a run that its font keeps (those whose glyph is blank
+// for want of one in the font left out; spaces, blank by nature, stay),
+// each at its first use, and the place of each in code point order.
+class FirstUses {
+public:
+    explicit FirstUses(const GlyphRun& run)
+        : m_chars(run.chars())
+    {
+        for (char16_t c : m_chars)
+            m_kept.add(c);
+        for (char16_t c : run.blankGlyphs())
+            m_kept.remove(c);
+        m_count = m_kept.count();
+    }
+    std::size_t count() const { return m_count; }
+    // Calls cut(i, place) for each first use i, in the input's order: where
+    // the run looked the glyphs up, so that their rows are read in the order
+    // the font holds them as often as the input follows it.
+    template <typename Cut> void each(Cut cut) const
+    {
+        UnitSet pending = m_kept;
+        for (std::size_t i = 0; i < m_chars.size(); ++i)
+            if (pending.has(m_chars[i])) {
+                pending.remove(m_chars[i]);
+                cut(i, m_kept.placeOf(m_chars[i]));
+            }
+    }
+
+private:
+    std::u16string_view m_chars;
+    UnitSet m_kept;
+    std::size_t m_count = 0;
+};
 
 } // namespace
 
@@ -201,7 +278,7 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
     // the capacity, so the storage does not move.
     std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> bits;
     TrimmedGlyph t;
-    const std::size_t n = trimInto(glyph, baseline, bits.data(), t);
+    const std::size_t n = trimInto(glyph, baseline, bits.data(), t, 0);
     const std::size_t at = storage.size();
     storage.insert(storage.end(), bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(n));
     t.bits = std::span(storage).subspan(at);
@@ -222,6 +299,25 @@ CellGlyph cellGlyph(const GlyphRun& run, std::size_t i, bool proportional)
     return cell;
 }
 
+GlyphBoxes::GlyphBoxes(const GlyphRun& run, bool proportional)
+    : m_run(run)
+    , m_lineHeight(run.glyphSize().height)
+    , m_ascent(run.font().baseline())
+{
+    const FirstUses uses(run);
+    m_boxes.resize(uses.count());
+    uses.each([&](std::size_t i, std::size_t place) {
+        m_boxes[place] = boxOf(cellGlyph(run, i, proportional), m_ascent, i);
+    });
+}
+
+void GlyphBoxes::putDots(const GlyphBox& box, HighFirstBits& bits) const
+{
+    // A box without dots may be none of the run's (LVGL's glyph 0).
+    if (box.width)
+        cutDots(m_run.glyph(box.index), m_run.glyphSize(box.index), box, m_ascent, bits);
+}
+
 TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
 {
     TrimmedFont font;
@@ -229,30 +325,17 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     font.ascent = run.font().baseline();
     font.descent = font.lineHeight - font.ascent;
 
-    // Each character once, in code point order, from its first use, and none
-    // whose glyph is blank for want of one: the set of the units kept gives
-    // each its place. The glyphs are cut in the order of the input, where
-    // the run looked them up, so that their rows are read in the order the
-    // font holds them as often as the input follows it.
-    const std::u16string_view chars = run.chars();
-    UnitSet kept;
-    for (char16_t c : chars)
-        kept.add(c);
-    for (char16_t c : run.blankGlyphs())
-        kept.remove(c);
-    UnitSet pending = kept;
-    font.glyphs.resize(kept.count());
+    const FirstUses uses(run);
+    font.glyphs.resize(uses.count());
     // Room for every cell and a word more (the last word of each glyph's
     // bits is stored whole), made at once: the storage never moves under the
     // glyphs' bits, and what they leave of it is given back at the end.
     font.storage.resize(font.glyphs.size() * run.glyphSize().imageBytes() + sizeof(std::uint64_t));
     std::size_t used = 0;
-    for (std::size_t i = 0; i < chars.size(); ++i)
-        if (pending.has(chars[i])) {
-            pending.remove(chars[i]);
-            used += trimInto(cellGlyph(run, i, proportional), font.ascent, font.storage.data() + used,
-                font.glyphs[kept.placeOf(chars[i])]);
-        }
+    uses.each([&](std::size_t i, std::size_t place) {
+        used += trimInto(cellGlyph(run, i, proportional), font.ascent, font.storage.data() + used,
+            font.glyphs[place], i);
+    });
     font.storage.resize(used);
     return font;
 }

@@ -14,6 +14,9 @@
 namespace quorvel {
 
 class GlyphRun;
+namespace writers {
+class HighFirstBits;
+}
 
 /// One glyph as the tool made it: its character, its cell in font-image rows,
 /// and where the pen stands in the cell and how far it moves past the glyph.
@@ -79,6 +82,48 @@ struct TrimmedFont {
 /// or, proportional, by its font's own advance from where its pen stands in
 /// the cell (a glyph whose font has no advances keeps its cell's).
 TrimmedFont trimmedFont(const GlyphRun& run, bool proportional);
+
+/// A glyph's lit box placed as TrimmedGlyph's is, without its bits but with
+/// what cuts them again from the run: small, so that the boxes of a whole
+/// font take few pages.
+struct GlyphBox {
+    std::uint32_t index = 0; ///< the run's character (its first use) whose glyph this is
+    std::int16_t advance = 0; ///< in dots
+    char16_t code = 0;
+    std::int16_t left = 0; ///< as TrimmedGlyph's
+    std::int16_t bottom = 0; ///< as TrimmedGlyph's
+    std::uint8_t column = 0; ///< the cell's column of the box's left edge
+    std::uint8_t width = 0; ///< 0 (with height) for a glyph without a lit dot
+    std::uint8_t height = 0;
+
+    int top() const { return bottom + height; }
+    std::size_t dots() const { return std::size_t { width } * height; }
+    /// The bytes of its bits as TrimmedGlyph holds them.
+    std::size_t bytes() const { return (dots() + 7) / 8; }
+};
+
+/// A run's glyphs' boxes: the glyphs trimmedFont makes, in its order, with
+/// its boxes and advances, whose bits are cut again from their cells as a
+/// writer asks for each. A writer that goes through the glyphs in order needs
+/// room for the bits of one, not of the font.
+class GlyphBoxes {
+public:
+    GlyphBoxes(const GlyphRun& run, bool proportional);
+
+    int lineHeight() const { return m_lineHeight; } ///< the cells' height
+    int ascent() const { return m_ascent; } ///< the cells' rows above the baseline
+    int descent() const { return m_lineHeight - m_ascent; } ///< ... and below it
+    const std::vector<GlyphBox>& boxes() const { return m_boxes; }
+    /// Appends the box's dots to bits, row after row as TrimmedGlyph::bits
+    /// holds them, from wherever bits stands.
+    void putDots(const GlyphBox& box, writers::HighFirstBits& bits) const;
+
+private:
+    const GlyphRun& m_run;
+    int m_lineHeight = 0;
+    int m_ascent = 0;
+    std::vector<GlyphBox> m_boxes;
+};
 
 /// The glyph of a run's character i as a cell, advancing as trimmedFont says.
 CellGlyph cellGlyph(const GlyphRun& run, std::size_t i, bool proportional);
