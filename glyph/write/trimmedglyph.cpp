@@ -201,8 +201,8 @@ GlyphBox boxOf(const CellGlyph& glyph, int baseline, std::size_t index)
 }
 
 // The box's dots, cut from the rows of its cell, appended to bits.
-void cutDots(std::span<const std::uint8_t> rows, GlyphSize cell, const GlyphBox& b, int baseline,
-    HighFirstBits& bits)
+void cutDots(
+    std::span<const std::uint8_t> rows, GlyphSize cell, const GlyphBox& b, int baseline, HighFirstBits& bits)
 {
     if (!b.width)
         return;
@@ -215,7 +215,8 @@ void cutDots(std::span<const std::uint8_t> rows, GlyphSize cell, const GlyphBox&
 // trimGlyph's work, the bits written at out (room for the cell's image and
 // a word more: the last word is stored whole) and the glyph where it is
 // kept; returns the bytes of its bits.
-std::size_t trimInto(const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t, std::size_t index)
+std::size_t trimInto(
+    const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t, std::size_t index)
 {
     const GlyphBox b = boxOf(glyph, baseline, index);
     t = { .code = glyph.code,
@@ -333,8 +334,8 @@ TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
     font.storage.resize(font.glyphs.size() * run.glyphSize().imageBytes() + sizeof(std::uint64_t));
     std::size_t used = 0;
     uses.each([&](std::size_t i, std::size_t place) {
-        used += trimInto(cellGlyph(run, i, proportional), font.ascent, font.storage.data() + used,
-            font.glyphs[place], i);
+        used += trimInto(
+            cellGlyph(run, i, proportional), font.ascent, font.storage.data() + used, font.glyphs[place], i);
     });
     font.storage.resize(used);
     return font;

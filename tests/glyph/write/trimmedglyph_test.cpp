@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/trimmedglyph.h"
 
+#include "glyph/font/glyphfont.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/highfirst.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -94,6 +98,101 @@ TEST(TrimGlyph, AppendsItsBitsWhereTheyStay)
     std::vector<std::uint8_t> none;
     EXPECT_THROW(trimGlyph({ U'c', cell, rows, 8, 0 }, 2, none), std::logic_error)
         << "no room: it would move";
+}
+
+// A drawn font of random dots whose glyphs advance and stand apart by their
+// characters; those below U+4E10 it lacks, and a space is blank.
+class DrawnGlyphs : public GlyphFont {
+public:
+    explicit DrawnGlyphs(GlyphSize size)
+        : m_size(size)
+    {
+    }
+    GlyphSize glyphSize() const override { return m_size; }
+    bool glyph(char16_t c, std::span<std::uint8_t> out) const override
+    {
+        std::fill(out.begin(), out.end(), std::uint8_t { 0 });
+        if (c < u'\u4E10')
+            return false;
+        if (c == u'\u3000' || c == u' ')
+            return true;
+        std::mt19937 random(c);
+        const int density = static_cast<int>(c % 5) * 20 + 5;
+        for (int y = static_cast<int>(c % 3); y < m_size.height; ++y)
+            for (int x = 0; x < m_size.width - static_cast<int>(c % 4); ++x)
+                if (static_cast<int>(random() % 100) < density)
+                    out[static_cast<std::size_t>(y * m_size.rowBytes() + x / 8)] |= 0x80 >> (x % 8);
+        return true;
+    }
+    std::optional<GlyphMetrics> metrics(char16_t c) const override
+    {
+        return GlyphMetrics { static_cast<int>(c % 23), static_cast<int>(c % 7) };
+    }
+    bool hasAdvances() const override { return true; }
+    std::string description() const override { return "drawn glyphs"; }
+
+private:
+    GlyphSize m_size;
+};
+
+// The dots of a box put after `offset` clear bits, read back from there.
+std::vector<bool> dotsPutAt(const GlyphBoxes& boxes, const GlyphBox& box, int offset)
+{
+    std::vector<std::uint8_t> room(box.bytes() + 2 * sizeof(std::uint64_t));
+    writers::HighFirstBits bits(room.data());
+    if (offset)
+        bits.put(0, offset);
+    boxes.putDots(box, bits);
+    bits.finish();
+    std::vector<bool> dots;
+    for (std::size_t i = 0; i < box.dots(); ++i) {
+        const std::size_t at = i + static_cast<std::size_t>(offset);
+        dots.push_back(room[at / 8] >> (7 - at % 8) & 1);
+    }
+    return dots;
+}
+
+// The boxes are trimmedFont's glyphs, in its order, and their dots put
+// anywhere in a stream of bits are the trimmed glyphs' bits: for cells of
+// one to eight bytes a row, in cells or by the font's own advances, with
+// characters repeated, out of order, lacking from the font or blank.
+TEST(GlyphBoxes, AreTheTrimmedFontsGlyphsAndCutTheSameDotsAtAnyBitOffset)
+{
+    std::u16string chars = u" \u3000\u4E00\u4E05";
+    std::mt19937 random(3);
+    for (int i = 0; i < 400; ++i)
+        chars += static_cast<char16_t>(u'\u4E00' + random() % 300);
+    for (int width : { 1, 7, 16, 24, 41, 64 })
+        for (bool proportional : { false, true }) {
+            SCOPED_TRACE(testing::Message() << width << (proportional ? " proportional" : ""));
+            const DrawnGlyphs font({ width, 16 });
+            const GlyphRun run(font, chars);
+            const TrimmedFont trimmed = trimmedFont(run, proportional);
+            const GlyphBoxes boxes(run, proportional);
+            EXPECT_EQ(boxes.lineHeight(), trimmed.lineHeight);
+            EXPECT_EQ(boxes.ascent(), trimmed.ascent);
+            EXPECT_EQ(boxes.descent(), trimmed.descent);
+            ASSERT_EQ(boxes.boxes().size(), trimmed.glyphs.size());
+            for (std::size_t k = 0; k < trimmed.glyphs.size(); ++k) {
+                const TrimmedGlyph& t = trimmed.glyphs[k];
+                const GlyphBox& b = boxes.boxes()[k];
+                SCOPED_TRACE(testing::Message() << "U+" << std::hex << static_cast<unsigned>(t.code));
+                ASSERT_EQ(b.code, t.code);
+                ASSERT_EQ(b.width, t.width);
+                ASSERT_EQ(b.height, t.height);
+                EXPECT_EQ(b.left, t.left);
+                EXPECT_EQ(b.bottom, t.bottom);
+                EXPECT_EQ(b.top(), t.top());
+                EXPECT_EQ(b.advance, t.advance);
+                ASSERT_EQ(b.bytes(), t.bits.size());
+                std::vector<bool> expected;
+                for (int y = 0; y < t.height; ++y)
+                    for (int x = 0; x < t.width; ++x)
+                        expected.push_back(t.dot(x, y));
+                for (int offset : { 0, 3, 8, 63 })
+                    EXPECT_EQ(dotsPutAt(boxes, b, offset), expected) << "after " << offset << " bits";
+            }
+        }
 }
 
 } // namespace
