@@ -21,40 +21,51 @@ std::uint64_t loadFirstLow(const std::uint8_t* p)
     return (w >> 1 & 0x5555555555555555) | (w & 0x5555555555555555) << 1;
 }
 
+// The dots a glyph's box holds at most.
+constexpr std::size_t kRoomDots = 64 * 64;
+
 } // namespace
 
 void runsOf(const TrimmedGlyph& g, Runs& runs)
 {
-    // The box's dots are one string of bits, row after row, read a word at
-    // a time from a copy with a word of clear bits after it, the first dot
-    // in bit 0. A run ends where a dot differs from the one before it
-    // (before the first: a clear one): those places are the bits of a word
-    // XORed with itself shifted one dot on, and runs are the distances
-    // between them, taken in turn clear, lit, clear...
-    constexpr std::size_t kWordBits = 64, kRoomDots = 64 * 64;
+    // A copy in whole words, the bits past the box's clear; a glyph's box
+    // fits the room here (64 x 64 dots), a larger one is copied to the heap.
     const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+    const std::size_t bytes = std::max(wordBytesOf(dots), g.bits.size());
+    std::array<std::uint8_t, wordBytesOf(kRoomDots)> room;
+    std::vector<std::uint8_t> large;
+    std::uint8_t* bits = room.data();
+    if (bytes > room.size()) {
+        large.resize(bytes);
+        bits = large.data();
+    }
+    std::copy(g.bits.begin(), g.bits.end(), bits);
+    std::fill(bits + g.bits.size(), bits + bytes, std::uint8_t { 0 });
+    runsOfWords(bits, dots, runs);
+}
+
+void runsOfWords(const std::uint8_t* bits, std::size_t dots, Runs& runs)
+{
+    // The box's dots are one string of bits, row after row, read a word at
+    // a time, the first dot in bit 0. A run ends where a dot differs from
+    // the one before it (before the first: a clear one): those places are
+    // the bits of a word XORed with itself shifted one dot on, and runs are
+    // the distances between them, taken in turn clear, lit, clear...
+    constexpr std::size_t kWordBits = 64;
     if (dots == 0) {
         runs.clear();
         return;
     }
-    // A glyph's box fits the room here (64 x 64 dots); a larger one is copied to the heap.
-    std::array<std::uint8_t, kRoomDots / 8 + sizeof(std::uint64_t)> room;
     // The places where runs end, after a 0 for the start of the first:
     // at most one a dot, then the box's end twice (the second for a last
     // run of clear dots, which has no lit one after it).
     std::array<std::uint32_t, kRoomDots + 3> placeRoom;
-    std::vector<std::uint8_t> large;
     std::vector<std::uint32_t> largePlaces;
-    std::uint8_t* bits = room.data();
     std::uint32_t* places = placeRoom.data();
     if (dots > kRoomDots) {
-        large.resize(g.bits.size() + sizeof(std::uint64_t));
         largePlaces.resize(dots + 3);
-        bits = large.data();
         places = largePlaces.data();
     }
-    std::copy(g.bits.begin(), g.bits.end(), bits);
-    std::fill_n(bits + g.bits.size(), sizeof(std::uint64_t), std::uint8_t { 0 });
     std::size_t ends = 1;
     places[0] = 0;
     std::uint64_t before = 0; // the last dot of the word before, in bit 0

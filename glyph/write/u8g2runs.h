@@ -21,6 +21,17 @@ using Runs = std::vector<std::array<int, 2>>;
 /// The runs of the glyph's box, in place of what runs held (whose room is kept).
 void runsOf(const TrimmedGlyph& g, Runs& runs);
 
+/// The runs of a box of `dots` dots packed as
+/// TrimmedGlyph::bits holds them, from bits on in whole 64-bit words: every
+/// byte up to the end of the word the last dot is in is read, and those past
+/// the last dot must be clear.
+void runsOfWords(const std::uint8_t* bits, std::size_t dots, Runs& runs);
+/// The bytes runsOfWords reads of a box of so many dots.
+constexpr std::size_t wordBytesOf(std::size_t dots)
+{
+    return (dots + 63) / 64 * 8;
+}
+
 /// The widths u8g2 allows for the run-length fields.
 inline constexpr int kClearWidthFirst = 2, kClearWidthLast = 8;
 inline constexpr int kLitWidthFirst = 2, kLitWidthLast = 6;

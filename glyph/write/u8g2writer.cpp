@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/font/glyphsize.h"
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/highfirst.h"
 #include "glyph/write/trimmedglyph.h"
 #include "glyph/write/u8g2runs.h"
 #include "glyph/write/writerparts.h"
@@ -104,18 +106,18 @@ constexpr unsigned kMostThreads = 8;
 // The field widths of the glyphs' boxes and places: those of the largest
 // boxes and of the places furthest either way, as a field's bits grow with
 // its value's size on either side of 0.
-Fields placeFields(const std::vector<TrimmedGlyph>& glyphs)
+Fields placeFields(const std::vector<GlyphBox>& glyphs)
 {
     int width = 0, height = 0, left = 0, right = 0, bottom = 0, top = 0, back = 0, ahead = 0;
-    for (const TrimmedGlyph& g : glyphs) {
-        width = std::max(width, g.width);
-        height = std::max(height, g.height);
-        left = std::min(left, g.left);
-        right = std::max(right, g.left);
-        bottom = std::min(bottom, g.bottom);
-        top = std::max(top, g.bottom);
-        back = std::min(back, g.advance);
-        ahead = std::max(ahead, g.advance);
+    for (const GlyphBox& g : glyphs) {
+        width = std::max<int>(width, g.width);
+        height = std::max<int>(height, g.height);
+        left = std::min<int>(left, g.left);
+        right = std::max<int>(right, g.left);
+        bottom = std::min<int>(bottom, g.bottom);
+        top = std::max<int>(top, g.bottom);
+        back = std::min<int>(back, g.advance);
+        ahead = std::max<int>(ahead, g.advance);
     }
     Fields f;
     f.width = std::max(f.width, unsignedBits(width));
@@ -132,15 +134,28 @@ std::size_t headerBits(const Fields& f)
     return static_cast<std::size_t>(f.width + f.height + f.x + f.y + f.advance);
 }
 
+// Room for a glyph's dots cut from its cell in whole words, as runsOfWords
+// reads them, and for the word more the cutting stores at their end.
+using DotRoom = std::array<std::uint8_t, wordBytesOf(std::size_t { kMaxGlyphHeight } * 64) + 8>;
+
+// The runs of a glyph's dots, cut from its cell into room.
+void runsOfBox(const GlyphBoxes& font, const GlyphBox& box, DotRoom& room, Runs& runs)
+{
+    HighFirstBits bits(room.data());
+    font.putDots(box, bits);
+    bits.finish();
+    runsOfWords(room.data(), box.dots(), runs);
+}
+
 // The bytes the glyphs [begin, end) would take with each pair of run-length widths.
-DotBitTable glyphBytes(
-    const std::vector<TrimmedGlyph>& glyphs, std::size_t begin, std::size_t end, const Fields& f)
+DotBitTable glyphBytes(const GlyphBoxes& font, std::size_t begin, std::size_t end, const Fields& f)
 {
     const std::size_t header = headerBits(f);
     DotBitTable bytes {};
     Runs runs;
+    DotRoom room;
     for (std::size_t i = begin; i < end; ++i) {
-        runsOf(glyphs[i], runs);
+        runsOfBox(font, font.boxes()[i], room, runs);
         if (runs.empty()) {
             for (auto& row : bytes)
                 for (std::size_t& b : row)
@@ -221,16 +236,15 @@ bool onlyFewest(const ByteBounds& b, Fields& f)
 // The run-length widths that make the font smallest, from the census of
 // every glyph's runs where it is enough, else from the glyphs' bytes summed
 // glyph by glyph.
-Fields fewestBytes(
-    const std::vector<TrimmedGlyph>& glyphs, const RunCensus& census, Fields f, unsigned threads)
+Fields fewestBytes(const GlyphBoxes& font, const RunCensus& census, Fields f, unsigned threads)
 {
     if (onlyFewest(boundsOf(census, f), f))
         return f;
-    std::vector<DotBitTable> chunks(parallel::chunksOf(glyphs.size(), kChunk));
-    parallel::forEachChunk(
-        glyphs.size(), kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
-            chunks[j] = glyphBytes(glyphs, begin, end, f);
-        });
+    const std::size_t count = font.boxes().size();
+    std::vector<DotBitTable> chunks(parallel::chunksOf(count, kChunk));
+    parallel::forEachChunk(count, kChunk, threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
+        chunks[j] = glyphBytes(font, begin, end, f);
+    });
     DotBitTable bytes {};
     for (const DotBitTable& chunk : chunks)
         for (std::size_t c = 0; c < kClearWidths; ++c)
@@ -244,13 +258,15 @@ Fields fewestBytes(
 // font, so that the glyphs can be encoded while all of them are counted,
 // and about how many bytes a glyph then takes.
 constexpr std::size_t kGuessSample = 256;
-Fields guessedWidths(const std::vector<TrimmedGlyph>& glyphs, Fields f, std::size_t& glyphBytes)
+Fields guessedWidths(const GlyphBoxes& font, Fields f, std::size_t& glyphBytes)
 {
+    const std::vector<GlyphBox>& glyphs = font.boxes();
     RunCensus census;
     Runs runs;
+    DotRoom room;
     const std::size_t step = std::max<std::size_t>(1, glyphs.size() / kGuessSample);
     for (std::size_t i = 0; i < glyphs.size(); i += step) {
-        runsOf(glyphs[i], runs);
+        runsOfBox(font, glyphs[i], room, runs);
         census.add(runs);
     }
     const ByteBounds b = boundsOf(census, f);
@@ -268,11 +284,11 @@ unsigned biased(int v, int bits)
 
 // Appends a glyph's whole record: code, length, bits; returns its length,
 // which may be more than its length byte holds.
-std::size_t appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Runs& runs, const Fields& f)
+std::size_t appendGlyphRecord(std::string& out, const GlyphBox& g, const Runs& runs, const Fields& f)
 {
     // Room for the most a glyph's bits can take: each pair stands for at
     // least one dot; and for the eight bytes BitWriter stores at a time.
-    const auto dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
+    const std::size_t dots = g.dots();
     const std::size_t header = headerBits(f);
     const std::size_t room
         = 3 + (header + 1 + dots * static_cast<std::size_t>(1 + f.clear + f.lit) + 7) / 8 + 8;
@@ -298,7 +314,7 @@ std::size_t appendGlyphRecord(std::string& out, const TrimmedGlyph& g, const Run
     return out.size() - start;
 }
 
-FormatError oversizeGlyph(const TrimmedGlyph& g, std::size_t length, int height)
+FormatError oversizeGlyph(const GlyphBox& g, std::size_t length, int height)
 {
     char label[16];
     const char* end = writeCodePointLabel(label, g.code, TextEncoding::Utf8);
@@ -335,25 +351,27 @@ struct Records {
     }
 };
 
-// What each thread keeps while it encodes chunks: the census of their runs
-// and the room of a glyph's runs, on cache lines of its own.
+// What each thread keeps while it encodes chunks: the census of their runs,
+// and the room of a glyph's dots and runs, on cache lines of its own.
 struct alignas(64) Worker {
     RunCensus census;
     Runs runs;
+    DotRoom dots;
 };
 
 // Encodes glyphs [begin, end) into a chunk, in place of what it held, in
 // room made once for about glyphBytes bytes a glyph, and counts their runs.
 // The chunk is made apart and moved in whole: chunks side by side are made
 // on different threads, and their fields share cache lines.
-void encodeChunk(Records::Chunk& chunk, const std::vector<TrimmedGlyph>& glyphs, std::size_t begin,
-    std::size_t end, const Fields& f, std::size_t glyphBytes, Worker& worker)
+void encodeChunk(Records::Chunk& chunk, const GlyphBoxes& font, std::size_t begin, std::size_t end,
+    const Fields& f, std::size_t glyphBytes, Worker& worker)
 {
+    const std::vector<GlyphBox>& glyphs = font.boxes();
     Records::Chunk c;
     c.ends.reserve(end - begin);
     c.bytes.reserve((glyphBytes + glyphBytes / 8 + 4) * (end - begin) + 64);
     for (std::size_t i = begin; i < end; ++i) {
-        runsOf(glyphs[i], worker.runs);
+        runsOfBox(font, glyphs[i], worker.dots, worker.runs);
         worker.census.add(worker.runs);
         if (const std::size_t length = appendGlyphRecord(c.bytes, glyphs[i], worker.runs, f);
             length > kLargestGlyph && c.oversize == Records::kNone) {
@@ -368,12 +386,12 @@ void encodeChunk(Records::Chunk& chunk, const std::vector<TrimmedGlyph>& glyphs,
 // The glyphs' records, encoded in chunks on threads at the widths that make
 // the font smallest: at a guess while every glyph's runs are counted, and
 // again where the count chooses other widths.
-Records recordsOf(const TrimmedFont& font, unsigned threads, Fields& f)
+Records recordsOf(const GlyphBoxes& font, unsigned threads, Fields& f)
 {
-    const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
+    const std::vector<GlyphBox>& glyphs = font.boxes();
     const Fields placed = placeFields(glyphs);
     std::size_t glyphBytes = 0;
-    const Fields guess = guessedWidths(glyphs, placed, glyphBytes);
+    const Fields guess = guessedWidths(font, placed, glyphBytes);
     Records records;
     records.chunks.resize(parallel::chunksOf(glyphs.size(), kChunk));
     // Each made by its own thread, which clears and first touches its pages.
@@ -383,7 +401,7 @@ Records recordsOf(const TrimmedFont& font, unsigned threads, Fields& f)
             glyphs.size(), threads, [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
                 if (!workers[worker])
                     workers[worker] = std::make_unique<Worker>();
-                encodeChunk(records.chunks[j], glyphs, begin, end, at, glyphBytes, *workers[worker]);
+                encodeChunk(records.chunks[j], font, begin, end, at, glyphBytes, *workers[worker]);
             });
     };
     encodeAll(guess);
@@ -391,12 +409,12 @@ Records recordsOf(const TrimmedFont& font, unsigned threads, Fields& f)
     for (const std::unique_ptr<Worker>& w : workers)
         if (w)
             census.add(w->census);
-    f = fewestBytes(glyphs, census, placed, threads);
+    f = fewestBytes(font, census, placed, threads);
     if (f.clear != guess.clear || f.lit != guess.lit)
         encodeAll(f);
     for (const Records::Chunk& c : records.chunks)
         if (c.oversize != Records::kNone)
-            throw oversizeGlyph(glyphs[c.oversize], c.oversizeLength, font.lineHeight);
+            throw oversizeGlyph(glyphs[c.oversize], c.oversizeLength, font.lineHeight());
     return records;
 }
 
@@ -409,24 +427,24 @@ void putWord(std::vector<std::uint8_t>& out, std::size_t at, std::size_t v)
 // The header: counts, field widths, the font's box, the cells' ascent and
 // descent (u8g2's reference heights), and where 'A', 'a' and the glyphs
 // above U+00FF begin (filled in later).
-std::vector<std::uint8_t> header(const TrimmedFont& font, const Fields& f)
+std::vector<std::uint8_t> header(const GlyphBoxes& font, const Fields& f)
 {
     int left = 0, bottom = 0, right = 0, top = 0;
     bool any = false;
-    for (const TrimmedGlyph& g : font.glyphs) {
+    for (const GlyphBox& g : font.boxes()) {
         if (g.width == 0)
             continue;
-        left = any ? std::min(left, g.left) : g.left;
-        bottom = any ? std::min(bottom, g.bottom) : g.bottom;
+        left = any ? std::min<int>(left, g.left) : g.left;
+        bottom = any ? std::min<int>(bottom, g.bottom) : g.bottom;
         right = any ? std::max(right, g.left + g.width) : g.left + g.width;
         top = any ? std::max(top, g.top()) : g.top();
         any = true;
     }
     const auto byte = [](int v) { return static_cast<std::uint8_t>(v & 0xFF); };
-    std::vector<std::uint8_t> h = { byte(static_cast<int>(font.glyphs.size())), 0, byte(f.clear), byte(f.lit),
-        byte(f.width), byte(f.height), byte(f.x), byte(f.y), byte(f.advance), byte(right - left),
-        byte(top - bottom), byte(left), byte(bottom), byte(font.ascent), byte(-font.descent),
-        byte(font.ascent), byte(-font.descent) };
+    std::vector<std::uint8_t> h = { byte(static_cast<int>(font.boxes().size())), 0, byte(f.clear),
+        byte(f.lit), byte(f.width), byte(f.height), byte(f.x), byte(f.y), byte(f.advance), byte(right - left),
+        byte(top - bottom), byte(left), byte(bottom), byte(font.ascent()), byte(-font.descent()),
+        byte(font.ascent()), byte(-font.descent()) };
     h.resize(kHeaderBytes, 0);
     return h;
 }
@@ -443,14 +461,14 @@ struct U8g2Font {
 // Both lists of glyphs end in two zero bytes.
 constexpr std::array<std::uint8_t, 2> kEndOfGlyphs = { 0, 0 };
 
-U8g2Font encode(const TrimmedFont& font)
+U8g2Font encode(const GlyphBoxes& font)
 {
-    const unsigned threads = parallel::threadsFor(font.glyphs.size(), kThreadsFrom, kShare, kMostThreads);
+    const unsigned threads = parallel::threadsFor(font.boxes().size(), kThreadsFrom, kShare, kMostThreads);
     Fields f;
     U8g2Font u;
     u.records = recordsOf(font, threads, f);
     u.header = header(font, f);
-    const std::vector<TrimmedGlyph>& glyphs = font.glyphs;
+    const std::vector<GlyphBox>& glyphs = font.boxes();
 
     // Where 'A', 'a' and the end of the glyphs up to U+00FF lie after the
     // header; searching from the end marker finds nothing, as it should.
@@ -490,14 +508,16 @@ U8g2Font encode(const TrimmedFont& font)
 
 bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
 {
-    const TrimmedFont font = trimmedFont(run, options.proportional);
+    const GlyphBoxes font(run, options.proportional);
     const U8g2Font u = encode(font);
+    const std::vector<GlyphBox>& glyphs = font.boxes();
 
     sink.definedArray(u.bytes);
     std::string& out = sink.buffer();
-    out += "/* " + madeBy(run, options.encoding) + ": a u8g2 font of " + text::grouped(font.glyphs.size())
-        + " glyphs, " + std::to_string(font.lineHeight) + " dots high (ascent " + std::to_string(font.ascent)
-        + ", descent " + std::to_string(font.descent) + "), " + text::grouped(u.bytes) + " bytes */\n\n";
+    out += "/* " + madeBy(run, options.encoding) + ": a u8g2 font of " + text::grouped(glyphs.size())
+        + " glyphs, " + std::to_string(font.lineHeight()) + " dots high (ascent "
+        + std::to_string(font.ascent()) + ", descent " + std::to_string(font.descent()) + "), "
+        + text::grouped(u.bytes) + " bytes */\n\n";
     out += "#ifndef U8G2_FONT_SECTION\n#include \"u8g2.h\"\n#endif\n\n";
     out += "const uint8_t " + options.name + "[] U8G2_FONT_SECTION(\"" + options.name + "\") = {\n";
     appendByteLine(out, u.header, "header");
@@ -505,14 +525,14 @@ bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
     const auto glyphLines = [&](std::size_t until) {
         return eachSlice(until - k, sink, [&](std::size_t, std::size_t count) {
             for (std::size_t end = k + count; k < end; ++k)
-                appendByteLine(sink.buffer(), u.records.of(k), font.glyphs[k].code, options.encoding);
+                appendByteLine(sink.buffer(), u.records.of(k), glyphs[k].code, options.encoding);
         });
     };
     if (!glyphLines(u.low))
         return false;
     appendByteLine(sink.buffer(), kEndOfGlyphs, "end of the glyphs up to U+00FF");
     appendByteLine(sink.buffer(), u.jumpTable, "jump table: offset and last code of each block");
-    if (!glyphLines(font.glyphs.size()))
+    if (!glyphLines(glyphs.size()))
         return false;
     std::string& tail = sink.buffer();
     appendByteLine(tail, kEndOfGlyphs, "end of the glyphs");
