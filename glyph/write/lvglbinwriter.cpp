@@ -203,8 +203,8 @@ void writeLoca(std::string& out, const GlyphBoxes& font, const Fields& f, bool l
 constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
 
 // One glyph's data at p: its advance, box and dots as one stream of bits,
-// the dots cut from its cell straight after the fields; returns its end.
-char* writeGlyph(char* p, const GlyphBox& g, const GlyphBoxes& font, const Fields& f)
+// the dots put by putDots(bits) straight after the fields; returns its end.
+template <typename PutDots> char* writeGlyph(char* p, const GlyphBox& g, const Fields& f, PutDots putDots)
 {
     HighFirstBits bits(reinterpret_cast<std::uint8_t*>(p));
     // The fields gathered into a word while they fit, and put together.
@@ -226,7 +226,7 @@ char* writeGlyph(char* p, const GlyphBox& g, const GlyphBoxes& font, const Field
     field(g.width, f.wh);
     field(g.height, f.wh);
     bits.put(fields, filled);
-    font.putDots(g, bits);
+    putDots(bits);
     return reinterpret_cast<char*>(bits.finish());
 }
 
@@ -258,7 +258,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     appendWritten(out, 8 + glyphBytes(GlyphBox {}, f) + kWordSlack, [&](char* p) {
         Numbers head(p);
         head.table(glyf, "glyf");
-        return writeGlyph(head.end(), GlyphBox {}, font, f);
+        return writeGlyph(head.end(), GlyphBox {}, f, [](HighFirstBits&) {});
     });
     return parts::eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
         std::size_t room = 0;
@@ -266,7 +266,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
             room += glyphBytes(glyphs[i], f);
         appendWritten(out, room + kWordSlack, [&](char* p) {
             for (std::size_t i = first; i < first + count; ++i)
-                p = writeGlyph(p, glyphs[i], font, f);
+                p = writeGlyph(p, glyphs[i], f, [&](HighFirstBits& bits) { font.putDots(i, bits); });
             return p;
         });
     }) && parts::finish(sink);

@@ -85,14 +85,14 @@ std::size_t bitmapLineRoom(const GlyphBox& g)
 
 // "    0xHH,...,0xHH, /* 汉 U+6C49 */" and a line break; the glyph's bits are
 // cut into room of the largest box and spelt out from there.
-char* writeBitmapLine(char* p, const GlyphBox& g, const GlyphBoxes& font, TextEncoding encoding)
+char* writeBitmapLine(char* p, const GlyphBoxes& font, std::size_t k, TextEncoding encoding)
 {
     std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> room;
     HighFirstBits bits(room.data());
-    font.putDots(g, bits);
+    font.putDots(k, bits);
     const std::span<const std::uint8_t> bytes(room.data(), bits.finish());
     p = writeItems(put(p, "    "), bytes, kHexItems);
-    return put(writeCodePointLabel(put(p, " /* "), g.code, encoding), " */\n");
+    return put(writeCodePointLabel(put(p, " /* "), font.boxes()[k].code, encoding), " */\n");
 }
 
 char* writeDescription(char* p, const GlyphBox& g, std::size_t bitmapIndex, TextEncoding encoding)
@@ -196,7 +196,7 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
             appendWritten(sink.buffer(), room, [&](char* p) {
                 for (std::size_t i = first; i < first + count; ++i)
                     if (glyphs[i].width)
-                        p = writeBitmapLine(p, glyphs[i], font, options.encoding);
+                        p = writeBitmapLine(p, font, i, options.encoding);
                 return p;
             });
         }))

@@ -319,6 +319,16 @@ void GlyphBoxes::putDots(const GlyphBox& box, HighFirstBits& bits) const
         cutDots(m_run.glyph(box.index), m_run.glyphSize(box.index), box, m_ascent, bits);
 }
 
+void GlyphBoxes::putDots(std::size_t k, HighFirstBits& bits) const
+{
+    // The cells lie in the font's order, not the boxes': the cell of a box a
+    // few on is asked for now, so that it is at hand when its turn comes.
+    constexpr std::size_t kAhead = 8;
+    if (k + kAhead < m_boxes.size())
+        __builtin_prefetch(m_run.glyph(m_boxes[k + kAhead].index).data());
+    putDots(m_boxes[k], bits);
+}
+
 TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
 {
     TrimmedFont font;

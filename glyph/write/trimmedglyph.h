@@ -117,6 +117,9 @@ public:
     /// Appends the box's dots to bits, row after row as TrimmedGlyph::bits
     /// holds them, from wherever bits stands.
     void putDots(const GlyphBox& box, writers::HighFirstBits& bits) const;
+    /// putDots of box k, for k in order: the cells of the boxes after it
+    /// are asked for ahead.
+    void putDots(std::size_t k, writers::HighFirstBits& bits) const;
 
 private:
     const GlyphRun& m_run;

@@ -135,14 +135,19 @@ private:
     GlyphSize m_size;
 };
 
-// The dots of a box put after `offset` clear bits, read back from there.
-std::vector<bool> dotsPutAt(const GlyphBoxes& boxes, const GlyphBox& box, int offset)
+// The dots of box k put after `offset` clear bits, read back from there;
+// the box named by its place or by itself.
+std::vector<bool> dotsPutAt(const GlyphBoxes& boxes, std::size_t k, int offset, bool byPlace)
 {
+    const GlyphBox& box = boxes.boxes()[k];
     std::vector<std::uint8_t> room(box.bytes() + 2 * sizeof(std::uint64_t));
     writers::HighFirstBits bits(room.data());
     if (offset)
         bits.put(0, offset);
-    boxes.putDots(box, bits);
+    if (byPlace)
+        boxes.putDots(k, bits);
+    else
+        boxes.putDots(box, bits);
     bits.finish();
     std::vector<bool> dots;
     for (std::size_t i = 0; i < box.dots(); ++i) {
@@ -190,7 +195,9 @@ TEST(GlyphBoxes, AreTheTrimmedFontsGlyphsAndCutTheSameDotsAtAnyBitOffset)
                     for (int x = 0; x < t.width; ++x)
                         expected.push_back(t.dot(x, y));
                 for (int offset : { 0, 3, 8, 63 })
-                    EXPECT_EQ(dotsPutAt(boxes, b, offset), expected) << "after " << offset << " bits";
+                    for (bool byPlace : { false, true })
+                        EXPECT_EQ(dotsPutAt(boxes, k, offset, byPlace), expected)
+                            << "after " << offset << " bits, " << (byPlace ? "by place" : "by box");
             }
         }
 }
