@@ -127,19 +127,22 @@ LitBox litBoxOf(std::span<const std::uint8_t> image, int height, std::uint64_t r
 // of the box and the rows below it are clear, so every lane holds its row's
 // box at its top and nothing else.
 template <int kRowBytes>
-void packBox(
-    std::span<const std::uint8_t> image, std::uint64_t rowMask, const LitBox& box, HighFirstBits& bits)
+void packBox(std::span<const std::uint8_t> image, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
 {
     using L = Lanes<kRowBytes>;
     const std::uint64_t mask = L::spread(rowMask);
     const int height = box.lowest - box.top + 1;
+    // Put through a copy of its own, which the bytes it stores cannot
+    // overlap, so that its word stays in a register between the stores.
+    HighFirstBits out = bits;
     for (int done = 0; done < height; done += L::kRows) {
         const std::uint64_t rows = L::rowsAt(image, box.top + done, mask) << box.leftmost;
         std::uint64_t packed = 0;
         for (int k = 0; k < L::kRows; ++k)
             packed |= (rows & L::kFirst >> (k * L::kBits)) << (k * (L::kBits - box.width));
-        bits.put(packed, std::min(L::kRows, height - done) * box.width);
+        out.put(packed, std::min(L::kRows, height - done) * box.width);
     }
+    bits = out;
 }
 
 void checkCell(GlyphSize cell)
@@ -150,7 +153,7 @@ void checkCell(GlyphSize cell)
 
 // A finder and a packer of the box for each length of a row, 1 to 8 bytes.
 using FindBox = LitBox (*)(std::span<const std::uint8_t>, int, std::uint64_t);
-using PackBox = void (*)(std::span<const std::uint8_t>, std::uint64_t, const LitBox&, HighFirstBits&);
+using PackBox = void (*)(std::span<const std::uint8_t>, std::uint64_t, LitBox, HighFirstBits&);
 template <std::size_t... K> constexpr std::array<FindBox, sizeof...(K)> finders(std::index_sequence<K...>)
 {
     return { &litBoxOf<static_cast<int>(K) + 1>... };
@@ -177,27 +180,30 @@ template <typename Field> Field fitted(long long v)
 }
 
 // The glyph's lit box, placed from its pen and the baseline (the cell's
-// rows above it); index: the run's character whose glyph it is.
-GlyphBox boxOf(const CellGlyph& glyph, int baseline, std::size_t index)
+// rows above it), in b where it is kept (a copy of one returned would read
+// back whole what was only just stored field by field); index: the run's
+// character whose glyph it is.
+void boxInto(const CellGlyph& glyph, int baseline, std::size_t index, GlyphBox& b)
 {
     const GlyphSize cell = glyph.cell;
     checkCell(cell);
-    GlyphBox b;
     b.index = fitted<std::uint32_t>(static_cast<long long>(index));
     b.advance = fitted<std::int16_t>(glyph.advance);
     b.code = static_cast<char16_t>(glyph.code);
-    if (cell.width <= 0 || cell.height <= 0)
-        return b;
-    const LitBox box = kFindBox[static_cast<std::size_t>(cell.rowBytes() - 1)](
-        glyph.rows.first(cell.imageBytes()), cell.height, rowMaskOf(cell));
-    if (box.top < 0)
-        return b;
+    const LitBox box = cell.width > 0 && cell.height > 0
+        ? kFindBox[static_cast<std::size_t>(cell.rowBytes() - 1)](
+            glyph.rows.first(cell.imageBytes()), cell.height, rowMaskOf(cell))
+        : LitBox {};
+    if (box.top < 0) {
+        b.left = b.bottom = 0;
+        b.column = b.width = b.height = 0;
+        return;
+    }
     b.width = static_cast<std::uint8_t>(box.width);
     b.height = static_cast<std::uint8_t>(box.lowest - box.top + 1);
     b.column = static_cast<std::uint8_t>(box.leftmost);
     b.left = fitted<std::int16_t>(box.leftmost - glyph.pen);
     b.bottom = fitted<std::int16_t>(baseline - (box.lowest + 1));
-    return b;
 }
 
 // The box's dots, cut from the rows of its cell, appended to bits.
@@ -218,7 +224,8 @@ void cutDots(
 std::size_t trimInto(
     const CellGlyph& glyph, int baseline, std::uint8_t* out, TrimmedGlyph& t, std::size_t index)
 {
-    const GlyphBox b = boxOf(glyph, baseline, index);
+    GlyphBox b;
+    boxInto(glyph, baseline, index, b);
     t = { .code = glyph.code,
         .width = b.width,
         .height = b.height,
@@ -308,7 +315,7 @@ GlyphBoxes::GlyphBoxes(const GlyphRun& run, bool proportional)
     const FirstUses uses(run);
     m_boxes.resize(uses.count());
     uses.each([&](std::size_t i, std::size_t place) {
-        m_boxes[place] = boxOf(cellGlyph(run, i, proportional), m_ascent, i);
+        boxInto(cellGlyph(run, i, proportional), m_ascent, i, m_boxes[place]);
     });
 }
 
