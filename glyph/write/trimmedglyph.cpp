@@ -2,11 +2,13 @@
 #include "glyph/write/trimmedglyph.h"
 
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/format.h"
 #include "glyph/write/highfirst.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstdio>
 #include <limits>
 #include <stdexcept>
 #include <utility>
@@ -171,24 +173,31 @@ std::uint64_t rowMaskOf(GlyphSize cell)
     return ~std::uint64_t { 0 } << (kWordDots - cell.width);
 }
 
-// v in a box's field; one that does not fit is no glyph this tool makes.
-template <typename Field> Field fitted(long long v)
+// v in a box's field of the glyph of code. A glyph placed or advancing
+// further from its pen than a field holds (a font's metrics gone wild) is
+// more than any display library's font holds either.
+template <typename Field> Field fitted(long long v, char32_t code)
 {
-    if (v < std::numeric_limits<Field>::min() || v > std::numeric_limits<Field>::max())
-        throw std::out_of_range("trimGlyph: a glyph's place or advance past the range of a box");
+    if (v < std::numeric_limits<Field>::min() || v > std::numeric_limits<Field>::max()) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+        throw FormatError(std::string("the glyph of ") + hex + " is placed or advances " + std::to_string(v)
+            + " dots from its pen, more than a display library's font holds");
+    }
     return static_cast<Field>(v);
 }
 
 // The glyph's lit box, placed from its pen and the baseline (the cell's
 // rows above it), in b where it is kept (a copy of one returned would read
 // back whole what was only just stored field by field); index: the run's
-// character whose glyph it is.
+// character whose glyph it is. The advance is the caller's to put.
 void boxInto(const CellGlyph& glyph, int baseline, std::size_t index, GlyphBox& b)
 {
     const GlyphSize cell = glyph.cell;
     checkCell(cell);
-    b.index = fitted<std::uint32_t>(static_cast<long long>(index));
-    b.advance = fitted<std::int16_t>(glyph.advance);
+    if (index > std::numeric_limits<std::uint32_t>::max())
+        throw FormatError("a run of more than 4,294,967,295 characters");
+    b.index = static_cast<std::uint32_t>(index);
     b.code = static_cast<char16_t>(glyph.code);
     const LitBox box = cell.width > 0 && cell.height > 0
         ? kFindBox[static_cast<std::size_t>(cell.rowBytes() - 1)](
@@ -202,8 +211,8 @@ void boxInto(const CellGlyph& glyph, int baseline, std::size_t index, GlyphBox& 
     b.width = static_cast<std::uint8_t>(box.width);
     b.height = static_cast<std::uint8_t>(box.lowest - box.top + 1);
     b.column = static_cast<std::uint8_t>(box.leftmost);
-    b.left = fitted<std::int16_t>(box.leftmost - glyph.pen);
-    b.bottom = fitted<std::int16_t>(baseline - (box.lowest + 1));
+    b.left = fitted<std::int16_t>(box.leftmost - glyph.pen, glyph.code);
+    b.bottom = fitted<std::int16_t>(baseline - (box.lowest + 1), glyph.code);
 }
 
 // The box's dots, cut from the rows of its cell, appended to bits.
@@ -315,7 +324,10 @@ GlyphBoxes::GlyphBoxes(const GlyphRun& run, bool proportional)
     const FirstUses uses(run);
     m_boxes.resize(uses.count());
     uses.each([&](std::size_t i, std::size_t place) {
-        boxInto(cellGlyph(run, i, proportional), m_ascent, i, m_boxes[place]);
+        const CellGlyph cell = cellGlyph(run, i, proportional);
+        GlyphBox& box = m_boxes[place];
+        boxInto(cell, m_ascent, i, box);
+        box.advance = fitted<std::int16_t>(cell.advance, cell.code);
     });
 }
 

@@ -108,6 +108,8 @@ struct GlyphBox {
 /// room for the bits of one, not of the font.
 class GlyphBoxes {
 public:
+    /// Throws FormatError for a glyph placed or advancing more than 32,767
+    /// dots from its pen.
     GlyphBoxes(const GlyphRun& run, bool proportional);
 
     int lineHeight() const { return m_lineHeight; } ///< the cells' height

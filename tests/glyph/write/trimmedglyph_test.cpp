@@ -3,6 +3,7 @@
 
 #include "glyph/font/glyphfont.h"
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/format.h"
 #include "glyph/write/highfirst.h"
 
 #include <gtest/gtest.h>
@@ -104,8 +105,9 @@ TEST(TrimGlyph, AppendsItsBitsWhereTheyStay)
 // characters; those below U+4E10 it lacks, and a space is blank.
 class DrawnGlyphs : public GlyphFont {
 public:
-    explicit DrawnGlyphs(GlyphSize size)
+    explicit DrawnGlyphs(GlyphSize size, int farther = 0)
         : m_size(size)
+        , m_farther(farther)
     {
     }
     GlyphSize glyphSize() const override { return m_size; }
@@ -126,13 +128,14 @@ public:
     }
     std::optional<GlyphMetrics> metrics(char16_t c) const override
     {
-        return GlyphMetrics { static_cast<int>(c % 23), static_cast<int>(c % 7) };
+        return GlyphMetrics { static_cast<int>(c % 23) + m_farther, static_cast<int>(c % 7) };
     }
     bool hasAdvances() const override { return true; }
     std::string description() const override { return "drawn glyphs"; }
 
 private:
     GlyphSize m_size;
+    int m_farther; // added to every advance
 };
 
 // The dots of box k put after `offset` clear bits, read back from there;
@@ -200,6 +203,20 @@ TEST(GlyphBoxes, AreTheTrimmedFontsGlyphsAndCutTheSameDotsAtAnyBitOffset)
                             << "after " << offset << " bits, " << (byPlace ? "by place" : "by box");
             }
         }
+}
+
+// An advance past what a box's field holds, from a font whose metrics say
+// so, is an error of the format, not a crash or a number cut short; a glyph
+// trimmed on its own keeps it.
+TEST(GlyphBoxes, RefuseAnAdvancePastTheirFields)
+{
+    const DrawnGlyphs font({ 16, 16 }, 40000);
+    const GlyphRun run(font, u"\u4E20\u4E21");
+    EXPECT_THROW(GlyphBoxes(run, true), FormatError);
+    EXPECT_NO_THROW(GlyphBoxes(run, false));
+    std::vector<std::uint8_t> storage;
+    storage.reserve(run.glyphSize().imageBytes());
+    EXPECT_GE(trimGlyph(cellGlyph(run, 0, true), 14, storage).advance, 40000);
 }
 
 } // namespace
