@@ -60,8 +60,10 @@ void GlyphRun::lookUp()
         m_copies.resize(bytes);
     }
     // Where each glyph is: in one call for a run of one font that keeps its
-    // glyphs, by their indices where it keeps them in one block.
-    const bool oneKeptFont = !mixed() && mainKept;
+    // glyphs, by their indices where it keeps them in one block. A mixed run
+    // without a printable ASCII character takes every glyph from its main
+    // font, as such a run does.
+    const bool oneKeptFont = (!mixed() || asciiCount() == 0) && mainKept;
     if (oneKeptFont && glyphBytes <= kClearGlyph.size()) {
         m_indices.resize(m_chars.size());
         m_block = m_font.keptIndices(m_chars, m_indices);

@@ -212,5 +212,28 @@ TEST(ImageFont, TheGlyphsOfARunAreThoseOfEachCharacter)
     }
 }
 
+// A mixed run takes its printable ASCII from the ASCII image and all else
+// from the main one, the same glyphs whether or not it has any such
+// character (a run of hanzi alone finds them all at once).
+TEST(ImageFont, AMixedRunTakesEachGlyphFromItsOwnImage)
+{
+    const ImageShape gbk { ImageKind::Gbk, 16 }, ascii { ImageKind::Ascii, 16 };
+    const ImageFont font(gbk, patterned(gbk.fileBytes()), "image");
+    const ImageFont asciiFont(ascii, patterned(ascii.fileBytes()), "ascii");
+    std::u16string hanzi;
+    for (char32_t u = 0x4E00; u < 0x9FA6; ++u)
+        hanzi += static_cast<char16_t>(u);
+    for (const std::u16string& chars : { hanzi, u"汉a字~ \x7f" + hanzi, std::u16string(u"ab") }) {
+        const GlyphRun run(font, asciiFont, chars);
+        ASSERT_EQ(run.size(), chars.size());
+        for (std::size_t i = 0; i < chars.size(); ++i) {
+            const bool fromAscii = GlyphRun::isAsciiGlyph(chars[i]);
+            const ImageFont& own = fromAscii ? asciiFont : font;
+            ASSERT_EQ(run.glyph(i).data(), own.keptGlyph(chars[i])) << i;
+            ASSERT_EQ(run.glyph(i).size(), (fromAscii ? ascii : gbk).glyphSize().imageBytes()) << i;
+        }
+    }
+}
+
 } // namespace
 } // namespace quorvel::test
