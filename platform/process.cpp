@@ -264,8 +264,9 @@ namespace {
 // read is an error with the system's reason, never taken for the end.
 std::string readPieces(int fd, const TakePiece& take)
 {
-    // Left uninitialised: the reads fill it.
-    const auto buf = std::make_unique_for_overwrite<char[]>(kReadPiece);
+    // Left uninitialised (new without braces): the reads fill it. Not
+    // make_unique_for_overwrite, which the page's C++ library lacks.
+    const std::unique_ptr<char[]> buf(new char[kReadPiece]);
     for (;;) {
         const ssize_type n = rawRead(fd, buf.get(), kReadPiece);
         if (n < 0) {
