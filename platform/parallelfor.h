@@ -35,6 +35,10 @@ std::size_t chunksOf(std::size_t count, std::size_t chunk);
 /// be left undone.
 void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
     const std::function<void(std::size_t j, std::size_t begin, std::size_t end)>& body);
+/// The same, body also told which worker (below threads) runs the chunk: a
+/// worker runs its chunks one after another, so state of its own needs no lock.
+void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
+    const std::function<void(unsigned worker, std::size_t j, std::size_t begin, std::size_t end)>& body);
 
 /// The share k of [0, count) that forEachShare gives out of `threads`: its begin and end.
 struct Share {

@@ -50,21 +50,14 @@ template <class Label> Tail tailOf(char16_t c, Label label)
 using writers::parts::kHexItems;
 using writers::parts::kItemWidth;
 
-template <std::size_t... K> char* writeItems(char* p, const std::uint8_t* bytes, std::index_sequence<K...>)
-{
-    // In order, each store's padding overwritten by the next: spelt out, as
-    // this is the window's texts' inner loop and compilers leave it rolled.
-    (std::memcpy(p + K * kItemWidth, kHexItems.items[bytes[K]].data(), sizeof(kHexItems.items[0])), ...);
-    return p + sizeof...(K) * kItemWidth;
-}
-
 // Writes one line of n items at p and returns its end; up to kTailRoom - 1
 // chars past the end may be overwritten.
 char* writeLine(char* p, const std::uint8_t* bytes, std::size_t n, const Tail& tail)
 {
     *p++ = '{';
+    // The window's texts' inner loop, spelt out.
     if (n == kWindowLine)
-        p = writeItems(p, bytes, std::make_index_sequence<kWindowLine>());
+        p = writers::parts::writeItemsSpeltOut<kWindowLine>(p, bytes, kHexItems);
     else
         p = writers::parts::writeItems(p, { bytes, n }, kHexItems);
     p[-1] = '}';

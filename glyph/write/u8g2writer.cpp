@@ -184,18 +184,6 @@ void leastOf(const DotBitTable& bytes, Fields& f)
             }
 }
 
-// Calls body(worker, j, begin, end) for each chunk j of kChunk glyphs, on
-// `threads` workers that each take the next chunk not yet taken.
-template <class Body> void eachChunkOnWorkers(std::size_t count, unsigned threads, Body body)
-{
-    const std::size_t chunks = parallel::chunksOf(count, kChunk);
-    std::atomic<std::size_t> next { 0 };
-    parallel::forEachShare(threads, threads, [&](unsigned worker, std::size_t, std::size_t) {
-        for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < chunks;)
-            body(worker, j, j * kChunk, std::min(count, (j + 1) * kChunk));
-    });
-}
-
 // A glyph's bits take whole bytes, so the font's bytes for a pair of widths
 // are not those of the sum of the glyphs' bits, which a census of their runs
 // gives at once, but lie within seven bits a glyph of it.
@@ -397,8 +385,8 @@ Records recordsOf(const GlyphBoxes& font, unsigned threads, Fields& f)
     // Each made by its own thread, which clears and first touches its pages.
     std::vector<std::unique_ptr<Worker>> workers(threads);
     const auto encodeAll = [&](const Fields& at) {
-        eachChunkOnWorkers(
-            glyphs.size(), threads, [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
+        parallel::forEachChunk(glyphs.size(), kChunk, threads,
+            [&](unsigned worker, std::size_t j, std::size_t begin, std::size_t end) {
                 if (!workers[worker])
                     workers[worker] = std::make_unique<Worker>();
                 encodeChunk(records.chunks[j], font, begin, end, at, glyphBytes, *workers[worker]);

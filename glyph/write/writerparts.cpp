@@ -18,21 +18,13 @@
 namespace quorvel::writers::parts {
 namespace {
 
-constexpr NumberItems numberItems(std::string_view prefix, std::string_view suffix)
+// A data line's number, kItemWidth chars, its upper-case digits as the
+// tables have always had them.
+constexpr NumberItems dataItems(std::string_view prefix, std::string_view suffix)
 {
     if (prefix.size() + 2 + suffix.size() != kItemWidth)
         throw "an item is kItemWidth chars"; // at compile time
-    NumberItems t {};
-    for (std::size_t v = 0; v < 256; ++v) {
-        std::size_t k = 0;
-        for (char c : prefix)
-            t.items[v][k++] = c;
-        t.items[v][k++] = text::kHexDigits[v >> 4];
-        t.items[v][k++] = text::kHexDigits[v & 0xF];
-        for (char c : suffix)
-            t.items[v][k++] = c;
-    }
-    return t;
+    return numberItems(prefix, suffix, text::kHexDigits);
 }
 
 // "HH" for every byte value.
@@ -43,13 +35,6 @@ constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
     return t;
 }();
 
-// Eight items in order, each store's padding overwritten by the next.
-template <std::size_t... K>
-void writeEight(char* p, const std::uint8_t* bytes, const NumberItems& items, std::index_sequence<K...>)
-{
-    (std::memcpy(p + K * kItemWidth, items.items[bytes[K]].data(), sizeof(items.items[0])), ...);
-}
-
 bool isControl(char32_t c)
 {
     return c < 0x20 || c == 0x7F;
@@ -57,8 +42,8 @@ bool isControl(char32_t c)
 
 } // namespace
 
-constexpr NumberItems kHexItems = numberItems("0x", ",");
-constexpr NumberItems kA51Items = numberItems("0", "H,");
+constexpr NumberItems kHexItems = dataItems("0x", ",");
+constexpr NumberItems kA51Items = dataItems("0", "H,");
 
 Slices::Slices(const BitmapRun& run, const Layout& layout)
     : m_run(run)
@@ -284,8 +269,8 @@ char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems
 {
     // Eight at a time spelt out, as compilers leave this inner loop rolled.
     std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8, p += 8 * kItemWidth)
-        writeEight(p, bytes.data() + i, items, std::make_index_sequence<8>());
+    for (; i + 8 <= bytes.size(); i += 8)
+        p = writeItemsSpeltOut<8>(p, bytes.data() + i, items);
     for (; i < bytes.size(); ++i, p += kItemWidth)
         std::memcpy(p, items.items[bytes[i]].data(), sizeof(items.items[0]));
     return p;

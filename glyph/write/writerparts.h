@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Pieces the format writers share: the glyphs a slice at a time, the codes,
@@ -113,6 +114,24 @@ inline constexpr std::size_t kItemWidth = 5;
 struct NumberItems {
     std::array<std::array<char, 8>, 256> items;
 };
+/// The items prefix, two of digits' hex digits and suffix, for every byte
+/// value (e.g. "0x", ", " and lower-case digits: "0xa5, ").
+constexpr NumberItems numberItems(std::string_view prefix, std::string_view suffix, std::string_view digits)
+{
+    if (prefix.size() + 2 + suffix.size() > sizeof(NumberItems {}.items[0]) || digits.size() != 16)
+        throw "an item is at most eight chars"; // at compile time
+    NumberItems t {};
+    for (std::size_t v = 0; v < 256; ++v) {
+        std::size_t k = 0;
+        for (char c : prefix)
+            t.items[v][k++] = c;
+        t.items[v][k++] = digits[v >> 4];
+        t.items[v][k++] = digits[v & 0xF];
+        for (char c : suffix)
+            t.items[v][k++] = c;
+    }
+    return t;
+}
 /// "0xHH," for C, sdas8051 and GNU as.
 extern const NumberItems kHexItems;
 /// "0HHH," for Keil A51 (a number starts with a digit).
@@ -121,6 +140,18 @@ extern const NumberItems kA51Items;
 /// Writes the n bytes as items, each ending in ',', at p and returns the end;
 /// up to eight chars from p must be writable past the end.
 char* writeItems(char* p, std::span<const std::uint8_t> bytes, const NumberItems& items);
+/// writeItems of Count bytes spelt out as Count copies in order, each one's
+/// padding overwritten by the next, for inner loops compilers leave rolled.
+template <std::size_t Count>
+char* writeItemsSpeltOut(char* p, const std::uint8_t* bytes, const NumberItems& items)
+{
+    [&]<std::size_t... K>(std::index_sequence<K...>)
+    {
+        (std::memcpy(p + K * kItemWidth, items.items[bytes[K]].data(), sizeof(items.items[0])), ...);
+    }
+    (std::make_index_sequence<Count>());
+    return p + Count * kItemWidth;
+}
 
 /// Writes the character's label for a comment at p and returns the end: the
 /// character in the output's encoding (where it can stand in a comment), a

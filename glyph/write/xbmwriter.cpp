@@ -17,15 +17,9 @@ using namespace parts;
 constexpr Layout kXbmLayout { Scan::Rows, BitOrder::Lsb, false };
 constexpr std::size_t kBytesPerLine = 12;
 
-// "0xhh, " for every byte value, padded to eight chars so that writing one
-// is a single store, whose padding the next item overwrites.
-constexpr std::array<std::array<char, 8>, 256> kLowerHex = [] {
-    constexpr char digits[] = "0123456789abcdef";
-    std::array<std::array<char, 8>, 256> t {};
-    for (std::size_t v = 0; v < 256; ++v)
-        t[v] = { '0', 'x', digits[v >> 4], digits[v & 0xF], ',', ' ', ' ', ' ' };
-    return t;
-}();
+// "0xhh, " for every byte value, as the X bitmap tool writes them; the
+// padding past an item is overwritten by the next.
+constexpr NumberItems kLowerHex = numberItems("0x", ", ", "0123456789abcdef");
 constexpr std::size_t kItem = 6; // the chars of an item that stay
 
 // The bytes twelve a line, as the X bitmap tool writes them, and the
@@ -38,7 +32,7 @@ char* writeBits(char* p, std::span<const std::uint8_t> bytes)
         p = put(p, "   ");
         const std::size_t end = std::min(bytes.size(), line + kBytesPerLine);
         for (std::size_t i = line; i < end; ++i, p += kItem)
-            std::memcpy(p, kLowerHex[bytes[i]].data(), sizeof(kLowerHex[0]));
+            std::memcpy(p, kLowerHex.items[bytes[i]].data(), sizeof(kLowerHex.items[0]));
         p[-1] = '\n';
     }
     if (!bytes.empty())
