@@ -11,7 +11,6 @@
 #include <string>
 #endif
 
-
 namespace quorvel::platform {
 
 #if !defined(QUORVEL_FONTCONFIG) && defined(_WIN32)
@@ -69,7 +68,10 @@ std::vector<SystemFont> systemFonts()
 {
     std::vector<SystemFont> fonts;
 #ifdef QUORVEL_FONTCONFIG
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    // The configuration in use, which the toolkit has loaded already (or
+    // which is loaded now and kept): loading one of our own would read the
+    // configuration files and the caches of every font again.
+    FcConfig* config = FcConfigReference(nullptr);
     if (!config)
         return fonts;
     FcPattern* pattern = FcPatternCreate();
