@@ -69,15 +69,10 @@ std::string encode(std::u16string_view text)
     return out;
 }
 
-long long appendDecoded(std::string_view bytes, std::u16string& text)
+DecodedInto decodeInto(std::string_view bytes, char16_t* out)
 {
-    // Written in place, a unit a byte at most, then cut to what was written.
-    const std::size_t start = text.size();
-    text.resize(start + bytes.size());
-    char16_t* out = text.data() + start;
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
-    long long bad = -1;
     for (std::size_t i = 0; i < n;) {
         const unsigned b = p[i];
         if (b < 0x80) {
@@ -92,15 +87,22 @@ long long appendDecoded(std::string_view bytes, std::u16string& text)
         }
         const char16_t c
             = isLeadByte(b) && i + 1 < n ? character(static_cast<std::uint16_t>(b << 8 | p[i + 1])) : 0;
-        if (c == 0) {
-            bad = static_cast<long long>(i);
-            break;
-        }
+        if (c == 0)
+            return { out, static_cast<long long>(i) };
         *out++ = c;
         i += 2;
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
-    return bad;
+    return { out, -1 };
+}
+
+long long appendDecoded(std::string_view bytes, std::u16string& text)
+{
+    // Written in place, a unit a byte at most, then cut to what was written.
+    const std::size_t start = text.size();
+    text.resize(start + bytes.size());
+    const DecodedInto d = decodeInto(bytes, text.data() + start);
+    text.resize(static_cast<std::size_t>(d.end - text.data()));
+    return d.errorOffset;
 }
 
 Decoded decode(std::string_view bytes)

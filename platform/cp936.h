@@ -73,6 +73,18 @@ struct Decoded {
 /// codes; a lone lead byte, a bad trail byte, 0xFF or an unassigned code stops it.
 Decoded decode(std::string_view bytes);
 
+/// Where decodeInto stopped: the end of the units it wrote, and the offset
+/// of the first byte that is not code page 936, or -1 when all are.
+struct DecodedInto {
+    char16_t* end;
+    long long errorOffset;
+};
+
+/// Writes the units of code page 936 bytes at out, which has room for as
+/// many units as there are bytes (never more are written), decoded as decode
+/// does up to the first byte that is not code page 936.
+DecodedInto decodeInto(std::string_view bytes, char16_t* out);
+
 /// Appends the units of code page 936 bytes to text, decoded as decode does
 /// up to the first byte that is not code page 936; returns its offset, or -1.
 long long appendDecoded(std::string_view bytes, std::u16string& text);

@@ -49,9 +49,9 @@ public:
     bool piece(std::string_view bytes)
     {
         if (m_readsAgain) {
-            m_utf8Holds = m_utf8Holds && m_utf8.decode(bytes, m_utf8Text);
+            m_utf8Holds = m_utf8Holds && m_utf8.decode(bytes);
             if (m_utf8Holds)
-                m_text.take(m_utf8Text);
+                m_text.take(m_utf8.text());
             return m_utf8Holds;
         }
         if (m_before) {
@@ -59,18 +59,18 @@ public:
             if (m_kept.empty())
                 m_kept.reserve(kKeptAtMost + bytes.size());
             m_kept.append(bytes);
-            m_utf8Holds = m_utf8.decode(bytes, m_utf8Text);
+            m_utf8Holds = m_utf8.decode(bytes);
             if (m_utf8Holds)
-                m_text.take(m_utf8Text);
+                m_text.take(m_utf8.text());
             if (!m_utf8Holds || m_kept.size() >= kKeptAtMost)
                 readKeptAsGbk();
             return m_utf8Holds || m_gbkHolds;
         }
         if (m_utf8Holds)
-            m_utf8Holds = m_utf8.decode(bytes, m_utf8Text);
+            m_utf8Holds = m_utf8.decode(bytes);
         if (m_gbkHolds)
-            m_gbkHolds = m_gbk.decode(bytes, m_gbkText);
-        takeBoth();
+            m_gbkHolds = m_gbk.decode(bytes);
+        takeBoth(m_utf8.text(), m_gbk.text());
         return m_utf8Holds || m_gbkHolds;
     }
 
@@ -86,9 +86,7 @@ public:
         if (m_before)
             readKeptAsGbk();
         m_gbkHolds = m_gbkHolds && m_gbk.finish();
-        m_utf8Text.clear();
-        m_gbkText.clear();
-        takeBoth();
+        takeBoth({}, {});
         return m_utf8Holds || m_gbkHolds;
     }
 
@@ -100,9 +98,9 @@ public:
     // the input; false once that reading fails.
     bool gbkPiece(std::string_view bytes)
     {
-        m_gbkHolds = m_gbkHolds && m_gbk.decode(bytes, m_gbkText);
+        m_gbkHolds = m_gbkHolds && m_gbk.decode(bytes);
         if (m_gbkHolds)
-            m_before->take(m_gbkText);
+            m_before->take(m_gbk.text());
         return m_gbkHolds;
     }
 
@@ -143,24 +141,24 @@ private:
     {
         Text asGbk = std::move(*m_before);
         m_before.reset();
-        m_gbkHolds = m_gbk.decode(m_kept, m_gbkText);
+        m_gbkHolds = m_gbk.decode(m_kept);
         std::string().swap(m_kept);
-        asGbk.take(m_gbkText);
+        asGbk.take(m_gbk.text());
         if (!m_utf8Holds)
             m_text = std::move(asGbk);
         else if (m_gbkHolds)
             m_asGbk.emplace(std::move(asGbk));
     }
 
-    // The last piece's text into the readings that hold: the text is the
-    // UTF-8 reading while that holds, else the GBK one, which auto has beside
-    // it until then.
-    void takeBoth()
+    // The last piece's text in each reading into the readings that hold:
+    // the text is the UTF-8 reading while that holds, else the GBK one, which
+    // auto has beside it until then.
+    void takeBoth(std::u16string_view utf8, std::u16string_view gbk)
     {
         if (m_utf8Holds)
-            m_text.take(m_utf8Text);
+            m_text.take(utf8);
         if (m_gbkHolds)
-            (m_asGbk ? *m_asGbk : m_text).take(m_gbkText);
+            (m_asGbk ? *m_asGbk : m_text).take(gbk);
         if (!m_gbkHolds)
             m_asGbk.reset();
         if (!m_utf8Holds && m_asGbk) {
@@ -176,8 +174,6 @@ private:
     bool m_readsAgain;
     text::PieceDecoder m_utf8 { text::ByteEncoding::Utf8 };
     text::PieceDecoder m_gbk { text::ByteEncoding::Gbk };
-    std::u16string m_utf8Text; // the last piece's text in each reading
-    std::u16string m_gbkText;
     std::optional<Text> m_before; // auto: the text before the input, while its bytes are kept
     std::string m_kept;
     std::optional<Text> m_asGbk; // auto: the GBK reading beside the UTF-8 one

@@ -164,9 +164,11 @@ Report run(const Request& asked, const FontOpener& openFont, const InputReader& 
     // A drawn font draws its characters ahead, on several threads, before the
     // run looks each glyph up; one that fails to draw glyphs it claims, or
     // draws no dot at all, is damaged, and nothing is made from it. A mixed
-    // run's two fonts each draw their own.
-    if (r.asciiFont.ok()) {
+    // run's two fonts each draw their own; images draw nothing, so a run of
+    // two of them splits nothing.
+    if (r.asciiFont.ok() && (r.font.rendered || r.asciiFont.rendered)) {
         std::u16string full, ascii;
+        full.reserve(selection.chars.size());
         for (char16_t c : selection.chars)
             (GlyphRun::isAsciiGlyph(c) ? ascii : full).push_back(c);
         r.failure = drawingFailure(r.font, full);

@@ -17,19 +17,21 @@ inline constexpr int kGlyphBytes = static_cast<int>(fullWidth(16).imageBytes());
 using Glyph = std::array<std::uint8_t, kGlyphBytes>;
 
 /// True when not one dot of the glyph's bytes is lit: the one test of a
-/// blank glyph, eight bytes a step since every glyph of a run goes through it.
+/// blank glyph, eight bytes a step since every glyph of a run goes through
+/// it, and done at the first lit byte, which most glyphs have in their first rows.
 inline bool isBlankGlyph(std::span<const std::uint8_t> glyph)
 {
-    std::uint64_t any = 0;
     std::size_t i = 0;
     for (; i + 8 <= glyph.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, glyph.data() + i, 8);
-        any |= word;
+        if (word != 0)
+            return false;
     }
     for (; i < glyph.size(); ++i)
-        any |= glyph[i];
-    return any == 0;
+        if (glyph[i] != 0)
+            return false;
+    return true;
 }
 
 } // namespace quorvel

@@ -58,18 +58,49 @@ constexpr int gbkRegionOf(bool highLead, bool highTrail)
     return highLead ? (highTrail ? 0 : 3) : (highTrail ? 1 : 2);
 }
 
+namespace detail {
+
+/// A glyph index split in two: the first index of a lead byte's row in the
+/// region of the trail bytes at or above the split or below it, and a trail
+/// byte's column in its region (the regions of one kind of trail byte share
+/// their columns); kNoPlace, far below every index, for a byte of no code.
+struct GbkIndexParts {
+    static constexpr int kNoPlace = -(1 << 20);
+    int row[2][256];
+    int column[256];
+};
+
+constexpr GbkIndexParts gbkIndexParts()
+{
+    GbkIndexParts p {};
+    for (int b = 0; b < 256; ++b) {
+        for (const bool highTrail : { false, true }) {
+            const bool lead = cp936::isLeadByte(static_cast<unsigned>(b));
+            const GbkRegion& r = kGbkRegions[gbkRegionOf(b >= kGbkRegionSplit, highTrail)];
+            p.row[highTrail][b] = lead ? r.first + (b - r.leadFirst) * r.width() : GbkIndexParts::kNoPlace;
+        }
+        const GbkRegion& r = kGbkRegions[gbkRegionOf(false, b >= kGbkRegionSplit)];
+        p.column[b] = cp936::isTrailByte(static_cast<unsigned>(b))
+            ? b - r.trailFirst - (r.skips7F() && b > 0x7F ? 1 : 0)
+            : GbkIndexParts::kNoPlace;
+    }
+    return p;
+}
+
+inline constexpr GbkIndexParts kGbkIndexParts = gbkIndexParts();
+
+} // namespace detail
+
 /// The glyph index (0..23,939) of a GBK code (lead << 8 | trail) in a GBK
 /// image, or -1 when the code lies outside the four double-byte regions.
-/// Inline: every glyph of a run is looked up through it.
+/// Inline, two table reads and an add: every glyph of a run is looked up through it.
 inline int glyphIndex(std::uint16_t gbk)
 {
-    const int lead = gbk >> 8;
-    const int trail = gbk & 0xFF;
-    if (!cp936::isLeadByte(static_cast<unsigned>(lead)) || !cp936::isTrailByte(static_cast<unsigned>(trail)))
-        return -1;
-    const GbkRegion& r = kGbkRegions[gbkRegionOf(lead >= kGbkRegionSplit, trail >= kGbkRegionSplit)];
-    const int column = trail - r.trailFirst - (r.skips7F() && trail > 0x7F ? 1 : 0);
-    return r.first + (lead - r.leadFirst) * r.width() + column;
+    const unsigned lead = gbk >> 8;
+    const unsigned trail = gbk & 0xFF;
+    const int index
+        = detail::kGbkIndexParts.row[trail >= kGbkRegionSplit][lead] + detail::kGbkIndexParts.column[trail];
+    return index < 0 ? -1 : index;
 }
 
 /// The GBK code stored at a glyph index; inverse of glyphIndex. 0 when out of range.

@@ -3,6 +3,7 @@
 
 #include "glyph/font/glyphfont.h"
 #include "glyph/font/glyphsize.h"
+#include "platform/rawvector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -89,7 +90,7 @@ protected:
     // (at most kClearGlyph's), an index past its end for a clear one.
     std::vector<const std::uint8_t*> m_bitmaps;
     std::span<const std::uint8_t> m_block;
-    std::vector<std::uint16_t> m_indices;
+    RawVector<std::uint16_t> m_indices; // sized, then written whole
 
 private:
     RunKind m_kind;

@@ -68,7 +68,7 @@ void GlyphRun::lookUp()
         m_indices.resize(m_chars.size());
         m_block = m_font.keptIndices(m_chars, m_indices);
         if (m_block.empty())
-            std::vector<std::uint16_t>().swap(m_indices);
+            RawVector<std::uint16_t>().swap(m_indices);
     }
     if (m_block.empty())
         m_bitmaps.resize(m_chars.size());

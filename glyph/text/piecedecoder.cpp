@@ -43,14 +43,17 @@ PieceDecoder::PieceDecoder(ByteEncoding encoding)
 {
 }
 
-bool PieceDecoder::decode(std::string_view piece, std::u16string& out)
+bool PieceDecoder::decode(std::string_view piece)
 {
-    out.clear();
+    m_size = 0;
     if (failed())
         return false;
     // Room for a character cut by the last piece beside this one's text, so
     // that the text of pieces of one size always fits where the last one was.
-    out.reserve(piece.size() + 2);
+    if (const std::size_t room = piece.size() + 2; room > m_room) {
+        m_units.reset(new char16_t[room]);
+        m_room = room;
+    }
     // A character cut by the last piece's end, completed by this one's first bytes.
     if (!m_carry.empty()) {
         const std::size_t length
@@ -60,13 +63,13 @@ bool PieceDecoder::decode(std::string_view piece, std::u16string& out)
         piece.remove_prefix(more);
         if (m_carry.size() < length)
             return true;
-        if (const long long bad = append(m_carry, out); bad >= 0)
+        if (const long long bad = append(m_carry); bad >= 0)
             return fail(bad);
         m_done += static_cast<long long>(length);
         m_carry.clear();
     }
     const std::size_t whole = m_encoding == ByteEncoding::Utf8 ? utf8Whole(piece) : piece.size();
-    long long bad = append(piece.substr(0, whole), out);
+    long long bad = append(piece.substr(0, whole));
     std::size_t done = whole;
     // A lead byte at the end waits for its trail byte.
     if (m_encoding == ByteEncoding::Gbk && bad >= 0 && bad == static_cast<long long>(piece.size()) - 1
@@ -81,16 +84,26 @@ bool PieceDecoder::decode(std::string_view piece, std::u16string& out)
     return true;
 }
 
-long long PieceDecoder::append(std::string_view bytes, std::u16string& out)
+long long PieceDecoder::append(std::string_view bytes)
 {
-    const std::size_t start = out.size();
-    const long long bad
-        = m_encoding == ByteEncoding::Utf8 ? appendUtf8(bytes, out) : cp936::appendDecoded(bytes, out);
-    if (m_encoding == ByteEncoding::Utf8 && m_atStart && out.size() > start) {
-        m_atStart = false;
-        if (out[start] == u'\uFEFF')
-            out.erase(start, 1);
+    char16_t* const start = m_units.get() + m_size;
+    char16_t* end;
+    long long bad;
+    if (m_encoding == ByteEncoding::Utf8) {
+        const UnitsWritten w = writeUtf8Units(bytes, start);
+        end = w.end;
+        bad = w.errorOffset;
+    } else {
+        const cp936::DecodedInto d = cp936::decodeInto(bytes, start);
+        end = d.end;
+        bad = d.errorOffset;
     }
+    if (m_encoding == ByteEncoding::Utf8 && m_atStart && end > start) {
+        m_atStart = false;
+        if (*start == u'\uFEFF')
+            end = std::copy(start + 1, end, start);
+    }
+    m_size += static_cast<std::size_t>(end - start);
     return bad;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -20,9 +22,12 @@ public:
     /// A decoder at the start of the bytes.
     explicit PieceDecoder(ByteEncoding encoding);
 
-    /// The text of the next piece's whole characters in out; false from the
-    /// first bad byte on (out then holds the text before it).
-    bool decode(std::string_view piece, std::u16string& out);
+    /// Decodes the next piece: text() is then the text of its whole
+    /// characters; false from the first bad byte on (text() then holds the
+    /// text before it).
+    bool decode(std::string_view piece);
+    /// The last piece's text, valid until the next decode().
+    std::u16string_view text() const { return { m_units.get(), m_size }; }
     /// False when the bytes ended inside a character.
     bool finish();
     /// The offset of the first bad byte in all the bytes given, or -1.
@@ -30,12 +35,16 @@ public:
     bool failed() const { return m_error >= 0; }
 
 private:
-    // Decodes bytes onto out; the offset of the first bad one among them, or -1.
-    long long append(std::string_view bytes, std::u16string& out);
+    // Decodes bytes onto the text; the offset of the first bad one among them, or -1.
+    long long append(std::string_view bytes);
     // Stops at the bad byte at this offset from m_done.
     bool fail(long long bad);
 
     ByteEncoding m_encoding;
+    // The text, in room that only grows, never filled before it is written.
+    std::unique_ptr<char16_t[]> m_units;
+    std::size_t m_room = 0;
+    std::size_t m_size = 0;
     std::string m_carry; // the first bytes of a character cut by the last piece's end
     long long m_done = 0; // bytes decoded before the carry
     long long m_error = -1;

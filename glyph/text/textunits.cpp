@@ -102,29 +102,8 @@ std::string toUtf8(std::u16string_view s)
     return out;
 }
 
-long long appendUtf8(std::string_view bytes, std::u16string& text)
+UnitsWritten writeUtf8Units(std::string_view bytes, char16_t* out)
 {
-    // Written in place, with no check per unit, then cut to what was written
-    // (also where a bad byte stops it). Never more units than bytes: a piece
-    // of an input is given that room at once; a long text counts one unit per
-    // byte that is no continuation byte, and a second for each four-byte
-    // lead, a third of the bytes for Chinese text, not all.
-    constexpr std::size_t kPieceBytes = 256 * 1024;
-    std::size_t room = bytes.size();
-    if (room > kPieceBytes) {
-        room = 0;
-        for (const char c : bytes) {
-            const auto b = static_cast<unsigned char>(c);
-            room += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
-        }
-    }
-    const std::size_t start = text.size();
-    text.resize(start + room);
-    char16_t* out = text.data() + start;
-    const auto stop = [&](std::size_t at) {
-        text.resize(static_cast<std::size_t>(out - text.data()));
-        return static_cast<long long>(at);
-    };
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const std::size_t n = bytes.size();
     std::size_t i = 0;
@@ -135,10 +114,11 @@ long long appendUtf8(std::string_view bytes, std::u16string& text)
             ++i;
             continue;
         }
-        // Three bytes whose lead rules out both a too-long form and a
-        // surrogate (all of Chinese text): the unit straight from the bytes.
-        if (((b >= 0xE1 && b <= 0xEC) || b >= 0xEE) && b <= 0xEF && i + 2 < n && (p[i + 1] & 0xC0) == 0x80
-            && (p[i + 2] & 0xC0) == 0x80) {
+        // Three bytes whose lead (E1-EF but ED) rules out both a too-long
+        // form and a surrogate (all of Chinese text), each of the other two
+        // 80-BF: the unit straight from the bytes.
+        if (i + 2 < n && b - 0xE1 <= 0xEF - 0xE1 && b != 0xED
+            && ((p[i + 1] ^ 0x80) | (p[i + 2] ^ 0x80)) < 0x40) {
             *out++ = static_cast<char16_t>((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
             i += 3;
             continue;
@@ -153,22 +133,44 @@ long long appendUtf8(std::string_view bytes, std::u16string& text)
         } else if (b >= 0xF0 && b <= 0xF4) {
             len = 4, cp = b & 0x07, min = 0x10000;
         } else {
-            return stop(i);
+            return { out, static_cast<long long>(i) };
         }
         if (i + len > n)
-            return stop(i);
+            return { out, static_cast<long long>(i) };
         for (int k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
-                return stop(i);
+                return { out, static_cast<long long>(i) };
             cp = cp << 6 | (p[i + k] & 0x3F);
         }
         if (cp < min || cp > 0x10FFFF || isSurrogate(cp))
-            return stop(i);
+            return { out, static_cast<long long>(i) };
         out = writeCharacter(out, cp);
         i += static_cast<std::size_t>(len);
     }
-    stop(n);
-    return -1;
+    return { out, -1 };
+}
+
+long long appendUtf8(std::string_view bytes, std::u16string& text)
+{
+    // Written in place, with no check per unit, then cut to what was
+    // written (also where a bad byte stops it). Never more units than bytes:
+    // a short text is given that room at once; a long one counts one unit
+    // per byte that is no continuation byte, and a second for each four-byte
+    // lead, a third of the bytes for Chinese text, not all.
+    constexpr std::size_t kShortBytes = 256 * 1024;
+    std::size_t room = bytes.size();
+    if (room > kShortBytes) {
+        room = 0;
+        for (const char c : bytes) {
+            const auto b = static_cast<unsigned char>(c);
+            room += static_cast<std::size_t>((b & 0xC0) != 0x80) + static_cast<std::size_t>(b >= 0xF0);
+        }
+    }
+    const std::size_t start = text.size();
+    text.resize(start + room);
+    const UnitsWritten written = writeUtf8Units(bytes, text.data() + start);
+    text.resize(static_cast<std::size_t>(written.end - text.data()));
+    return written.errorOffset;
 }
 
 Utf16Result fromUtf8(std::string_view bytes)

@@ -87,6 +87,19 @@ struct Utf16Result {
 /// UTF-8 bytes as UTF-16; stops at the first malformed sequence.
 Utf16Result fromUtf8(std::string_view bytes);
 
+/// Where a decoding into a buffer stopped: the end of the units it wrote,
+/// and the offset of the first malformed sequence, or -1 when there is none.
+struct UnitsWritten {
+    char16_t* end;
+    long long errorOffset;
+};
+
+/// Writes UTF-8 bytes as UTF-16 at out, up to the first malformed sequence;
+/// out has room for a unit per byte that is no continuation byte and a
+/// second for each four-byte lead (never more are written): at most as many
+/// units as bytes.
+UnitsWritten writeUtf8Units(std::string_view bytes, char16_t* out);
+
 /// Appends UTF-8 bytes to text as UTF-16, up to the first malformed sequence;
 /// returns that sequence's offset, or -1 when all of the bytes are UTF-8.
 long long appendUtf8(std::string_view bytes, std::u16string& text);

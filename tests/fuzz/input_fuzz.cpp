@@ -36,14 +36,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (isUtf8 && !whole.empty() && whole.front() == u'\uFEFF')
             whole.erase(0, 1);
         text::PieceDecoder decoder(encoding);
-        std::u16string read, piece;
+        std::u16string read;
         bool holds = true;
         const std::pair<std::size_t, std::size_t> pieces[] = { { 0, cut1 }, { cut1, cut2 }, { cut2, size } };
         for (const auto& [from, to] : pieces) {
             if (!holds)
                 break;
-            holds = decoder.decode(bytes.substr(from, to - from), piece);
-            read += piece;
+            holds = decoder.decode(bytes.substr(from, to - from));
+            read += decoder.text();
         }
         if (holds)
             decoder.finish();

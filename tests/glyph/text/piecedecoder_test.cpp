@@ -24,12 +24,11 @@ Decoded inPieces(ByteEncoding encoding, std::string_view bytes, const std::vecto
     text::PieceDecoder decoder(encoding);
     Decoded d;
     std::size_t from = 0;
-    std::u16string piece;
     bool holds = true;
     for (std::size_t k = 0; k <= cuts.size() && holds; ++k) {
         const std::size_t to = k < cuts.size() ? cuts[k] : bytes.size();
-        holds = decoder.decode(bytes.substr(from, to - from), piece);
-        d.text += piece;
+        holds = decoder.decode(bytes.substr(from, to - from));
+        d.text += decoder.text();
         from = to;
     }
     if (holds)
