@@ -66,6 +66,8 @@ TEST(FromUtf8, MalformedSequencesGiveTheOffsetWhereTheyStart)
         {"truncated 4-byte",         "\xF0\x9F\x98", 0},
         {"ASCII inside a sequence",  "\xE6\x41\x89", 0},
         {"ASCII as the third byte",  "\xE6\xB1\x41", 0},
+        {"C0 as the third byte",     "\xE6\xB1\xC0", 0},
+        {"7F as the second byte",    "a\xEF\x7F\xBF", 1},
         {"lead as the third byte",   "a\xEC\x80\xE6\xB1\x89", 1},
         {"truncated after its lead", "\xE6\xB1\x89\xEF", 3},
         {"lead inside a sequence",   "\xC2\xC2\x80", 0},
@@ -74,6 +76,34 @@ TEST(FromUtf8, MalformedSequencesGiveTheOffsetWhereTheyStart)
     };
     for (const Case& c : cases)
         EXPECT_EQ(text::fromUtf8(c.bytes).errorOffset, c.offset) << c.what;
+}
+
+// Every three bytes led by E0-EF, against the well-formed sequences of
+// Unicode's table (E0: A0-BF, ED: 80-9F, else 80-BF; then 80-BF): each
+// either one unit of the bytes' bits or an error at the lead, also with text
+// before it and after it.
+TEST(FromUtf8, EveryThreeByteSequence)
+{
+    for (unsigned lead = 0xE0; lead <= 0xEF; ++lead) {
+        const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+        for (unsigned second = 0; second <= 0xFF; ++second) {
+            for (unsigned third = 0; third <= 0xFF; ++third) {
+                const std::string bytes { 'a', static_cast<char>(lead), static_cast<char>(second),
+                    static_cast<char>(third), 'z' };
+                const bool wellFormed = second >= low && second <= high && third >= 0x80 && third <= 0xBF;
+                const auto r = text::fromUtf8(bytes);
+                if (!wellFormed) {
+                    ASSERT_EQ(r.errorOffset, 1) << std::hex << lead << ' ' << second << ' ' << third;
+                    continue;
+                }
+                const auto unit
+                    = static_cast<char16_t>((lead & 0x0F) << 12 | (second & 0x3F) << 6 | (third & 0x3F));
+                ASSERT_EQ(r.errorOffset, -1) << std::hex << lead << ' ' << second << ' ' << third;
+                ASSERT_EQ(r.text, (std::u16string { u'a', unit, u'z' }));
+            }
+        }
+    }
 }
 
 TEST(ToUtf8, PairsAndLoneSurrogates)
