@@ -66,9 +66,26 @@ constexpr std::size_t padded4(std::size_t n)
     return (n + 3) / 4 * 4;
 }
 
+// The widths of a glyph's fields in glyf: at most 15 bits of advance (a
+// box's advance is at most 32,767), 16 each of x and y and 7 each of width
+// and height (at most 64), so that they fit one word together.
 struct Fields {
     int xy = 1, wh = 1, advance = 1;
     int bits() const { return advance + 2 * xy + 2 * wh; }
+    // A glyph's fields from bit 63 down: advance, x, y, width and height,
+    // each its value's low bits.
+    std::uint64_t of(const GlyphBox& g) const
+    {
+        const auto low = [](int v, int width) {
+            return std::uint64_t { static_cast<std::uint32_t>(v) } & ((std::uint64_t { 1 } << width) - 1);
+        };
+        std::uint64_t word = low(g.advance, advance);
+        word = word << xy | low(g.left, xy);
+        word = word << xy | low(g.bottom, xy);
+        word = word << wh | low(g.width, wh);
+        word = word << wh | low(g.height, wh);
+        return word << (64 - bits());
+    }
 };
 
 // What the head says of the glyphs, found in one pass: the widths of their
@@ -207,25 +224,7 @@ constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
 template <typename PutDots> char* writeGlyph(char* p, const GlyphBox& g, const Fields& f, PutDots putDots)
 {
     HighFirstBits bits(reinterpret_cast<std::uint8_t*>(p));
-    // The fields gathered into a word while they fit, and put together.
-    std::uint64_t fields = 0;
-    int filled = 0;
-    const auto field = [&](int value, int width) {
-        if (filled + width > 64) {
-            bits.put(fields, filled);
-            fields = 0;
-            filled = 0;
-        }
-        const std::uint64_t low = static_cast<std::uint32_t>(value) & ((std::uint64_t { 1 } << width) - 1);
-        fields |= low << (64 - filled - width);
-        filled += width;
-    };
-    field(g.advance, f.advance);
-    field(g.left, f.xy);
-    field(g.bottom, f.xy);
-    field(g.width, f.wh);
-    field(g.height, f.wh);
-    bits.put(fields, filled);
+    bits.put(f.of(g), f.bits());
     putDots(bits);
     return reinterpret_cast<char*>(bits.finish());
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "glyph/font/glyphsize.h"
+#include "glyph/write/litbox.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +110,8 @@ struct GlyphBox {
 class GlyphBoxes {
 public:
     /// Throws FormatError for a glyph placed or advancing more than 32,767
-    /// dots from its pen.
+    /// dots from its pen, std::invalid_argument for cells wider than 64
+    /// dots or higher than the highest glyph.
     GlyphBoxes(const GlyphRun& run, bool proportional);
 
     int lineHeight() const { return m_lineHeight; } ///< the cells' height
@@ -127,6 +129,8 @@ private:
     const GlyphRun& m_run;
     int m_lineHeight = 0;
     int m_ascent = 0;
+    writers::CellCutter m_cells; // the run's cells
+    writers::CellCutter m_halfCells; // a mixed run's ASCII ones
     std::vector<GlyphBox> m_boxes;
 };
 

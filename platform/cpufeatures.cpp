@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/cpufeatures.h"
+
+#if defined(__x86_64__) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define QUORVEL_GLIBC_CPU_FEATURES 1
+#endif
+
+namespace quorvel::platform {
+namespace {
+
+// AMD's families 0x17 (Zen 1 and 2) and 0x18 (Hygon's Dhyana, a Zen 1) have
+// BMI2 but run PEXT in microcode; Zen 3 (0x19) on runs it in one cycle.
+constexpr bool slowBitExtractFamily(unsigned family)
+{
+    return family == 0x17 || family == 0x18;
+}
+
+bool detect()
+{
+#if defined(QUORVEL_GLIBC_CPU_FEATURES)
+    // The C library asked the processor at start-up and keeps the answers:
+    // each cpuid instruction costs microseconds on a virtual machine.
+    if (!CPU_FEATURE_ACTIVE(BMI2))
+        return false;
+    const unsigned signature = __x86_get_cpuid_feature_leaf(CPUID_INDEX_1)->cpuid_array[0];
+    const unsigned base = signature >> 8 & 0xF;
+    const unsigned family = base == 0xF ? base + (signature >> 20 & 0xFF) : base;
+    return !slowBitExtractFamily(family);
+#elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam17h");
+#else
+    (void)slowBitExtractFamily;
+    return false;
+#endif
+}
+
+} // namespace
+
+bool fastBitExtract()
+{
+    static const bool fast = detect();
+    return fast;
+}
+
+} // namespace quorvel::platform
