@@ -53,10 +53,10 @@ public:
 
     /// From a font that keeps all its glyphs in one block, one after the
     /// other at glyphSize().imageBytes() each, in fewer than 65,535 of them (a
-    /// font image): that block, with each character's glyph index in it into
-    /// out (as many; one past the block's glyphs for a character it has no
-    /// place for). Empty, with out unspecified, from any other font. Lets a
-    /// run note where its glyphs are in two bytes each instead of eight.
+    /// font image, whose cells lose no dots: lostDots() is 0): that block, with each character's glyph index
+    /// in it into out (as many; one past the block's glyphs for a character it has no place for). Empty, with
+    /// out unspecified, from any other font. Lets a run note where its glyphs are in two bytes each instead
+    /// of eight.
     virtual std::span<const std::uint8_t> keptIndices(
         std::u16string_view /*characters*/, std::span<std::uint16_t> /*out*/) const
     {

@@ -51,13 +51,13 @@ template <class Put> void ImageFont::eachIndex(std::u16string_view characters, P
             put(i, characters[i] < 0x80 && characters[i] < m_glyphCount ? characters[i] : m_glyphCount);
         return;
     }
+    // A unit the code page writes in one byte (ASCII, the euro sign) has no
+    // double-byte code, 0 in the table, and 0 is no glyph's code: so each
+    // index is found without a branch.
     const std::array<std::uint16_t, 65536>& codes = cp936::unitCodes();
     for (std::size_t i = 0; i < characters.size(); ++i) {
-        const char16_t c = characters[i];
-        const auto index = cp936::isDoubleByteUnit(c, codes)
-            ? static_cast<std::uint32_t>(glyphIndex(codes[c]))
-            : m_glyphCount;
         // glyphIndex's -1 is beyond every count too.
+        const auto index = static_cast<std::uint32_t>(glyphIndex(codes[characters[i]]));
         put(i, index < m_glyphCount ? index : m_glyphCount);
     }
 }

@@ -91,27 +91,42 @@ void GlyphRun::lookUp()
             }
         }
     }
-    // Blank and clipped glyphs are found once the glyphs are looked up. A
-    // glyph's character says all there is to report of it, so only those
+    noteBlankAndClipped();
+}
+
+void GlyphRun::noteBlankAndClipped()
+{
+    // A glyph's character says all there is to report of it, so only those
     // with something to report are judged once each; spaces are blank by
     // nature, not for want of a glyph.
     std::unique_ptr<std::bitset<65536>> judged;
-    for (std::size_t i = 0; i < m_chars.size(); ++i) {
-        const char16_t c = m_chars[i];
-        const bool ascii = fromAsciiFont(i);
-        const bool blank = isBlankGlyph(glyph(i));
-        const int lost = (ascii ? *m_ascii : m_font).lostDots(c);
-        if ((!blank && !lost) || c == u'\u3000' || c == u' ')
-            continue;
+    const auto note = [&](char16_t c, bool blank, int lost) {
+        if (c == u'\u3000' || c == u' ')
+            return;
         if (!judged)
             judged = std::make_unique<std::bitset<65536>>();
         if (judged->test(c))
-            continue;
+            return;
         judged->set(c);
         if (blank)
             m_blank.push_back(c);
         if (lost)
             m_clipped.push_back({ c, lost });
+    };
+    // The glyphs of a block are an image's cells, which lose no dots: only
+    // a blank one has anything to report.
+    if (!m_block.empty()) {
+        for (std::size_t i = 0; i < m_chars.size(); ++i)
+            if (isBlankGlyph(glyph(i)))
+                note(m_chars[i], true, 0);
+        return;
+    }
+    for (std::size_t i = 0; i < m_chars.size(); ++i) {
+        const char16_t c = m_chars[i];
+        const bool blank = isBlankGlyph(glyph(i));
+        const int lost = (fromAsciiFont(i) ? *m_ascii : m_font).lostDots(c);
+        if (blank || lost)
+            note(c, blank, lost);
     }
 }
 

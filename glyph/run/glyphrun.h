@@ -53,6 +53,8 @@ public:
 
 private:
     void lookUp();
+    // Fills m_blank and m_clipped from the glyphs looked up.
+    void noteBlankAndClipped();
 
     const GlyphFont& m_font;
     const GlyphFont* m_ascii = nullptr;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "glyph/font/glyphindex.h"
 #include "glyph/font/imagefont.h"
 #include "glyph/run/glyphrun.h"
 
@@ -232,6 +233,53 @@ TEST(ImageFont, AMixedRunTakesEachGlyphFromItsOwnImage)
             ASSERT_EQ(run.glyph(i).data(), own.keptGlyph(chars[i])) << i;
             ASSERT_EQ(run.glyph(i).size(), (fromAscii ? ascii : gbk).glyphSize().imageBytes()) << i;
         }
+    }
+}
+
+// The same image seen as a font that keeps its glyphs one by one, not in a
+// block, or keeps none and copies each: the run's other two ways of finding them.
+class OneByOne : public GlyphFont {
+public:
+    OneByOne(const ImageFont& image, bool keeps)
+        : m_image(image)
+        , m_keeps(keeps)
+    {
+    }
+    GlyphSize glyphSize() const override { return m_image.glyphSize(); }
+    bool glyph(char16_t c, std::span<std::uint8_t> out) const override { return m_image.glyph(c, out); }
+    const std::uint8_t* keptGlyph(char16_t c) const override
+    {
+        return m_keeps ? m_image.keptGlyph(c) : nullptr;
+    }
+    std::string description() const override { return "one by one"; }
+
+private:
+    const ImageFont& m_image;
+    bool m_keeps;
+};
+
+// A run notes each character whose glyph is blank once, in the order first
+// seen, leaving out the spaces and reporting no clipped glyph of an image,
+// whichever way it finds its glyphs: a cleared cell, a unit with no place
+// (the euro sign, one byte in the code page; a character GBK lacks) and one
+// whose cell is lit only in its last byte.
+TEST(ImageFont, ARunNotesItsBlankGlyphsOnce)
+{
+    const ImageShape shape { ImageKind::Gbk, 16 };
+    std::vector<std::uint8_t> bytes(shape.fileBytes(), 0x11);
+    const auto cell = [&](std::uint16_t gbk) { return bytes.begin() + glyphIndex(gbk) * 32; };
+    std::fill_n(cell(0xD7D6), 32, 0); // 字
+    std::fill_n(cell(0xBABA), 31, 0); // 汉, lit in its last byte
+    std::fill_n(cell(0xA1A1), 32, 0); // U+3000
+    const ImageFont image(shape, bytes, "image");
+    const OneByOne kept(image, true), copied(image, false);
+    const std::u16string chars = u"字汉\u3000 啊€字\u0100€a啊";
+    const std::vector<char16_t> blank { u'字', u'€', u'\u0100', u'a' };
+    for (const GlyphFont* font : std::initializer_list<const GlyphFont*> { &image, &kept, &copied }) {
+        SCOPED_TRACE(font->description());
+        const GlyphRun run(*font, chars);
+        EXPECT_EQ(run.blankGlyphs(), blank);
+        EXPECT_TRUE(run.clippedGlyphs().empty());
     }
 }
 
