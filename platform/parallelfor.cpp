@@ -57,36 +57,57 @@ Share shareOf(std::size_t count, unsigned threads, unsigned k)
 
 namespace {
 
+// Threads that run work(w) for workers w of [from, to), joined on the way
+// out, as std::jthread would be (which the page's compiler, emscripten's
+// libc++, lacks); for each worker no thread could be started for,
+// unstarted(w) here. work throws nothing.
+class Pool {
+public:
+    Pool(unsigned from, unsigned to, const std::function<void(unsigned w)>& work,
+        const std::function<void(unsigned w)>& unstarted)
+    {
+#if QUORVEL_THREADS
+        m_threads.reserve(to > from ? to - from : 0);
+        for (unsigned w = from; w < to; ++w) {
+            try {
+                m_threads.emplace_back(work, w);
+            } catch (const std::system_error&) {
+                unstarted(w);
+            }
+        }
+#else
+        (void)work;
+        for (unsigned w = from; w < to; ++w)
+            unstarted(w);
+#endif
+    }
+    ~Pool()
+    {
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+private:
+    std::vector<std::thread> m_threads;
+};
+
 // Calls work(w) for each worker w of [0, workers): 0 on this thread, the
-// others on threads of their own, or here after it where none can be started.
-// work throws nothing.
+// others on threads of their own; for each worker no thread could be started
+// for, unstarted(w) here before work(0). work throws nothing.
+void onWorkers(unsigned workers, const std::function<void(unsigned w)>& work,
+    const std::function<void(unsigned w)>& unstarted)
+{
+    const Pool pool(1, workers, work, unstarted);
+    work(0);
+}
+
+// The same, each worker no thread was started for done here after worker 0.
 void onWorkers(unsigned workers, const std::function<void(unsigned w)>& work)
 {
-    std::vector<unsigned> here; // workers no thread was started for
-#if QUORVEL_THREADS
-    // Joined on the way out, as std::jthread would be (which the page's
-    // compiler, emscripten's libc++, lacks).
-    struct Pool {
-        std::vector<std::thread> threads;
-        ~Pool()
-        {
-            for (std::thread& t : threads)
-                t.join();
-        }
-    } pool;
-    pool.threads.reserve(workers);
-    for (unsigned w = 1; w < workers; ++w) {
-        try {
-            pool.threads.emplace_back(work, w);
-        } catch (const std::system_error&) {
-            here.push_back(w);
-        }
-    }
-#else
-    for (unsigned w = 1; w < workers; ++w)
-        here.push_back(w);
-#endif
-    work(0);
+    std::vector<unsigned> here;
+    onWorkers(workers, work, [&](unsigned w) { here.push_back(w); });
     for (unsigned w : here)
         work(w);
 }
@@ -154,6 +175,91 @@ void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
         }
     });
     rethrowFirst(failures);
+}
+
+bool Meeting::meet(const std::function<void()>& once)
+{
+    std::unique_lock lock(m_mutex);
+    if (m_failure)
+        return false;
+    m_once = &once;
+    if (++m_arrived < m_expected) {
+        const std::uint64_t meeting = m_meetings;
+        m_met.wait(lock, [&] { return m_meetings != meeting || m_failure; });
+        return !m_failure;
+    }
+    close();
+    return !m_failure;
+}
+
+void Meeting::close()
+{
+    try {
+        if (*m_once)
+            (*m_once)();
+    } catch (...) {
+        m_failure = std::current_exception();
+    }
+    m_arrived = 0;
+    ++m_meetings;
+    m_met.notify_all();
+}
+
+bool Meeting::failed() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_failure != nullptr;
+}
+
+void Meeting::leave(std::exception_ptr failure)
+{
+    const std::lock_guard lock(m_mutex);
+    if (failure && !m_failure)
+        m_failure = failure;
+    --m_expected;
+    m_met.notify_all();
+    // Those waiting may now be all the crew there is: their meeting is held.
+    if (!m_failure && m_arrived > 0 && m_arrived >= m_expected)
+        close();
+}
+
+void together(unsigned threads, const std::function<void(unsigned w, Meeting& meeting)>& body)
+{
+    threads = std::max(1u, threads);
+    Meeting meeting(threads);
+    const auto work = [&](unsigned w) {
+        std::exception_ptr failure;
+        try {
+            body(w, meeting);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        meeting.leave(failure);
+    };
+    const auto unstarted = [&](unsigned) { meeting.leave(nullptr); };
+    {
+        // This thread starts one, which starts the rest while this one works:
+        // starting a thread costs its starter a good part of a millisecond.
+        const Pool first(
+            1, std::min(threads, 2u),
+            [&](unsigned) {
+                try {
+                    const Pool rest(2, threads, work, unstarted);
+                    work(1);
+                } catch (...) { // no room for the rest's list: they never start
+                    for (unsigned w = 2; w < threads; ++w)
+                        meeting.leave(nullptr);
+                    work(1);
+                }
+            },
+            [&](unsigned) {
+                for (unsigned w = 1; w < threads; ++w)
+                    meeting.leave(nullptr);
+            });
+        work(0);
+    }
+    if (meeting.m_failure)
+        std::rethrow_exception(meeting.m_failure);
 }
 
 } // namespace quorvel::parallel

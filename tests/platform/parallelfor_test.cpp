@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -117,6 +119,96 @@ TEST(ForEachChunk, RethrowsTheLowestChunksFailureThoughALaterOneFailsFirst)
             EXPECT_STREQ(e.what(), "chunk 2") << threads << " threads";
         }
     }
+}
+
+// Stages of work given out by a shared counter, as a crew's users do: each
+// meeting's once() sees every worker's part of the stage before and starts
+// the next, and every worker sees what it did.
+TEST(Together, EachMeetingsOnceRunsAloneAfterEveryWorkersStageAndBeforeTheNext)
+{
+    for (unsigned threads : { 1u, 2u, 5u, 8u }) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        constexpr std::size_t kItems = 200;
+        std::atomic<std::size_t> next { 0 };
+        std::vector<int> items(kItems, 0);
+        std::vector<int> sums;
+        std::atomic<int> wrongSum { 0 }, onces { 0 };
+        std::mutex m;
+        std::set<std::thread::id> ids;
+        together(threads, [&](unsigned, Meeting& meeting) {
+            {
+                const std::lock_guard lock(m);
+                ids.insert(std::this_thread::get_id());
+            }
+            for (int stage = 0; stage < 3; ++stage) {
+                for (std::size_t i; (i = next.fetch_add(1)) < kItems;)
+                    items[i] += stage + 1;
+                const bool met = meeting.meet([&] {
+                    ++onces;
+                    int sum = 0;
+                    for (int v : items)
+                        sum += v;
+                    sums.push_back(sum);
+                    next = 0;
+                });
+                ASSERT_TRUE(met);
+                // Every worker sees the once() of the meeting it left.
+                if (sums.size() != static_cast<std::size_t>(stage + 1))
+                    ++wrongSum;
+            }
+        });
+        EXPECT_EQ(onces, 3);
+        EXPECT_EQ(sums, (std::vector<int> { 200, 600, 1200 }));
+        EXPECT_EQ(wrongSum, 0);
+        EXPECT_EQ(ids.size(), threads) << "each worker on a thread of its own";
+        EXPECT_TRUE(ids.count(std::this_thread::get_id()));
+    }
+}
+
+TEST(Together, AWorkerDoneEarlyLeavesTheOthersMeetingWithoutIt)
+{
+    std::atomic<int> onces { 0 }, met { 0 };
+    together(4, [&](unsigned w, Meeting& meeting) {
+        if (w == 2)
+            return;
+        if (w == 0) // the others wait here first, for the one that left too
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (meeting.meet([&] { ++onces; }))
+            ++met;
+    });
+    EXPECT_EQ(onces, 1);
+    EXPECT_EQ(met, 3);
+}
+
+// A failure, in a worker's own work or in a meeting's once(), stops the crew
+// at its next meeting (none waits for ever) and is rethrown.
+TEST(Together, AFailureStopsEveryWorkerAtItsNextMeetingAndIsRethrown)
+{
+    for (bool inOnce : { false, true })
+        for (unsigned threads : { 1u, 3u, 6u }) {
+            SCOPED_TRACE(std::string(inOnce ? "once" : "work") + ", " + std::to_string(threads) + " threads");
+            std::atomic<int> stopped { 0 }, pastTheFailure { 0 };
+            try {
+                together(threads, [&](unsigned w, Meeting& meeting) {
+                    if (!inOnce && w == threads - 1)
+                        throw std::runtime_error("work");
+                    if (!meeting.meet([&] {
+                            if (inOnce)
+                                throw std::runtime_error("once");
+                        })) {
+                        ++stopped;
+                        EXPECT_TRUE(meeting.failed());
+                        return;
+                    }
+                    ++pastTheFailure;
+                });
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), inOnce ? "once" : "work");
+            }
+            EXPECT_EQ(pastTheFailure, 0);
+            EXPECT_EQ(stopped, inOnce ? static_cast<int>(threads) : static_cast<int>(threads) - 1);
+        }
 }
 
 TEST(ThreadsFor, OneBelowTheThresholdElseSharesOfAtLeastTheGivenSizeUpToTheCores)
