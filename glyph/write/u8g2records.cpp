@@ -21,9 +21,9 @@ using namespace u8g2runs;
 constexpr std::size_t kLargestGlyph = 255;
 
 // A glyph's bits, least significant first as u8g2 reads them, stored from
-// p on into room the caller has made, with eight bytes to spare: each put
-// stores the eight bytes the bits not yet whole bytes begin, and moves on
-// past the whole ones.
+// p on into room the caller has made, with four bytes to spare: they gather
+// in a word whose low four bytes each put stores, moving on past them once
+// they are whole.
 class BitWriter {
 public:
     explicit BitWriter(std::uint8_t* p)
@@ -32,43 +32,56 @@ public:
     {
     }
     // At most 32 bits at a time, value below 2 to the power of bits.
+    // Without a branch: whether the word fills up is as good as random.
     void put(unsigned value, int bits)
     {
         m_word |= std::uint64_t { value } << m_filled;
         m_filled += bits;
-        std::uint64_t bytes = m_word;
-        if constexpr (std::endian::native == std::endian::big)
-            bytes = __builtin_bswap64(bytes);
-        std::memcpy(m_p, &bytes, sizeof bytes);
-        m_p += m_filled / 8;
-        m_word >>= m_filled & ~7;
-        m_filled &= 7;
+        store(static_cast<std::uint32_t>(m_word));
+        const int whole = m_filled & 32; // below 64: 32 when the four bytes are whole
+        m_p += whole / 8;
+        m_word >>= whole;
+        m_filled -= whole;
     }
-    // The bytes written, the last partly filled.
-    std::size_t finish() const { return static_cast<std::size_t>(m_p - m_start) + (m_filled > 0 ? 1 : 0); }
+    // Stores the bits left; the bytes written, the last partly filled.
+    std::size_t finish()
+    {
+        store(static_cast<std::uint32_t>(m_word));
+        return static_cast<std::size_t>(m_p - m_start) + static_cast<std::size_t>(m_filled + 7) / 8;
+    }
 
 private:
+    void store(std::uint32_t bytes)
+    {
+        if constexpr (std::endian::native == std::endian::big)
+            bytes = __builtin_bswap32(bytes);
+        std::memcpy(m_p, &bytes, sizeof bytes);
+    }
+
     std::uint8_t* m_start;
     std::uint8_t* m_p;
-    std::uint64_t m_word = 0; // the bits not yet in whole bytes, the first in bit 0
-    int m_filled = 0; // at most 7 between puts
+    std::uint64_t m_word = 0; // the bits not yet stored, the first in bit 0
+    int m_filled = 0; // below 32 between puts
 };
 
 void putDots(BitWriter& out, const Runs& runs, const Fields& f)
 {
-    // A repeat's 1 bit, or a new pair's 0 bit and fields as one value; the
-    // first pair has no bit before it. Chosen without a branch, as whether
-    // a pair repeats is as good as random.
-    int lastClear = -1, lastLit = -1;
+    // Each pair after the first: a repeat's 1 bit, or a new pair's 0 bit
+    // and fields as one value, chosen without a branch, as whether a pair
+    // repeats is as good as random. The first has no bit before it.
     const int fields = f.clear + f.lit;
+    unsigned last = 0;
+    bool first = true;
     splitRuns(runs, f.clear, f.lit, [&](int clear, int lit) {
-        const unsigned lead = lastClear < 0 ? 0 : 1;
-        const unsigned pair = (static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear) << lead;
-        const unsigned bits = static_cast<unsigned>(fields) + lead;
-        const unsigned repeat = 0u - static_cast<unsigned>((clear == lastClear) & (lit == lastLit));
-        out.put(pair ^ ((pair ^ 1u) & repeat), static_cast<int>(bits ^ ((bits ^ 1u) & repeat)));
-        lastClear = clear;
-        lastLit = lit;
+        const unsigned pair = static_cast<unsigned>(clear) | static_cast<unsigned>(lit) << f.clear;
+        if (first) {
+            out.put(pair, fields);
+            first = false;
+        } else {
+            const bool repeat = pair == last;
+            out.put(repeat ? 1u : pair << 1, repeat ? 1 : fields + 1);
+        }
+        last = pair;
     });
     out.put(0, 1);
 }
@@ -218,7 +231,7 @@ unsigned biased(int v, int bits)
 std::size_t appendGlyphRecord(std::string& out, const GlyphBox& g, const Runs& runs, const Fields& f)
 {
     // Room for the most a glyph's bits can take: each pair stands for at
-    // least one dot; and for the eight bytes BitWriter stores at a time.
+    // least one dot; and for the four bytes BitWriter stores at a time.
     const std::size_t dots = g.dots();
     const std::size_t header = headerBits(f);
     const std::size_t room

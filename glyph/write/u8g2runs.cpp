@@ -347,12 +347,29 @@ void RunCensus::add(const Runs& runs)
         count(m_firstLit, l0, m_longLit, [](int n) { return litSplit(n, true); });
     else
         count(m_lit, l0, m_longLit, [](int n) { return litSplit(n, false); });
-    for (std::size_t k = 1; k < runs.size(); ++k) {
-        const auto [cBefore, lBefore] = runs[k - 1];
-        const auto [c, l] = runs[k];
-        count(m_clear, cBefore, m_longClear, [](int n) { return clearSplit(n, false); });
-        count(m_lit, l, m_longLit, [](int n) { return litSplit(n, false); });
-        ++m_joins[clearJoins(cBefore, c)][litJoins(lBefore, l)];
+    // Most glyphs' runs are all shorter than the tables go: counted without
+    // a check a run.
+    int longest = 0;
+    for (const auto& [c, l] : runs)
+        longest |= c | l;
+    if (static_cast<std::size_t>(longest) < kJoinsTabled) {
+        static_assert(kJoinsTabled <= std::tuple_size_v<decltype(m_lit)>);
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            const auto [cBefore, lBefore] = runs[k - 1];
+            const auto [c, l] = runs[k];
+            ++m_clear[static_cast<std::size_t>(cBefore)];
+            ++m_lit[static_cast<std::size_t>(l)];
+            ++m_joins[kClearJoins[static_cast<std::size_t>(cBefore)][static_cast<std::size_t>(c)]]
+                     [kLitJoins[static_cast<std::size_t>(lBefore)][static_cast<std::size_t>(l)]];
+        }
+    } else {
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            const auto [cBefore, lBefore] = runs[k - 1];
+            const auto [c, l] = runs[k];
+            count(m_clear, cBefore, m_longClear, [](int n) { return clearSplit(n, false); });
+            count(m_lit, l, m_longLit, [](int n) { return litSplit(n, false); });
+            ++m_joins[clearJoins(cBefore, c)][litJoins(lBefore, l)];
+        }
     }
     const auto [c, l] = runs.back();
     if (l == 0)
