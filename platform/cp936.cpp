@@ -26,6 +26,17 @@ constexpr std::array<std::uint16_t, 65536> reversed()
 }
 constexpr std::array<std::uint16_t, 65536> kByUnit = reversed();
 
+// The units written in one byte have no double-byte code, which lets
+// isDoubleByteUnit read the table alone.
+constexpr bool oneByteUnitsHaveNoCode()
+{
+    for (char16_t u = 0; u < 0x80; ++u)
+        if (kByUnit[u] != 0)
+            return false;
+    return kByUnit[u'\u20AC'] == 0;
+}
+static_assert(oneByteUnitsHaveNoCode());
+
 } // namespace
 
 const std::array<std::uint16_t, 65536>& unitCodes()

@@ -41,10 +41,11 @@ const std::array<std::uint16_t, 65536>& unitCodes();
 
 /// True when code page 936 writes the unit as two bytes: code(unit) is a
 /// double-byte code. Inline with the table from unitCodes(), for a loop over
-/// every unit of a large input.
+/// every unit of a large input: one read, as the units written in one byte
+/// (ASCII and the euro sign) have no double-byte code in the table.
 inline bool isDoubleByteUnit(char16_t unit, const std::array<std::uint16_t, 65536>& codes)
 {
-    return unit >= 0x80 && unit != u'\u20AC' && codes[unit] != 0;
+    return codes[unit] != 0;
 }
 
 /// True when the code is a double-byte one (lead byte 0x81 or above).

@@ -117,8 +117,9 @@ void Selector::take(std::u16string_view piece)
     while (i < piece.size()) {
         if (plain) {
             const std::size_t room = m_rules.limit - std::min(m_rules.limit, chars.size());
+            const std::size_t last = i + std::min(room, piece.size() - i);
             std::size_t end = i;
-            while (end < piece.size() && end - i < room && cp936::isDoubleByteUnit(piece[end], codes))
+            while (end < last && cp936::isDoubleByteUnit(piece[end], codes))
                 ++end;
             chars.append(piece.data() + i, end - i);
             i = end;

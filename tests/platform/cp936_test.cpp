@@ -178,6 +178,17 @@ TEST(Cp936, AsciiIsItselfAndNothingElseIsSingleByteBesidesTheEuro)
     }
 }
 
+// The table's quick test of a unit agrees with its code at every unit.
+TEST(Cp936, DoubleByteUnitsAreThoseOfDoubleByteCodes)
+{
+    const auto& codes = cp936::unitCodes();
+    for (unsigned u = 0; u <= 0xFFFF; ++u) {
+        const auto unit = static_cast<char16_t>(u);
+        ASSERT_EQ(cp936::isDoubleByteUnit(unit, codes), cp936::isDoubleByte(cp936::code(unit)))
+            << std::hex << "U+" << u;
+    }
+}
+
 TEST(Cp936, SurrogateHalvesAreNeverDoubleByte)
 {
     for (unsigned u = 0xD800; u <= 0xDFFF; ++u)
