@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/blocktext.h"
 #include "glyph/write/highfirst.h"
 #include "glyph/write/lvglparts.h"
 #include "glyph/write/writerparts.h"
@@ -77,10 +78,37 @@ char* writeNumber(char* p, long long v)
     return p + s[7];
 }
 
+// The glyph's label for a comment, "汉 U+6C49", as writeCodePointLabel
+// writes it; every glyph has two, so a character of three UTF-8 bytes,
+// which is neither a control nor a surrogate, is written straight from its code.
+char* writeLabel(char* p, char16_t c, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Utf8 || c < 0x800 || text::isSurrogate(c))
+        return writeCodePointLabel(p, c, encoding);
+    p[0] = static_cast<char>(0xE0 | c >> 12);
+    p[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    p[2] = static_cast<char>(0x80 | (c & 0x3F));
+    p = put(p + 3, " U+");
+    // The digits of kHexItems' items, "0xHH,".
+    std::memcpy(p, kHexItems.items[c >> 8].data() + 2, 2);
+    std::memcpy(p + 2, kHexItems.items[c & 0xFF].data() + 2, 2);
+    return p + 4;
+}
+
 // Room for one glyph's bitmap line: its items and the label.
 std::size_t bitmapLineRoom(const GlyphBox& g)
 {
-    return 4 + g.bytes() * kItemWidth + 8 + 4 + 16 + 4;
+    return 4 + (g.bytes() + 7) / 8 * 8 * kItemWidth + 8 + 4 + 16 + 4;
+}
+
+// The items of n bytes eight at a time, the last eight too: the bits are
+// stored in whole words, so the bytes to the next eighth are there to be
+// read, and their items, past the end returned, are written over after.
+char* writeBitmapItems(char* p, const std::uint8_t* bytes, std::size_t n)
+{
+    for (std::size_t i = 0; i < n; i += 8)
+        writeItemsSpeltOut<8>(p + i * kItemWidth, bytes + i, kHexItems);
+    return p + n * kItemWidth;
 }
 
 // "    0xHH,...,0xHH, /* 汉 U+6C49 */" and a line break; the glyph's bits are
@@ -90,20 +118,58 @@ char* writeBitmapLine(char* p, const GlyphBoxes& font, std::size_t k, TextEncodi
     std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> room;
     HighFirstBits bits(room.data());
     font.putDots(k, bits);
-    const std::span<const std::uint8_t> bytes(room.data(), bits.finish());
-    p = writeItems(put(p, "    "), bytes, kHexItems);
-    return put(writeCodePointLabel(put(p, " /* "), font.boxes()[k].code, encoding), " */\n");
+    const auto n = static_cast<std::size_t>(bits.finish() - room.data());
+    p = writeBitmapItems(put(p, "    "), room.data(), n);
+    return put(writeLabel(put(p, " /* "), font.boxes()[k].code, encoding), " */\n");
 }
 
-char* writeDescription(char* p, const GlyphBox& g, std::size_t bitmapIndex, TextEncoding encoding)
+// A count kept in decimal digits as it grows, so that writing it is a copy
+// and not a division a digit: the bitmap index, glyph after glyph.
+class DecimalCount {
+public:
+    void add(std::size_t v)
+    {
+        std::size_t i = kEnd;
+        for (unsigned carry = 0; v != 0 || carry != 0; v /= 10) {
+            --i;
+            if (i < m_first) {
+                m_digits[i] = '0';
+                m_first = i;
+            }
+            unsigned d = static_cast<unsigned>(m_digits[i] - '0') + static_cast<unsigned>(v % 10) + carry;
+            carry = d >= 10;
+            m_digits[i] = static_cast<char>('0' + (carry ? d - 10 : d));
+        }
+    }
+    // Writes the count at p, at most 20 chars, and returns the end; 16 chars
+    // from p are written whatever its length.
+    char* write(char* p) const
+    {
+        const std::size_t n = kEnd - m_first;
+        std::memcpy(p, m_digits.data() + m_first, n <= kCopy ? kCopy : n);
+        return p + n;
+    }
+
+private:
+    static constexpr std::size_t kEnd = 20; // the digits of any std::size_t end here
+    static constexpr std::size_t kCopy = 16;
+    std::array<char, kEnd + kCopy> m_digits { [] {
+        std::array<char, kEnd + kCopy> digits {};
+        digits[kEnd - 1] = '0';
+        return digits;
+    }() };
+    std::size_t m_first = kEnd - 1;
+};
+
+char* writeDescription(char* p, const GlyphBox& g, const DecimalCount& bitmapIndex, TextEncoding encoding)
 {
-    p = writeNumber(put(p, "    {.bitmap_index = "), static_cast<long long>(bitmapIndex));
+    p = bitmapIndex.write(put(p, "    {.bitmap_index = "));
     p = writeNumber(put(p, ", .adv_w = "), g.advance * 16);
     p = writeNumber(put(p, ", .box_w = "), g.width);
     p = writeNumber(put(p, ", .box_h = "), g.height);
     p = writeNumber(put(p, ", .ofs_x = "), g.left);
     p = writeNumber(put(p, ", .ofs_y = "), g.bottom);
-    return put(writeCodePointLabel(put(p, "}, /* "), g.code, encoding), " */\n");
+    return put(writeLabel(put(p, "}, /* "), g.code, encoding), " */\n");
 }
 
 std::string_view cmapTypeName(CmapType type)
@@ -184,42 +250,28 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
         bitmapBytes += g.bytes();
     const bool large = n && bitmapBytes - glyphs.back().bytes() > kSmallBitmapIndex;
 
-    sink.buffer() += opening(run, options, font, large);
-    sink.buffer() += "static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[] = {\n";
+    BlockText text(sink);
+    text.append(opening(run, options, font, large));
+    text.append("static LV_ATTRIBUTE_LARGE_CONST const uint8_t " + name + "_bitmaps[] = {\n");
     // A font whose glyphs have no dot still needs an array of one byte or more.
     if (bitmapBytes == 0)
-        sink.buffer() += "    0x00,\n";
-    if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
-            std::size_t room = 0;
-            for (std::size_t i = first; i < first + count; ++i)
-                room += bitmapLineRoom(glyphs[i]);
-            appendWritten(sink.buffer(), room, [&](char* p) {
-                for (std::size_t i = first; i < first + count; ++i)
-                    if (glyphs[i].width)
-                        p = writeBitmapLine(p, font, i, options.encoding);
-                return p;
-            });
-        }))
-        return false;
-    sink.buffer() += "};\n\n/* Glyph 0 is LVGL's \"no glyph\". */\nstatic const lv_font_fmt_txt_glyph_dsc_t "
+        text.append("    0x00,\n");
+    for (std::size_t i = 0; i < n && !text.failed(); ++i)
+        if (glyphs[i].width)
+            text.wrote(writeBitmapLine(text.room(bitmapLineRoom(glyphs[i])), font, i, options.encoding));
+    text.append("};\n\n/* Glyph 0 is LVGL's \"no glyph\". */\nstatic const lv_font_fmt_txt_glyph_dsc_t "
         + name
         + "_glyphs[] = {\n    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = "
-          "0},\n";
-    std::size_t bitmapIndex = 0;
-    if (!eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
-            appendWritten(sink.buffer(), count * kDescriptionRoom, [&](char* p) {
-                for (std::size_t i = first; i < first + count; ++i) {
-                    p = writeDescription(p, glyphs[i], bitmapIndex, options.encoding);
-                    bitmapIndex += glyphs[i].bytes();
-                }
-                return p;
-            });
-        }))
-        return false;
-    sink.buffer() += "};\n\n";
-    appendCmaps(sink.buffer(), name, maps);
-    sink.buffer() += fontDefinitions(name, font, maps.size());
-    return finish(sink);
+          "0},\n");
+    DecimalCount bitmapIndex;
+    for (std::size_t i = 0; i < n && !text.failed(); ++i) {
+        text.wrote(writeDescription(text.room(kDescriptionRoom), glyphs[i], bitmapIndex, options.encoding));
+        bitmapIndex.add(glyphs[i].bytes());
+    }
+    std::string end = "};\n\n";
+    appendCmaps(end, name, maps);
+    text.append(end + fontDefinitions(name, font, maps.size()));
+    return text.finish();
 }
 
 } // namespace quorvel::writers

@@ -4,9 +4,6 @@
 namespace quorvel {
 namespace {
 
-// Writes of whole blocks at block offsets let the system fill a file in large
-// pieces; odd lengths cost it measurably more.
-constexpr std::size_t kBlock = 128 * 1024;
 // Room for the longest slice a writer appends past a block before it flushes.
 constexpr std::size_t kSliceRoom = 64 * 1024;
 
@@ -29,6 +26,20 @@ bool OutputSink::flush(bool all)
     if (!m_write(std::string_view(m_buffer).substr(0, n), m_error) && m_error.empty())
         m_error = "the output was not taken";
     m_buffer.erase(0, n);
+    return !failed();
+}
+
+bool OutputSink::handOn(std::string_view bytes)
+{
+    if (!m_write || !m_buffer.empty()) {
+        m_buffer += bytes;
+        return flush();
+    }
+    if (failed() || bytes.empty())
+        return !failed();
+    m_handedOn = true;
+    if (!m_write(bytes, m_error) && m_error.empty())
+        m_error = "the output was not taken";
     return !failed();
 }
 

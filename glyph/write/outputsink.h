@@ -24,6 +24,9 @@ public:
     std::string& buffer() { return m_buffer; }
     /// Hands on whole blocks (everything with all); false once a write has failed.
     bool flush(bool all = false);
+    /// Hands bytes on after those in buffer(), straight from where they are
+    /// when the buffer is empty; false once a write has failed.
+    bool handOn(std::string_view bytes);
     /// True once a write has failed; nothing more is written then.
     bool failed() const { return !m_error.empty(); }
     /// True once a block has been handed on.
@@ -41,6 +44,10 @@ public:
 
     /// How many characters a writer makes at a time between flushes.
     static constexpr std::size_t kSlice = 256;
+    /// The bytes of a block the sink hands on. Writes of whole blocks at block
+    /// offsets let the system fill a file in large pieces; odd lengths cost it
+    /// measurably more.
+    static constexpr std::size_t kBlock = 128 * 1024;
 
 private:
     Write m_write;

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "testfont.h"
+
+#include "glyph/font/imagefont.h"
+#include "glyph/run/glyphrun.h"
+#include "glyph/write/format.h"
+#include "glyph/write/outputsink.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+// The LVGL text font's comments and how it meets a failed write; what the
+// font holds is read back by the library fonts' decoders.
+namespace quorvel::test {
+namespace {
+
+std::string written(const GlyphRun& run, TextEncoding encoding)
+{
+    FormatOptions options;
+    options.format = Format::Lvgl;
+    options.encoding = encoding;
+    OutputSink sink;
+    EXPECT_TRUE(writeFormat(run, options, sink));
+    return sink.collected();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(LvglFont, LabelsEachGlyphsBitmapAndDescriptionWithItsCharacterAndCodePoint)
+{
+    const ImageFont font(ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
+    // A hanzi, a Greek letter (two UTF-8 bytes) and a sign below U+0100.
+    const GlyphRun run(font, u"汉α°");
+    const struct {
+        TextEncoding encoding;
+        const char* labels[3];
+    } cases[] = {
+        { TextEncoding::Utf8, { "汉 U+6C49", "α U+03B1", "° U+00B0" } },
+        { TextEncoding::Gbk, { "\xBA\xBA U+6C49", "\xA6\xC1 U+03B1", "\xA1\xE3 U+00B0" } },
+    };
+    for (const auto& c : cases) {
+        const std::string text = written(run, c.encoding);
+        for (const char* label : c.labels) {
+            SCOPED_TRACE(label);
+            EXPECT_EQ(occurrences(text, ", /* " + std::string(label) + " */\n"), 2u);
+        }
+    }
+}
+
+TEST(LvglFont, StopsAtAFailedWriteAndSaysWhy)
+{
+    const ImageFont font(ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
+    std::u16string chars;
+    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 6000; ++c)
+        chars += c;
+    const GlyphRun run(font, chars);
+    int writes = 0;
+    OutputSink sink([&](std::string_view, std::string& error) {
+        if (++writes == 1)
+            return true;
+        error = "no space left on the device";
+        return false;
+    });
+    FormatOptions options;
+    options.format = Format::Lvgl;
+    EXPECT_FALSE(writeFormat(run, options, sink));
+    EXPECT_EQ(writes, 2);
+    EXPECT_EQ(sink.error(), "no space left on the device");
+}
+
+} // namespace
+} // namespace quorvel::test
