@@ -112,7 +112,8 @@ LitBox findNone(std::span<const std::uint8_t>, int, std::uint64_t)
 // are clear, so the rows of a group outside it pack to nothing but clear
 // bits, and within it a row's dots left of the box are clear.
 template <int kRowBytes, bool kWhole, BitWay kWay>
-void cutBox(std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
+[[gnu::always_inline]] inline void cutBox(
+    std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
 {
     using L = Lanes<kRowBytes, kWhole>;
     const int width = box.width;
@@ -128,26 +129,43 @@ void cutBox(std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox bo
             p |= (rows & L::kFirst >> (k * L::kBits)) << (k * (L::kBits - width));
         return p;
     };
-    // The first group's rows above the box shifted out, and each group put
-    // whole but the last, cut at the box's last row. Put through a copy of
-    // its own, which the bytes it stores cannot overlap, so that its word
+    // The first group's rows above the box shifted out, the groups between
+    // put whole and the last cut at the box's last row. Put through a copy
+    // of its own, which the bytes it stores cannot overlap, so that its word
     // stays in a register between the stores.
-    int y = box.top / L::kRows * L::kRows;
-    int left = box.height() * width;
+    const auto top = static_cast<unsigned>(box.top), lowest = static_cast<unsigned>(box.lowest);
+    const unsigned first = top / L::kRows, last = lowest / L::kRows;
     const int whole = L::kRows * width;
-    std::uint64_t rows = packed(L::groupAt(cell, y)) << ((box.top - y) * width);
-    int n = std::min(left, whole - (box.top - y) * width);
+    const int above = static_cast<int>(top % L::kRows) * width;
+    const int below = static_cast<int>(L::kRows - 1 - lowest % L::kRows) * width;
+    const auto groupOf = [&](unsigned g) { return packed(L::groupAt(cell, static_cast<int>(g * L::kRows))); };
     HighFirstBits out = bits;
-    for (;;) {
-        out.put(rows, n);
-        left -= n;
-        if (!left)
-            break;
-        y += L::kRows;
-        rows = packed(L::groupAt(cell, y));
-        n = std::min(left, whole);
+    if (first == last) {
+        out.put(groupOf(first) << above, whole - above - below);
+    } else {
+        out.put(groupOf(first) << above, whole - above);
+        for (unsigned g = first + 1; g < last; ++g)
+            out.put(groupOf(g), whole);
+        out.put(groupOf(last), whole - below);
     }
     bits = out;
+}
+
+template <int kRowBytes, bool kWhole>
+void cutPortably(std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
+{
+    cutBox<kRowBytes, kWhole, BitWay::Portable>(cell, rowMask, box, bits);
+}
+
+// Built for BMI2, which it runs only on: its shifts by a register's count
+// are then one instruction each (x86-64's own shift counts only in CL).
+template <int kRowBytes, bool kWhole>
+#if defined(QUORVEL_BIT_EXTRACT)
+[[gnu::target("bmi2")]]
+#endif
+void cutExtracting(std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
+{
+    cutBox<kRowBytes, kWhole, BitWay::Extract>(cell, rowMask, box, bits);
 }
 
 // The finder and the cutters (portable, extracting) of a kind of cell.
@@ -158,7 +176,7 @@ struct RowKind {
 template <int kRowBytes, bool kWhole, int kGroups = 0> constexpr RowKind rowKind()
 {
     return { &findBox<kRowBytes, kWhole, kGroups>,
-        { &cutBox<kRowBytes, kWhole, BitWay::Portable>, &cutBox<kRowBytes, kWhole, BitWay::Extract> } };
+        { &cutPortably<kRowBytes, kWhole>, &cutExtracting<kRowBytes, kWhole> } };
 }
 // Rows of 1 to 8 bytes in cells of any height.
 template <std::size_t... K> constexpr std::array<RowKind, sizeof...(K)> rowKinds(std::index_sequence<K...>)
