@@ -88,7 +88,9 @@ inline std::int16_t fitted(long long v, char32_t code)
 
 // The lit box of a glyph whose pen stands in its cell's column pen, into b
 // where it is kept, placed from the pen and the baseline (the cell's rows
-// above it). The index and the advance are the caller's to put.
+// above it). The index and the advance are the caller's to put. kChecked:
+// the place may be past the fields (else the caller has made sure it is not).
+template <bool kChecked = true>
 inline void boxInto(LitBox box, int pen, int baseline, char32_t code, GlyphBox& b)
 {
     b.code = static_cast<char16_t>(code);
@@ -100,8 +102,13 @@ inline void boxInto(LitBox box, int pen, int baseline, char32_t code, GlyphBox& 
     b.width = static_cast<std::uint8_t>(box.width);
     b.height = static_cast<std::uint8_t>(box.height());
     b.column = static_cast<std::uint8_t>(box.leftmost);
-    b.left = fitted(box.leftmost - pen, code);
-    b.bottom = fitted(baseline - (box.lowest + 1), code);
+    if constexpr (kChecked) {
+        b.left = fitted(box.leftmost - pen, code);
+        b.bottom = fitted(baseline - (box.lowest + 1), code);
+    } else {
+        b.left = static_cast<std::int16_t>(box.leftmost - pen);
+        b.bottom = static_cast<std::int16_t>(baseline - (box.lowest + 1));
+    }
 }
 
 // The box of b in its cell, whose rows above the baseline are baseline.
@@ -186,6 +193,34 @@ inline Pen penOf(const GlyphRun& run, std::size_t i, int width, bool proportiona
     return { 0, width };
 }
 
+// The boxes of the run's glyphs into boxes, each at its place in code point
+// order. kInCells: every glyph advances by its cell's width from the cell's
+// left edge, so that its box lies within the fields of any cell whose
+// baseline is within them, and only the proportional ones are checked.
+template <bool kInCells>
+void boxesOf(const GlyphRun& run, const FirstUses& uses, const CellCutter& cells, const CellCutter& halfCells,
+    int baseline, bool proportional, std::vector<GlyphBox>& boxes)
+{
+    const std::u16string_view chars = run.chars();
+    const int width = run.glyphSize().width, halfWidth = run.halfSize().width;
+    const bool mixed = run.mixed();
+    GlyphBox* out = boxes.data();
+    uses.each([&](std::size_t i, std::size_t place) {
+        const bool half = mixed && GlyphRun::isAsciiGlyph(chars[i]);
+        GlyphBox& box = out[place];
+        box.index = static_cast<std::uint32_t>(i);
+        const LitBox lit = (half ? halfCells : cells).find(run.glyph(i));
+        if constexpr (kInCells) {
+            boxInto<false>(lit, 0, baseline, chars[i], box);
+            box.advance = static_cast<std::int16_t>(half ? halfWidth : width);
+        } else {
+            const Pen pen = penOf(run, i, half ? halfWidth : width, proportional);
+            boxInto(lit, pen.at, baseline, chars[i], box);
+            box.advance = fitted(pen.advance, chars[i]);
+        }
+    });
+}
+
 } // namespace
 
 TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage)
@@ -222,17 +257,14 @@ GlyphBoxes::GlyphBoxes(const GlyphRun& run, bool proportional)
         throw FormatError("a run of more than 4,294,967,295 characters");
     const FirstUses uses(run);
     m_boxes.resize(uses.count());
-    const std::u16string_view chars = run.chars();
-    uses.each([&](std::size_t i, std::size_t place) {
-        const bool half = run.fromAsciiFont(i);
-        const CellCutter& cells = half ? m_halfCells : m_cells;
-        const int width = half ? run.halfSize().width : run.glyphSize().width;
-        const Pen pen = penOf(run, i, width, proportional);
-        GlyphBox& box = m_boxes[place];
-        box.index = static_cast<std::uint32_t>(i);
-        boxInto(cells.find(run.glyph(i)), pen.at, m_ascent, chars[i], box);
-        box.advance = fitted(pen.advance, chars[i]);
-    });
+    // In their cells, a box's left edge is 0 to 63 dots right of the pen and
+    // its lower edge 1 to 64 rows under the baseline.
+    constexpr int kFieldMost = std::numeric_limits<std::int16_t>::max();
+    const bool inCells = !proportional && m_ascent <= kFieldMost && m_ascent - kMaxGlyphHeight >= -kFieldMost;
+    if (inCells)
+        boxesOf<true>(run, uses, m_cells, m_halfCells, m_ascent, proportional, m_boxes);
+    else
+        boxesOf<false>(run, uses, m_cells, m_halfCells, m_ascent, proportional, m_boxes);
 }
 
 void GlyphBoxes::putDots(const GlyphBox& box, HighFirstBits& bits) const

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -105,11 +106,13 @@ TEST(TrimGlyph, AppendsItsBitsWhereTheyStay)
 // characters; those below U+4E10 it lacks, and a space is blank.
 class DrawnGlyphs : public GlyphFont {
 public:
-    explicit DrawnGlyphs(GlyphSize size, int farther = 0)
+    explicit DrawnGlyphs(GlyphSize size, int farther = 0, std::optional<int> baseline = {})
         : m_size(size)
         , m_farther(farther)
+        , m_baseline(baseline)
     {
     }
+    int baseline() const override { return m_baseline.value_or(GlyphFont::baseline()); }
     GlyphSize glyphSize() const override { return m_size; }
     bool glyph(char16_t c, std::span<std::uint8_t> out) const override
     {
@@ -136,6 +139,7 @@ public:
 private:
     GlyphSize m_size;
     int m_farther; // added to every advance
+    std::optional<int> m_baseline;
 };
 
 // The dots of box k put after `offset` clear bits, read back from there;
@@ -217,6 +221,20 @@ TEST(GlyphBoxes, RefuseAnAdvancePastTheirFields)
     std::vector<std::uint8_t> storage;
     storage.reserve(run.glyphSize().imageBytes());
     EXPECT_GE(trimGlyph(cellGlyph(run, 0, true), 14, storage).advance, 40000);
+}
+
+// A baseline whose boxes' lower edges lie past the field, in cells as well
+// as by advances; one at the field's edge whose boxes still fit is kept.
+TEST(GlyphBoxes, RefuseABaselinePastTheirFields)
+{
+    for (bool proportional : { false, true }) {
+        const DrawnGlyphs far({ 16, 16 }, 0, 40000), under({ 16, 16 }, 0, -40000), edge({ 16, 16 }, 0, 32768);
+        EXPECT_THROW(GlyphBoxes(GlyphRun(far, u"\u4E20"), proportional), FormatError) << proportional;
+        EXPECT_THROW(GlyphBoxes(GlyphRun(under, u"\u4E20"), proportional), FormatError) << proportional;
+        const GlyphRun run(edge, u"\u4E20");
+        const GlyphBoxes boxes(run, proportional);
+        EXPECT_EQ(boxes.boxes()[0].top(), 32768 - static_cast<int>(u'\u4E20' % 3)) << proportional;
+    }
 }
 
 } // namespace
