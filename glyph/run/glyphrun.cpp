@@ -115,10 +115,15 @@ void GlyphRun::noteBlankAndClipped()
     };
     // The glyphs of a block are an image's cells, which lose no dots: only
     // a blank one has anything to report.
+    // An index past the block's glyphs is a character with no place: blank.
     if (!m_block.empty()) {
-        for (std::size_t i = 0; i < m_chars.size(); ++i)
-            if (isBlankGlyph(glyph(i)))
+        const std::size_t bytes = glyphSize().imageBytes();
+        const std::size_t count = m_block.size() / bytes;
+        for (std::size_t i = 0; i < m_chars.size(); ++i) {
+            const std::size_t at = m_indices[i];
+            if (at >= count || isBlankGlyph({ m_block.data() + at * bytes, bytes }))
                 note(m_chars[i], true, 0);
+        }
         return;
     }
     for (std::size_t i = 0; i < m_chars.size(); ++i) {
