@@ -117,6 +117,31 @@ U8g2Font partsOf(const GlyphBoxes& font, const Records& records, const Fields& f
     return u;
 }
 
+// Room for a glyph's line beside its items: the lead, the last item's
+// copy past its end, the comment with a label of at most 16 bytes.
+constexpr std::size_t kLineRoom = 4 + 8 + 4 + 16 + 4;
+
+// Appends the lines of glyphs [begin, end) at once, "    0xHH,...,0xHH, /*
+// 汉 U+6C49 */": as appendByteLine would one by one, without making room
+// for each.
+void appendGlyphLines(std::string& out, const Records& records, const std::vector<GlyphBox>& glyphs,
+    std::size_t begin, std::size_t end, TextEncoding encoding)
+{
+    std::size_t room = 0;
+    for (std::size_t i = begin; i < end; ++i)
+        room += records.of(i).size() * kItemWidth + kLineRoom;
+    appendWritten(out, room, [&](char* p) {
+        for (std::size_t i = begin; i < end; ++i) {
+            p = put(p, "    ");
+            p = writeItems(p, records.of(i), kHexItems);
+            p = put(p, " /* ");
+            p = writeCodePointLabel(p, glyphs[i].code, encoding);
+            p = put(p, " */\n");
+        }
+        return p;
+    });
+}
+
 } // namespace
 
 bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
@@ -153,8 +178,8 @@ bool u8g2(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
     std::size_t k = 0;
     const auto glyphLines = [&](std::size_t until) {
         return eachSlice(until - k, sink, [&](std::size_t, std::size_t count) {
-            for (std::size_t end = k + count; k < end; ++k)
-                appendByteLine(sink.buffer(), records.of(k), glyphs[k].code, options.encoding);
+            appendGlyphLines(sink.buffer(), records, glyphs, k, k + count, options.encoding);
+            k += count;
         });
     };
     if (!glyphLines(u.low))
