@@ -292,6 +292,64 @@ TEST(LibraryFonts, AreTheSameBytesOnAnyNumberOfThreads)
         }
 }
 
+// Each glyph's line holds its record (its code, its length, its bits, as
+// many as the length says) and names its character in a comment, the glyphs
+// up to U+00FF and those above in code order, with the lines between the
+// two lists where they belong; on any number of threads.
+TEST(U8g2Font, EachGlyphsLineIsItsRecordNamingItsCharacter)
+{
+    const ImageFont font(ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
+    std::u16string chars = manyCharacters() + thousandsOfCharacters();
+    std::erase_if(chars, [&](char16_t c) { return font.keptGlyph(c) == kClearGlyph.data(); });
+    const GlyphRun run(font, chars);
+    for (unsigned cores : { 1u, 8u }) {
+        const parallel::AssumedCores assumed(cores);
+        const std::string out = written(run, Format::U8g2);
+        std::size_t at = out.find("/* header */\n");
+        ASSERT_NE(at, std::string::npos);
+        at += 14;
+        std::vector<std::string> between; // the lines that are not a glyph's
+        std::size_t glyphs = 0, low = 0;
+        char32_t previous = 0;
+        for (std::size_t end; (end = out.find('\n', at)) != std::string::npos; at = end + 1) {
+            const std::string line = out.substr(at, end - at);
+            const std::size_t open = line.find(" /* "), code = line.find(" U+");
+            if (open == std::string::npos || code == std::string::npos
+                || line.find("end of", open) != std::string::npos
+                || line.find("jump table", open) != std::string::npos) {
+                between.push_back(line);
+                continue;
+            }
+            std::vector<unsigned> items;
+            for (std::size_t x = line.find("0x"); x < open; x = line.find("0x", x + 1))
+                items.push_back(static_cast<unsigned>(std::stoul(line.substr(x + 2, 2), nullptr, 16)));
+            const auto c = static_cast<char32_t>(std::stoul(line.substr(code + 3), nullptr, 16));
+            SCOPED_TRACE(line);
+            ASSERT_GT(c, previous);
+            previous = c;
+            const std::size_t codeBytes = c > 0xFF ? 2 : 1;
+            ASSERT_GT(items.size(), codeBytes);
+            EXPECT_EQ(codeBytes == 2 ? items[0] << 8 | items[1] : items[0], c);
+            EXPECT_EQ(items[codeBytes], items.size());
+            EXPECT_EQ(line.substr(open + 4, code - open - 4),
+                text::toUtf8(std::u16string(1, static_cast<char16_t>(c))));
+            ++glyphs;
+            if (c <= 0xFF) {
+                ++low;
+                EXPECT_TRUE(between.empty());
+            } else
+                EXPECT_EQ(between.size(), 2u);
+        }
+        EXPECT_GT(low, 0u);
+        EXPECT_EQ(glyphs, decoded(out, Format::U8g2).glyphs.size());
+        ASSERT_EQ(between.size(), 4u);
+        EXPECT_NE(between[0].find("end of the glyphs up to U+00FF"), std::string::npos);
+        EXPECT_NE(between[1].find("jump table"), std::string::npos);
+        EXPECT_NE(between[2].find("end of the glyphs */"), std::string::npos);
+        EXPECT_EQ(between[3], "};");
+    }
+}
+
 // The font's bytes for each pair of run-length widths, glyph by glyph: the
 // writer takes the pair of the fewest, the first of them in order where
 // several are fewest; with many glyphs, few and one.
