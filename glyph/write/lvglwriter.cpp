@@ -78,21 +78,45 @@ char* writeNumber(char* p, long long v)
     return p + s[7];
 }
 
-// The glyph's label for a comment, "汉 U+6C49", as writeCodePointLabel
-// writes it; every glyph has two, so a character of three UTF-8 bytes,
-// which is neither a control nor a surrogate, is written straight from its code.
-char* writeLabel(char* p, char16_t c, TextEncoding encoding)
+// The end of a glyph's line, its label and the comment's close, "汉 U+6C49 */"
+// and a line break, for a character of three UTF-8 bytes, from the two
+// bytes of its code: each byte's share of the UTF-8 bytes and hex digits
+// stands in a table of its own, and the two are laid over each other.
+using LineEnd = std::array<std::uint8_t, 16>;
+struct LineEnds {
+    std::array<LineEnd, 256> high, low;
+};
+constexpr LineEnds kLineEnds = [] {
+    LineEnds t {};
+    for (std::size_t v = 0; v < 256; ++v) {
+        const auto hex
+            = [&](std::size_t nibble) { return static_cast<std::uint8_t>(text::kHexDigits[nibble]); };
+        LineEnd& h = t.high[v];
+        h = { static_cast<std::uint8_t>(0xE0 | v >> 4), static_cast<std::uint8_t>(0x80 | (v & 0xF) << 2),
+            0x80, ' ', 'U', '+', hex(v >> 4), hex(v & 0xF), 0, 0, ' ', '*', '/', '\n' };
+        LineEnd& l = t.low[v];
+        l[1] = static_cast<std::uint8_t>(v >> 6);
+        l[2] = static_cast<std::uint8_t>(v & 0x3F);
+        l[8] = hex(v >> 4);
+        l[9] = hex(v & 0xF);
+    }
+    return t;
+}();
+constexpr std::size_t kLineEndChars = 14;
+
+// Writes "汉 U+6C49 */" and a line break at p, the label as
+// writeCodePointLabel writes it, and returns the end; up to 16 chars from p
+// are written whatever its length.
+char* writeLineEnd(char* p, char16_t c, TextEncoding encoding)
 {
     if (encoding != TextEncoding::Utf8 || c < 0x800 || text::isSurrogate(c))
-        return writeCodePointLabel(p, c, encoding);
-    p[0] = static_cast<char>(0xE0 | c >> 12);
-    p[1] = static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    p[2] = static_cast<char>(0x80 | (c & 0x3F));
-    p = put(p + 3, " U+");
-    // The digits of kHexItems' items, "0xHH,".
-    std::memcpy(p, kHexItems.items[c >> 8].data() + 2, 2);
-    std::memcpy(p + 2, kHexItems.items[c & 0xFF].data() + 2, 2);
-    return p + 4;
+        return put(writeCodePointLabel(p, c, encoding), " */\n");
+    std::uint64_t high[2], low[2];
+    std::memcpy(high, kLineEnds.high[c >> 8].data(), sizeof high);
+    std::memcpy(low, kLineEnds.low[c & 0xFF].data(), sizeof low);
+    const std::uint64_t end[2] = { high[0] | low[0], high[1] | low[1] };
+    std::memcpy(p, end, sizeof end);
+    return p + kLineEndChars;
 }
 
 // Room for one glyph's bitmap line: its items and the label.
@@ -120,7 +144,7 @@ char* writeBitmapLine(char* p, const GlyphBoxes& font, std::size_t k, TextEncodi
     font.putDots(k, bits);
     const auto n = static_cast<std::size_t>(bits.finish() - room.data());
     p = writeBitmapItems(put(p, "    "), room.data(), n);
-    return put(writeLabel(put(p, " /* "), font.boxes()[k].code, encoding), " */\n");
+    return writeLineEnd(put(p, " /* "), font.boxes()[k].code, encoding);
 }
 
 // A count kept in decimal digits as it grows, so that writing it is a copy
@@ -146,7 +170,10 @@ public:
     char* write(char* p) const
     {
         const std::size_t n = kEnd - m_first;
-        std::memcpy(p, m_digits.data() + m_first, n <= kCopy ? kCopy : n);
+        if (n <= kCopy)
+            std::memcpy(p, m_digits.data() + m_first, kCopy);
+        else
+            std::memcpy(p, m_digits.data() + m_first, n);
         return p + n;
     }
 
@@ -169,7 +196,7 @@ char* writeDescription(char* p, const GlyphBox& g, const DecimalCount& bitmapInd
     p = writeNumber(put(p, ", .box_h = "), g.height);
     p = writeNumber(put(p, ", .ofs_x = "), g.left);
     p = writeNumber(put(p, ", .ofs_y = "), g.bottom);
-    return put(writeLabel(put(p, "}, /* "), g.code, encoding), " */\n");
+    return writeLineEnd(put(p, "}, /* "), g.code, encoding);
 }
 
 std::string_view cmapTypeName(CmapType type)
