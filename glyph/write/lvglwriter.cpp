@@ -147,48 +147,50 @@ char* writeBitmapLine(char* p, const GlyphBoxes& font, std::size_t k, TextEncodi
     return writeLineEnd(put(p, " /* "), font.boxes()[k].code, encoding);
 }
 
-// A count kept in decimal digits as it grows, so that writing it is a copy
-// and not a division a digit: the bitmap index, glyph after glyph.
-class DecimalCount {
+// A count written at each step as it grows by little: its digits above the
+// last four spelt out anew only when they change, the last four from a
+// table of pairs. The bitmap index, glyph after glyph.
+class GrowingCount {
 public:
     void add(std::size_t v)
     {
-        std::size_t i = kEnd;
-        for (unsigned carry = 0; v != 0 || carry != 0; v /= 10) {
-            --i;
-            if (i < m_first) {
-                m_digits[i] = '0';
-                m_first = i;
-            }
-            unsigned d = static_cast<unsigned>(m_digits[i] - '0') + static_cast<unsigned>(v % 10) + carry;
-            carry = d >= 10;
-            m_digits[i] = static_cast<char>('0' + (carry ? d - 10 : d));
-        }
+        m_low += v;
+        if (m_low < kLowEnd)
+            return;
+        m_high += m_low / kLowEnd;
+        m_low %= kLowEnd;
+        const char* end
+            = std::to_chars(m_highDigits.data(), m_highDigits.data() + m_highDigits.size(), m_high).ptr;
+        m_highLength = static_cast<std::size_t>(end - m_highDigits.data());
     }
     // Writes the count at p, at most 20 chars, and returns the end; 16 chars
     // from p are written whatever its length.
     char* write(char* p) const
     {
-        const std::size_t n = kEnd - m_first;
-        if (n <= kCopy)
-            std::memcpy(p, m_digits.data() + m_first, kCopy);
-        else
-            std::memcpy(p, m_digits.data() + m_first, n);
-        return p + n;
+        if (m_high == 0)
+            return std::to_chars(p, p + kMostDigits, m_low).ptr;
+        std::memcpy(p, m_highDigits.data(), m_highDigits.size());
+        p += m_highLength;
+        std::memcpy(p, kPairs[m_low / 100].data(), 2);
+        std::memcpy(p + 2, kPairs[m_low % 100].data(), 2);
+        return p + 4;
     }
 
 private:
-    static constexpr std::size_t kEnd = 20; // the digits of any std::size_t end here
-    static constexpr std::size_t kCopy = 16;
-    std::array<char, kEnd + kCopy> m_digits { [] {
-        std::array<char, kEnd + kCopy> digits {};
-        digits[kEnd - 1] = '0';
-        return digits;
-    }() };
-    std::size_t m_first = kEnd - 1;
+    static constexpr std::size_t kLowEnd = 10000;
+    static constexpr int kMostDigits = 20; // of any std::size_t
+    static constexpr std::array<std::array<char, 2>, 100> kPairs = [] {
+        std::array<std::array<char, 2>, 100> t {};
+        for (std::size_t v = 0; v < 100; ++v)
+            t[v] = { static_cast<char>('0' + v / 10), static_cast<char>('0' + v % 10) };
+        return t;
+    }();
+    std::size_t m_high = 0, m_low = 0; // the count is m_high * kLowEnd + m_low
+    std::array<char, 16> m_highDigits {}; // enough for m_high's, below 2^64 / kLowEnd
+    std::size_t m_highLength = 0;
 };
 
-char* writeDescription(char* p, const GlyphBox& g, const DecimalCount& bitmapIndex, TextEncoding encoding)
+char* writeDescription(char* p, const GlyphBox& g, const GrowingCount& bitmapIndex, TextEncoding encoding)
 {
     p = bitmapIndex.write(put(p, "    {.bitmap_index = "));
     p = writeNumber(put(p, ", .adv_w = "), g.advance * 16);
@@ -290,7 +292,7 @@ bool lvgl(const GlyphRun& run, const FormatOptions& options, OutputSink& sink)
         + name
         + "_glyphs[] = {\n    {.bitmap_index = 0, .adv_w = 0, .box_w = 0, .box_h = 0, .ofs_x = 0, .ofs_y = "
           "0},\n");
-    DecimalCount bitmapIndex;
+    GrowingCount bitmapIndex;
     for (std::size_t i = 0; i < n && !text.failed(); ++i) {
         text.wrote(writeDescription(text.room(kDescriptionRoom), glyphs[i], bitmapIndex, options.encoding));
         bitmapIndex.add(glyphs[i].bytes());
