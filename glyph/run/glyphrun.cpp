@@ -44,7 +44,9 @@ void GlyphRun::lookUp()
 {
     // A font that keeps no glyphs makes each into a copy of the run's own.
     const bool mainKept = keepsGlyphs(m_font, m_chars, false, mixed());
-    const bool asciiKept = m_ascii ? keepsGlyphs(*m_ascii, m_chars, true, true) : mainKept;
+    // (A run without ASCII characters asks nothing of its ASCII font.)
+    const bool asciiKept
+        = m_ascii ? asciiCount() == 0 || keepsGlyphs(*m_ascii, m_chars, true, true) : mainKept;
     const std::size_t glyphBytes = glyphSize().imageBytes();
     const std::size_t halfBytes = halfSize().imageBytes();
     std::vector<std::size_t> copyAt;
