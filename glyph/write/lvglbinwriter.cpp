@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/run/glyphrun.h"
+#include "glyph/write/blocktext.h"
 #include "glyph/write/highfirst.h"
 #include "glyph/write/lvglparts.h"
 #include "glyph/write/writerparts.h"
@@ -16,8 +17,8 @@
 // first). Numbers are little-endian.
 //
 // Every table's length follows from the glyphs, so each is written in one
-// piece into room of its length, and the glyphs' data a slice at a time as
-// the sink takes it.
+// piece into room of its length, and the glyphs' data a slice at a time,
+// all into room that is never cleared first and handed on a block at a time.
 namespace quorvel::writers {
 namespace {
 
@@ -60,6 +61,12 @@ public:
 private:
     char* m_p;
 };
+
+// What write(p) puts from p on, into room for `room` bytes at the text's end.
+template <typename Write> void appendWritten(BlockText& text, std::size_t room, Write write)
+{
+    text.wrote(write(text.room(room)));
+}
 
 constexpr std::size_t padded4(std::size_t n)
 {
@@ -124,7 +131,7 @@ std::size_t glyphBytes(const GlyphBox& g, const Fields& f)
 
 constexpr std::size_t kHeadBytes = 48;
 
-void writeHead(std::string& out, const GlyphBoxes& font, const Measures& m, bool longOffsets)
+void writeHead(BlockText& out, const GlyphBoxes& font, const Measures& m, bool longOffsets)
 {
     const Fields& f = m.fields;
     appendWritten(out, kHeadBytes, [&](char* p) {
@@ -159,7 +166,7 @@ void writeHead(std::string& out, const GlyphBoxes& font, const Measures& m, bool
 }
 
 // The maps, 16 bytes each, then the sparse maps' lists, each padded to four bytes.
-void writeCmaps(std::string& out, const std::vector<Cmap>& maps)
+void writeCmaps(BlockText& out, const std::vector<Cmap>& maps)
 {
     const std::size_t head = 12 + 16 * maps.size();
     std::size_t bytes = head;
@@ -192,7 +199,7 @@ void writeCmaps(std::string& out, const std::vector<Cmap>& maps)
 
 // Where each glyph's data begins, counted from the glyf table's start:
 // glyph 0 (LVGL's "no glyph") first, then the font's.
-void writeLoca(std::string& out, const GlyphBoxes& font, const Fields& f, bool longOffsets)
+void writeLoca(BlockText& out, const GlyphBoxes& font, const Fields& f, bool longOffsets)
 {
     const std::size_t ids = font.boxes().size() + 1;
     const std::size_t list = ids * (longOffsets ? 4 : 2);
@@ -248,7 +255,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     }
     const bool longOffsets = last > 0xFFFF;
 
-    std::string& out = sink.buffer();
+    BlockText out(sink);
     writeHead(out, font, measures, longOffsets);
     writeCmaps(out, cmapsOf(glyphs));
     writeLoca(out, font, f, longOffsets);
@@ -259,16 +266,18 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
         head.table(glyf, "glyf");
         return writeGlyph(head.end(), GlyphBox {}, f, [](HighFirstBits&) {});
     });
-    return parts::eachSlice(n, sink, [&](std::size_t first, std::size_t count) {
+    for (std::size_t first = 0; first < n && !out.failed(); first += OutputSink::kSlice) {
+        const std::size_t end = std::min(n, first + OutputSink::kSlice);
         std::size_t room = 0;
-        for (std::size_t i = first; i < first + count; ++i)
+        for (std::size_t i = first; i < end; ++i)
             room += glyphBytes(glyphs[i], f);
         appendWritten(out, room + kWordSlack, [&](char* p) {
-            for (std::size_t i = first; i < first + count; ++i)
+            for (std::size_t i = first; i < end; ++i)
                 p = writeGlyph(p, glyphs[i], f, [&](HighFirstBits& bits) { font.putDots(i, bits); });
             return p;
         });
-    }) && parts::finish(sink);
+    }
+    return out.finish();
 }
 
 } // namespace quorvel::writers
