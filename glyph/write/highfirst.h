@@ -67,7 +67,10 @@ public:
         storeHighFirst(m_out, m_word);
         m_out += sizeof m_word;
         m_filled -= 64;
-        m_word = m_filled ? word << (bits - m_filled) : 0;
+        // The word's bits past those stored, in two shifts: all of them were
+        // stored when m_filled is 0, and a shift by 64 is undefined. The bits
+        // after its first `bits` are clear.
+        m_word = word << 1 << (bits - m_filled - 1);
     }
     /// Stores the bits still gathered, the last byte's spare bits clear, as
     /// one whole word: up to seven bytes past the bits' end are written (with

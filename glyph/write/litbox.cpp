@@ -53,6 +53,14 @@ template <int kRowBytes, bool kWhole> struct Lanes {
             mask |= rowMask >> (k * kBits);
         return mask;
     }
+    // The low kBits bits of lane (a row's mask) in every lane.
+    static std::uint64_t repeated(std::uint64_t lane)
+    {
+        std::uint64_t ones = 0;
+        for (int k = 0; k < kRows; ++k)
+            ones |= std::uint64_t { 1 } << (k * kBits);
+        return lane * ones << (kWordDots - kRows * kBits);
+    }
     // The group of rows y on (y a multiple of kRows), rows past the cell clear.
     static std::uint64_t groupAt(std::span<const std::uint8_t> cell, int y)
     {
@@ -68,10 +76,10 @@ template <int kRowBytes, bool kWhole> struct Lanes {
 // and the first and the last of them give the rows. kGroups: the cell's
 // groups, when known here (so that the groups stay in registers), else 0.
 template <int kRowBytes, bool kWhole, int kGroups>
-LitBox findBox(std::span<const std::uint8_t> cell, int height, std::uint64_t rowMask)
+LitBox findBox(std::span<const std::uint8_t> cell, int height, std::uint64_t mask)
 {
     using L = Lanes<kRowBytes, kWhole>;
-    const std::uint64_t mask = L::spread(rowMask);
+    const std::uint64_t rowMask = mask & L::kFirst;
     const int groups = kGroups ? kGroups : (height + L::kRows - 1) / L::kRows;
     std::array<std::uint64_t, kGroups ? kGroups : kMaxGlyphHeight> rows;
     std::uint64_t lit = 0;
@@ -113,13 +121,13 @@ LitBox findNone(std::span<const std::uint8_t>, int, std::uint64_t)
 // bits, and within it a row's dots left of the box are clear.
 template <int kRowBytes, bool kWhole, BitWay kWay>
 [[gnu::always_inline]] inline void cutBox(
-    std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
+    std::span<const std::uint8_t> cell, std::uint64_t cellMask, LitBox box, HighFirstBits& bits)
 {
     using L = Lanes<kRowBytes, kWhole>;
     const int width = box.width;
     const std::uint64_t mask = kWay == BitWay::Extract
-        ? L::spread(~std::uint64_t { 0 } << (kWordDots - width) >> box.leftmost)
-        : L::spread(rowMask);
+        ? L::repeated((~std::uint64_t { 0 } << (kWordDots - width) >> box.leftmost) >> (kWordDots - L::kBits))
+        : cellMask;
     const auto packed = [&](std::uint64_t group) {
         if constexpr (kWay == BitWay::Extract)
             return extractBits(group, mask) << (kWordDots - L::kRows * width);
@@ -152,9 +160,9 @@ template <int kRowBytes, bool kWhole, BitWay kWay>
 }
 
 template <int kRowBytes, bool kWhole>
-void cutPortably(std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
+void cutPortably(std::span<const std::uint8_t> cell, std::uint64_t mask, LitBox box, HighFirstBits& bits)
 {
-    cutBox<kRowBytes, kWhole, BitWay::Portable>(cell, rowMask, box, bits);
+    cutBox<kRowBytes, kWhole, BitWay::Portable>(cell, mask, box, bits);
 }
 
 // Built for BMI2, which it runs only on: its shifts by a register's count
@@ -163,9 +171,9 @@ template <int kRowBytes, bool kWhole>
 #if defined(QUORVEL_BIT_EXTRACT)
 [[gnu::target("bmi2")]]
 #endif
-void cutExtracting(std::span<const std::uint8_t> cell, std::uint64_t rowMask, LitBox box, HighFirstBits& bits)
+void cutExtracting(std::span<const std::uint8_t> cell, std::uint64_t mask, LitBox box, HighFirstBits& bits)
 {
-    cutBox<kRowBytes, kWhole, BitWay::Extract>(cell, rowMask, box, bits);
+    cutBox<kRowBytes, kWhole, BitWay::Extract>(cell, mask, box, bits);
 }
 
 // The finder and the cutters (portable, extracting) of a kind of cell.
@@ -226,7 +234,7 @@ BitWay fastestBitWay()
 CellCutter::CellCutter(GlyphSize cell, BitWay way)
     : m_find(&findNone)
     , m_cut(nullptr)
-    , m_rowMask(0)
+    , m_mask(0)
     , m_height(cell.height)
 {
     if (cell.width > kWordDots || cell.height > kMaxGlyphHeight || cell.width < 0 || cell.height < 0)
@@ -237,7 +245,10 @@ CellCutter::CellCutter(GlyphSize cell, BitWay way)
     way = BitWay::Portable;
 #endif
     const RowKind& kind = rowKindOf(cell);
-    m_rowMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
+    const std::uint64_t rowMask = ~std::uint64_t { 0 } << (kWordDots - cell.width);
+    const int lane = 8 * cell.rowBytes();
+    for (int k = 0; k < 8 / cell.rowBytes(); ++k)
+        m_mask |= rowMask >> (k * lane);
     m_find = kind.find;
     m_cut = kind.cut[way == BitWay::Extract ? 1 : 0];
 }

@@ -40,12 +40,12 @@ public:
     explicit CellCutter(GlyphSize cell, BitWay way = fastestBitWay());
 
     /// The box of the lit dots of cell (its imageBytes() bytes).
-    LitBox find(std::span<const std::uint8_t> cell) const { return m_find(cell, m_height, m_rowMask); }
+    LitBox find(std::span<const std::uint8_t> cell) const { return m_find(cell, m_height, m_mask); }
     /// Appends the dots of the cell's box (as find gave it, not blank) to
     /// bits, row after row, box.width bits each.
     void cut(std::span<const std::uint8_t> cell, LitBox box, HighFirstBits& bits) const
     {
-        m_cut(cell, m_rowMask, box, bits);
+        m_cut(cell, m_mask, box, bits);
     }
 
 private:
@@ -53,7 +53,7 @@ private:
     using Cut = void (*)(std::span<const std::uint8_t>, std::uint64_t, LitBox, HighFirstBits&);
     Find m_find;
     Cut m_cut;
-    std::uint64_t m_rowMask; // a row's dots from bit 63
+    std::uint64_t m_mask; // a row's dots from bit 63, in each lane of a word of rows
     int m_height;
 };
 

@@ -79,20 +79,37 @@ constexpr std::size_t padded4(std::size_t n)
 struct Fields {
     int xy = 1, wh = 1, advance = 1;
     int bits() const { return advance + 2 * xy + 2 * wh; }
-    // A glyph's fields from bit 63 down: advance, x, y, width and height,
-    // each its value's low bits.
+};
+
+// A glyph's fields as one word from bit 63 down: advance, x, y, width and
+// height, each its value's low bits, with the masks of the fields found once.
+class FieldWord {
+public:
+    explicit FieldWord(const Fields& f)
+        : m_xy(f.xy)
+        , m_wh(f.wh)
+        , m_bits(f.bits())
+        , m_advance(maskOf(f.advance))
+        , m_place(maskOf(f.xy))
+    {
+    }
     std::uint64_t of(const GlyphBox& g) const
     {
-        const auto low = [](int v, int width) {
-            return std::uint64_t { static_cast<std::uint32_t>(v) } & ((std::uint64_t { 1 } << width) - 1);
-        };
-        std::uint64_t word = low(g.advance, advance);
-        word = word << xy | low(g.left, xy);
-        word = word << xy | low(g.bottom, xy);
-        word = word << wh | low(g.width, wh);
-        word = word << wh | low(g.height, wh);
-        return word << (64 - bits());
+        std::uint64_t word = low(g.advance, m_advance);
+        word = word << m_xy | low(g.left, m_place);
+        word = word << m_xy | low(g.bottom, m_place);
+        // The field of the widths and heights holds the largest of them.
+        word = word << m_wh | g.width;
+        word = word << m_wh | g.height;
+        return word << (64 - m_bits);
     }
+    int bits() const { return m_bits; }
+
+private:
+    static std::uint64_t maskOf(int bits) { return (std::uint64_t { 1 } << bits) - 1; }
+    static std::uint64_t low(int v, std::uint64_t mask) { return static_cast<std::uint64_t>(v) & mask; }
+    int m_xy, m_wh, m_bits;
+    std::uint64_t m_advance, m_place;
 };
 
 // What the head says of the glyphs, found in one pass: the widths of their
@@ -228,10 +245,11 @@ constexpr std::size_t kWordSlack = sizeof(std::uint64_t);
 
 // One glyph's data at p: its advance, box and dots as one stream of bits,
 // the dots put by putDots(bits) straight after the fields; returns its end.
-template <typename PutDots> char* writeGlyph(char* p, const GlyphBox& g, const Fields& f, PutDots putDots)
+template <typename PutDots>
+char* writeGlyph(char* p, const GlyphBox& g, const FieldWord& fields, PutDots putDots)
 {
     HighFirstBits bits(reinterpret_cast<std::uint8_t*>(p));
-    bits.put(f.of(g), f.bits());
+    bits.put(fields.of(g), fields.bits());
     putDots(bits);
     return reinterpret_cast<char*>(bits.finish());
 }
@@ -255,6 +273,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     }
     const bool longOffsets = last > 0xFFFF;
 
+    const FieldWord fields(f);
     BlockText out(sink);
     writeHead(out, font, measures, longOffsets);
     writeCmaps(out, cmapsOf(glyphs));
@@ -264,7 +283,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     appendWritten(out, 8 + glyphBytes(GlyphBox {}, f) + kWordSlack, [&](char* p) {
         Numbers head(p);
         head.table(glyf, "glyf");
-        return writeGlyph(head.end(), GlyphBox {}, f, [](HighFirstBits&) {});
+        return writeGlyph(head.end(), GlyphBox {}, fields, [](HighFirstBits&) {});
     });
     for (std::size_t first = 0; first < n && !out.failed(); first += OutputSink::kSlice) {
         const std::size_t end = std::min(n, first + OutputSink::kSlice);
@@ -273,7 +292,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
             room += glyphBytes(glyphs[i], f);
         appendWritten(out, room + kWordSlack, [&](char* p) {
             for (std::size_t i = first; i < end; ++i)
-                p = writeGlyph(p, glyphs[i], f, [&](HighFirstBits& bits) { font.putDots(i, bits); });
+                p = writeGlyph(p, glyphs[i], fields, [&](HighFirstBits& bits) { font.putDots(i, bits); });
             return p;
         });
     }

@@ -111,13 +111,6 @@ inline void boxInto(LitBox box, int pen, int baseline, char32_t code, GlyphBox& 
     }
 }
 
-// The box of b in its cell, whose rows above the baseline are baseline.
-inline LitBox litBoxOf(const GlyphBox& b, int baseline)
-{
-    const int lowest = baseline - b.bottom - 1;
-    return { lowest - b.height + 1, lowest, b.column, b.width };
-}
-
 // The characters of a run that its font keeps (those whose glyph is blank
 // for want of one in the font left out; spaces, blank by nature, stay),
 // each at its first use, and the place of each in code point order.
@@ -265,19 +258,6 @@ GlyphBoxes::GlyphBoxes(const GlyphRun& run, bool proportional)
         boxesOf<true>(run, uses, m_cells, m_halfCells, m_ascent, proportional, m_boxes);
     else
         boxesOf<false>(run, uses, m_cells, m_halfCells, m_ascent, proportional, m_boxes);
-}
-
-void GlyphBoxes::putDots(const GlyphBox& box, HighFirstBits& bits) const
-{
-    // A box without dots may be none of the run's (LVGL's glyph 0).
-    if (box.width)
-        (m_run.fromAsciiFont(box.index) ? m_halfCells : m_cells)
-            .cut(m_run.glyph(box.index), litBoxOf(box, m_ascent), bits);
-}
-
-void GlyphBoxes::putDots(std::size_t k, HighFirstBits& bits) const
-{
-    putDots(m_boxes[k], bits);
 }
 
 TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)

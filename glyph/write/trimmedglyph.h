@@ -2,6 +2,7 @@
 #pragma once
 
 #include "glyph/font/glyphsize.h"
+#include "glyph/run/glyphrun.h"
 #include "glyph/write/litbox.h"
 
 #include <cstddef>
@@ -13,11 +14,6 @@
 // whole cell but the box of its lit dots, placed from the pen and the
 // baseline, and how far the pen then moves.
 namespace quorvel {
-
-class GlyphRun;
-namespace writers {
-class HighFirstBits;
-}
 
 /// One glyph as the tool made it: its character, its cell in font-image rows,
 /// and where the pen stands in the cell and how far it moves past the glyph.
@@ -120,12 +116,24 @@ public:
     const std::vector<GlyphBox>& boxes() const { return m_boxes; }
     /// Appends the box's dots to bits, row after row as TrimmedGlyph::bits
     /// holds them, from wherever bits stands.
-    void putDots(const GlyphBox& box, writers::HighFirstBits& bits) const;
-    /// putDots of box k, for k in order: the cells of the boxes after it
-    /// are asked for ahead.
-    void putDots(std::size_t k, writers::HighFirstBits& bits) const;
+    void putDots(const GlyphBox& box, writers::HighFirstBits& bits) const
+    {
+        // A box without dots may be none of the run's (LVGL's glyph 0).
+        if (box.width)
+            (m_run.fromAsciiFont(box.index) ? m_halfCells : m_cells)
+                .cut(m_run.glyph(box.index), litBoxOf(box), bits);
+    }
+    /// putDots of box k.
+    void putDots(std::size_t k, writers::HighFirstBits& bits) const { putDots(m_boxes[k], bits); }
 
 private:
+    // The box in its cell.
+    writers::LitBox litBoxOf(const GlyphBox& b) const
+    {
+        const int lowest = m_ascent - b.bottom - 1;
+        return { lowest - b.height + 1, lowest, b.column, b.width };
+    }
+
     const GlyphRun& m_run;
     int m_lineHeight = 0;
     int m_ascent = 0;
