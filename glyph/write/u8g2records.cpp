@@ -78,8 +78,12 @@ void putDots(BitWriter& out, const Runs& runs, const Fields& f)
             out.put(pair, fields);
             first = false;
         } else {
-            const bool repeat = pair == last;
-            out.put(repeat ? 1u : pair << 1, repeat ? 1 : fields + 1);
+            // All ones for a repeat (a compiler makes a branch of a choice
+            // between two pairs of values).
+            const unsigned repeat = 0u - static_cast<unsigned>(pair == last);
+            const unsigned fresh = pair << 1, freshBits = static_cast<unsigned>(fields) + 1;
+            out.put(
+                fresh ^ ((fresh ^ 1u) & repeat), static_cast<int>(freshBits ^ ((freshBits ^ 1u) & repeat)));
         }
         last = pair;
     });
