@@ -7,6 +7,7 @@
 #include "glyph/write/writers.h"
 
 #include "glyph/text/textunits.h"
+#include "platform/cp936.h"
 
 #include <array>
 #include <charconv>
@@ -81,7 +82,8 @@ char* writeNumber(char* p, long long v)
 // The end of a glyph's line, its label and the comment's close, "汉 U+6C49 */"
 // and a line break, for a character of three UTF-8 bytes, from the two
 // bytes of its code: each byte's share of the UTF-8 bytes and hex digits
-// stands in a table of its own, and the two are laid over each other.
+// stands in a table of its own, and the two are laid over each other. Past
+// the UTF-8 bytes, it is the line's end for any character.
 using LineEnd = std::array<std::uint8_t, 16>;
 struct LineEnds {
     std::array<LineEnd, 256> high, low;
@@ -104,18 +106,44 @@ constexpr LineEnds kLineEnds = [] {
 }();
 constexpr std::size_t kLineEndChars = 14;
 
-// Writes "汉 U+6C49 */" and a line break at p, the label as
-// writeCodePointLabel writes it, and returns the end; up to 16 chars from p
-// are written whatever its length.
-char* writeLineEnd(char* p, char16_t c, TextEncoding encoding)
+// Lays the two tables' entries for a character of three UTF-8 bytes over
+// each other at p: 16 chars, the line's end and two of padding.
+void layLineEnd(char* p, char16_t c)
 {
-    if (encoding != TextEncoding::Utf8 || c < 0x800 || text::isSurrogate(c))
-        return put(writeCodePointLabel(p, c, encoding), " */\n");
     std::uint64_t high[2], low[2];
     std::memcpy(high, kLineEnds.high[c >> 8].data(), sizeof high);
     std::memcpy(low, kLineEnds.low[c & 0xFF].data(), sizeof low);
-    const std::uint64_t end[2] = { high[0] | low[0], high[1] | low[1] };
-    std::memcpy(p, end, sizeof end);
+    const std::uint64_t laid[2] = { high[0] | low[0], high[1] | low[1] };
+    std::memcpy(p, laid, sizeof laid);
+}
+
+// writeLineEnd in GBK, which may write one char before p; kept apart, so
+// that the UTF-8 one, the default, stays a leaf.
+[[gnu::noinline]] char* writeGbkLineEnd(char* p, char16_t c)
+{
+    const std::array<std::uint16_t, 65536>& codes = cp936::unitCodes();
+    if (!cp936::isDoubleByteUnit(c, codes))
+        return put(writeCodePointLabel(p, c, TextEncoding::Gbk), " */\n");
+    // The UTF-8 line's end laid one char back, so that its three UTF-8
+    // bytes stand where the blank before the label and the two GBK bytes
+    // go, which are then written over them.
+    layLineEnd(p - 1, c);
+    p[-1] = ' ';
+    p[0] = static_cast<char>(codes[c] >> 8);
+    p[1] = static_cast<char>(codes[c] & 0xFF);
+    return p + kLineEndChars - 1;
+}
+
+// Writes "汉 U+6C49 */" and a line break at p, after a blank, the label as
+// writeCodePointLabel writes it, and returns the end; up to 16 chars from p
+// are written whatever its length. A hanzi comes from the tables.
+char* writeLineEnd(char* p, char16_t c, TextEncoding encoding)
+{
+    if (encoding != TextEncoding::Utf8)
+        return writeGbkLineEnd(p, c);
+    if (c < 0x800 || text::isSurrogate(c))
+        return put(writeCodePointLabel(p, c, encoding), " */\n");
+    layLineEnd(p, c);
     return p + kLineEndChars;
 }
 

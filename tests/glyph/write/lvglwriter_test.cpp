@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The LVGL text font's comments and how it meets a failed write; what the
 // font holds is read back by the library fonts' decoders.
@@ -36,14 +38,17 @@ std::size_t occurrences(const std::string& text, const std::string& part)
 TEST(LvglFont, LabelsEachGlyphsBitmapAndDescriptionWithItsCharacterAndCodePoint)
 {
     const ImageFont font(ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
-    // A hanzi, a Greek letter (two UTF-8 bytes) and a sign below U+0100.
-    const GlyphRun run(font, u"汉α°");
+    const ImageFont ascii(
+        ImageShape { ImageKind::Ascii, 16 }, std::vector<std::uint8_t>(256 * 16, 0x5A), "ascii");
+    // A hanzi, a Greek letter (two UTF-8 bytes), a sign below U+0100 and
+    // an ASCII letter (one byte in either encoding).
+    const GlyphRun run(font, ascii, u"汉α°A");
     const struct {
         TextEncoding encoding;
-        const char* labels[3];
+        const char* labels[4];
     } cases[] = {
-        { TextEncoding::Utf8, { "汉 U+6C49", "α U+03B1", "° U+00B0" } },
-        { TextEncoding::Gbk, { "\xBA\xBA U+6C49", "\xA6\xC1 U+03B1", "\xA1\xE3 U+00B0" } },
+        { TextEncoding::Utf8, { "汉 U+6C49", "α U+03B1", "° U+00B0", "A U+0041" } },
+        { TextEncoding::Gbk, { "\xBA\xBA U+6C49", "\xA6\xC1 U+03B1", "\xA1\xE3 U+00B0", "A U+0041" } },
     };
     for (const auto& c : cases) {
         const std::string text = written(run, c.encoding);
