@@ -362,12 +362,19 @@ TEST(U8g2Font, TakesTheRunLengthWidthsOfTheFewestBytes)
     const SomeGlyphs sparse(fullWidth(24), [](char16_t c, int x, int y) {
         return (x + 24 * y) % (c % 40 + 3) == 0 || (c % 5 == 0 && y == c % 24);
     });
+    // Every 11th glyph whole rows of lit dots, the rest single dots far
+    // apart: a few glyphs spread over the font, as a first guess may take
+    // them, ask for other widths than the whole font.
+    const SomeGlyphs unlike(fullWidth(16), [](char16_t c, int x, int y) {
+        return (c - u'\u4E00') % 11 == 0 ? y % 4 != 3 : (x + 16 * y) % 37 == c % 37;
+    });
     const std::u16string many = thousandsOfCharacters();
     struct Case {
         const GlyphFont& font;
         std::u16string chars;
     };
-    std::vector<Case> cases = { { patterned, many }, { sparse, many }, { sparse, many.substr(0, 300) } };
+    std::vector<Case> cases
+        = { { patterned, many }, { sparse, many }, { sparse, many.substr(0, 300) }, { unlike, many } };
     // Few glyphs of random dots, where the glyphs' bytes, each rounded up,
     // may make another pair fewest than the sum of their bits would.
     const SomeGlyphs random(fullWidth(12), [](char16_t c, int x, int y) {
@@ -380,7 +387,12 @@ TEST(U8g2Font, TakesTheRunLengthWidthsOfTheFewestBytes)
     for (const auto& [font, chars] : cases) {
         const GlyphRun run(font, chars);
         SCOPED_TRACE(std::to_string(run.size()) + " characters, " + std::to_string(font.glyphSize().width));
-        const std::vector<std::uint8_t> bytes = cArrayBytes(written(run, Format::U8g2), "font");
+        const std::string out = written(run, Format::U8g2);
+        {
+            const parallel::AssumedCores one(1);
+            ASSERT_EQ(written(run, Format::U8g2), out) << "on one thread";
+        }
+        const std::vector<std::uint8_t> bytes = cArrayBytes(out, "font");
         ASSERT_GE(bytes.size(), 23u);
         const TrimmedFont trimmed = trimmedFont(run, false);
         const int header = bytes[4] + bytes[5] + bytes[6] + bytes[7] + bytes[8];
