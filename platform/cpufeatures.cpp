@@ -36,7 +36,25 @@ bool detect()
 #endif
 }
 
+bool detectPopCount()
+{
+#if defined(QUORVEL_GLIBC_CPU_FEATURES)
+    return CPU_FEATURE_ACTIVE(POPCNT);
+#elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
 } // namespace
+
+bool hasPopCount()
+{
+    static const bool has = detectPopCount();
+    return has;
+}
 
 bool fastBitExtract()
 {

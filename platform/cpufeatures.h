@@ -13,4 +13,9 @@ namespace quorvel::platform {
 /// never on other architectures.
 bool fastBitExtract();
 
+/// True when the processor counts a word's set bits in one instruction
+/// (POPCNT) that the program is not built to assume: on x86-64 processors
+/// that have it; never on other architectures.
+bool hasPopCount();
+
 } // namespace quorvel::platform

@@ -5,6 +5,7 @@
 #include "glyph/write/format.h"
 #include "glyph/write/highfirst.h"
 #include "glyph/write/litbox.h"
+#include "platform/cpufeatures.h"
 
 #include <algorithm>
 #include <array>
@@ -31,6 +32,26 @@ constexpr int bitCount(std::uint64_t x)
     return static_cast<int>(x * 0x0101010101010101 >> 56);
 }
 
+using BitCounter = int (*)(std::uint64_t);
+
+#if defined(__x86_64__) && !defined(__POPCNT__) && (defined(__GNUC__) || defined(__clang__))
+// POPCNT, for the processors that have it (almost every x86-64 made since
+// 2008, though the baseline does not assume it).
+[[gnu::target("popcnt")]] int countByInstruction(std::uint64_t x)
+{
+    return __builtin_popcountll(x);
+}
+BitCounter quickestBitCounter()
+{
+    return platform::hasPopCount() ? &countByInstruction : &bitCount;
+}
+#else
+BitCounter quickestBitCounter()
+{
+    return [](std::uint64_t x) { return std::popcount(x); };
+}
+#endif
+
 // Which UTF-16 units a run holds, one bit each, and the place of each among
 // them in code point order, counted from the bits below it.
 class UnitSet {
@@ -55,7 +76,7 @@ public:
     }
     std::size_t placeOf(char16_t c) const
     {
-        return m_before[c >> 6] + static_cast<std::size_t>(bitCount(m_words[c >> 6] & (bit(c) - 1)));
+        return m_before[c >> 6] + static_cast<std::size_t>(m_count(m_words[c >> 6] & (bit(c) - 1)));
     }
 
 private:
@@ -63,6 +84,7 @@ private:
     static std::uint64_t bit(char16_t c) { return std::uint64_t { 1 } << (c & 63); }
     std::vector<std::uint64_t> m_words;
     std::vector<std::uint32_t> m_before;
+    BitCounter m_count = quickestBitCounter();
 };
 
 // Throws FormatError for the glyph of code placed or advancing v dots from

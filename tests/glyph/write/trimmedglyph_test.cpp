@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <random>
+#include <set>
 #include <vector>
 
 namespace quorvel {
@@ -185,6 +186,17 @@ TEST(GlyphBoxes, AreTheTrimmedFontsGlyphsAndCutTheSameDotsAtAnyBitOffset)
             EXPECT_EQ(boxes.ascent(), trimmed.ascent);
             EXPECT_EQ(boxes.descent(), trimmed.descent);
             ASSERT_EQ(boxes.boxes().size(), trimmed.glyphs.size());
+            // Each character of the run once, in code point order, but those
+            // blank for want of a glyph (the space and U+3000 stay).
+            std::set<char16_t> kept(chars.begin(), chars.end());
+            for (char16_t c : run.blankGlyphs())
+                kept.erase(c);
+            const std::vector<char16_t> expected(kept.begin(), kept.end());
+            ASSERT_TRUE(kept.count(u' ') && kept.count(u'\u3000') && !kept.count(u'\u4E05'));
+            std::vector<char16_t> codes;
+            for (const GlyphBox& b : boxes.boxes())
+                codes.push_back(b.code);
+            ASSERT_EQ(codes, expected);
             for (std::size_t k = 0; k < trimmed.glyphs.size(); ++k) {
                 const TrimmedGlyph& t = trimmed.glyphs[k];
                 const GlyphBox& b = boxes.boxes()[k];
