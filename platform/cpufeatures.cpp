@@ -9,12 +9,14 @@
 namespace quorvel::platform {
 namespace {
 
+#if defined(QUORVEL_GLIBC_CPU_FEATURES)
 // AMD's families 0x17 (Zen 1 and 2) and 0x18 (Hygon's Dhyana, a Zen 1) have
 // BMI2 but run PEXT in microcode; Zen 3 (0x19) on runs it in one cycle.
 constexpr bool slowBitExtractFamily(unsigned family)
 {
     return family == 0x17 || family == 0x18;
 }
+#endif
 
 bool detect()
 {
@@ -31,7 +33,6 @@ bool detect()
     __builtin_cpu_init();
     return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam17h");
 #else
-    (void)slowBitExtractFamily;
     return false;
 #endif
 }
