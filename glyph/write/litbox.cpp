@@ -100,9 +100,9 @@ LitBox findBox(std::span<const std::uint8_t> cell, int height, std::uint64_t mas
     box.top = first * L::kRows + rowOf(std::countl_zero(rows[first]));
     box.lowest = last * L::kRows + rowOf(kWordDots - 1 - std::countr_zero(rows[last]));
     // Every lane's dots gathered into lane 0.
-    std::uint64_t columns = 0;
-    for (int k = 0; k < L::kRows; ++k)
-        columns |= lit << (k * L::kBits);
+    std::uint64_t columns = lit;
+    for (int shift = L::kBits; shift < L::kRows * L::kBits; shift *= 2)
+        columns |= columns << shift;
     columns &= rowMask;
     box.leftmost = std::countl_zero(columns);
     box.width = kWordDots - std::countr_zero(columns) - box.leftmost;
@@ -121,7 +121,7 @@ LitBox findNone(std::span<const std::uint8_t>, int, std::uint64_t)
 // bits, and within it a row's dots left of the box are clear.
 template <int kRowBytes, bool kWhole, BitWay kWay>
 [[gnu::always_inline]] inline void cutBox(
-    std::span<const std::uint8_t> cell, std::uint64_t cellMask, LitBox box, HighFirstBits& bits)
+    std::span<const std::uint8_t> cell, std::uint64_t cellMask, const LitBox& box, HighFirstBits& bits)
 {
     using L = Lanes<kRowBytes, kWhole>;
     const int width = box.width;
@@ -160,7 +160,8 @@ template <int kRowBytes, bool kWhole, BitWay kWay>
 }
 
 template <int kRowBytes, bool kWhole>
-void cutPortably(std::span<const std::uint8_t> cell, std::uint64_t mask, LitBox box, HighFirstBits& bits)
+void cutPortably(
+    std::span<const std::uint8_t> cell, std::uint64_t mask, const LitBox& box, HighFirstBits& bits)
 {
     cutBox<kRowBytes, kWhole, BitWay::Portable>(cell, mask, box, bits);
 }
@@ -171,7 +172,8 @@ template <int kRowBytes, bool kWhole>
 #if defined(QUORVEL_BIT_EXTRACT)
 [[gnu::target("bmi2")]]
 #endif
-void cutExtracting(std::span<const std::uint8_t> cell, std::uint64_t mask, LitBox box, HighFirstBits& bits)
+void cutExtracting(
+    std::span<const std::uint8_t> cell, std::uint64_t mask, const LitBox& box, HighFirstBits& bits)
 {
     cutBox<kRowBytes, kWhole, BitWay::Extract>(cell, mask, box, bits);
 }
@@ -179,7 +181,7 @@ void cutExtracting(std::span<const std::uint8_t> cell, std::uint64_t mask, LitBo
 // The finder and the cutters (portable, extracting) of a kind of cell.
 struct RowKind {
     LitBox (*find)(std::span<const std::uint8_t>, int, std::uint64_t);
-    std::array<void (*)(std::span<const std::uint8_t>, std::uint64_t, LitBox, HighFirstBits&), 2> cut;
+    std::array<void (*)(std::span<const std::uint8_t>, std::uint64_t, const LitBox&, HighFirstBits&), 2> cut;
 };
 template <int kRowBytes, bool kWhole, int kGroups = 0> constexpr RowKind rowKind()
 {

@@ -43,14 +43,14 @@ public:
     LitBox find(std::span<const std::uint8_t> cell) const { return m_find(cell, m_height, m_mask); }
     /// Appends the dots of the cell's box (as find gave it, not blank) to
     /// bits, row after row, box.width bits each.
-    void cut(std::span<const std::uint8_t> cell, LitBox box, HighFirstBits& bits) const
+    void cut(std::span<const std::uint8_t> cell, const LitBox& box, HighFirstBits& bits) const
     {
         m_cut(cell, m_mask, box, bits);
     }
 
 private:
     using Find = LitBox (*)(std::span<const std::uint8_t>, int, std::uint64_t);
-    using Cut = void (*)(std::span<const std::uint8_t>, std::uint64_t, LitBox, HighFirstBits&);
+    using Cut = void (*)(std::span<const std::uint8_t>, std::uint64_t, const LitBox&, HighFirstBits&);
     Find m_find;
     Cut m_cut;
     std::uint64_t m_mask; // a row's dots from bit 63, in each lane of a word of rows

@@ -215,9 +215,12 @@ void writeCmaps(BlockText& out, const std::vector<Cmap>& maps)
 }
 
 // Where each glyph's data begins, counted from the glyf table's start:
-// glyph 0 (LVGL's "no glyph") first, then the font's.
-void writeLoca(BlockText& out, const GlyphBoxes& font, const Fields& f, bool longOffsets)
+// glyph 0 (LVGL's "no glyph") first, then the font's. Returns where the
+// font's glyphs of each slice begin, and the table's end.
+std::vector<std::size_t> writeLoca(BlockText& out, const GlyphBoxes& font, const Fields& f, bool longOffsets)
 {
+    std::vector<std::size_t> slices;
+    slices.reserve(font.boxes().size() / OutputSink::kSlice + 2);
     const std::size_t ids = font.boxes().size() + 1;
     const std::size_t list = ids * (longOffsets ? 4 : 2);
     const std::size_t bytes = 12 + padded4(list);
@@ -231,13 +234,20 @@ void writeLoca(BlockText& out, const GlyphBoxes& font, const Fields& f, bool lon
         std::size_t at = 8;
         put(at);
         at += glyphBytes(GlyphBox {}, f);
+        std::size_t sliceLeft = 0;
         for (const GlyphBox& g : font.boxes()) {
+            if (sliceLeft-- == 0) {
+                slices.push_back(at);
+                sliceLeft = OutputSink::kSlice - 1;
+            }
             put(at);
             at += glyphBytes(g, f);
         }
+        slices.push_back(at);
         n.zeros(padded4(list) - list);
         return n.end();
     });
+    return slices;
 }
 
 // Room a glyph's data needs past its end: its last word is stored whole.
@@ -277,7 +287,7 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
     BlockText out(sink);
     writeHead(out, font, measures, longOffsets);
     writeCmaps(out, cmapsOf(glyphs));
-    writeLoca(out, font, f, longOffsets);
+    const std::vector<std::size_t> slices = writeLoca(out, font, f, longOffsets);
     // The last table, unpadded: its length, its name and glyph 0, then the
     // font's glyphs a slice at a time.
     appendWritten(out, 8 + glyphBytes(GlyphBox {}, f) + kWordSlack, [&](char* p) {
@@ -285,12 +295,9 @@ bool lvglBinary(const GlyphRun& run, const FormatOptions& options, OutputSink& s
         head.table(glyf, "glyf");
         return writeGlyph(head.end(), GlyphBox {}, fields, [](HighFirstBits&) {});
     });
-    for (std::size_t first = 0; first < n && !out.failed(); first += OutputSink::kSlice) {
+    for (std::size_t s = 0, first = 0; first < n && !out.failed(); ++s, first += OutputSink::kSlice) {
         const std::size_t end = std::min(n, first + OutputSink::kSlice);
-        std::size_t room = 0;
-        for (std::size_t i = first; i < end; ++i)
-            room += glyphBytes(glyphs[i], f);
-        appendWritten(out, room + kWordSlack, [&](char* p) {
+        appendWritten(out, slices[s + 1] - slices[s] + kWordSlack, [&](char* p) {
             for (std::size_t i = first; i < end; ++i)
                 p = writeGlyph(p, glyphs[i], fields, [&](HighFirstBits& bits) { font.putDots(i, bits); });
             return p;
