@@ -84,7 +84,14 @@ public:
     ~Pool()
     {
         for (std::thread& t : m_threads)
-            t.join();
+            if (t.joinable())
+                t.join();
+    }
+    // The threads end on their own, and are not waited for.
+    void detach()
+    {
+        for (std::thread& t : m_threads)
+            t.detach();
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
@@ -211,6 +218,12 @@ bool Meeting::failed() const
     return m_failure != nullptr;
 }
 
+void Meeting::waitAllLeft()
+{
+    std::unique_lock lock(m_mutex);
+    m_met.wait(lock, [&] { return m_expected == 0; });
+}
+
 void Meeting::leave(std::exception_ptr failure)
 {
     const std::lock_guard lock(m_mutex);
@@ -240,7 +253,7 @@ void together(unsigned threads, const std::function<void(unsigned w, Meeting& me
     {
         // This thread starts one, which starts the rest while this one works:
         // starting a thread costs its starter a good part of a millisecond.
-        const Pool first(
+        Pool first(
             1, std::min(threads, 2u),
             [&](unsigned) {
                 try {
@@ -257,6 +270,11 @@ void together(unsigned threads, const std::function<void(unsigned w, Meeting& me
                     meeting.leave(nullptr);
             });
         work(0);
+        // Once every worker has left, their threads touch nothing here: they
+        // end on their own while this one goes on (joining them took this
+        // one a third of a millisecond, their stacks unmapped as they end).
+        meeting.waitAllLeft();
+        first.detach();
     }
     if (meeting.m_failure)
         std::rethrow_exception(meeting.m_failure);

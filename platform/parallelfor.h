@@ -72,6 +72,8 @@ private:
     void leave(std::exception_ptr failure);
     // Ends a meeting all have come to: once(), then every worker on.
     void close();
+    // Waits until every worker has left.
+    void waitAllLeft();
 
     mutable std::mutex m_mutex;
     std::condition_variable m_met;
