@@ -45,14 +45,6 @@ template <int kRowBytes, bool kWhole> struct Lanes {
     // Lane 0's bits.
     static constexpr std::uint64_t kFirst = ~std::uint64_t { 0 } << (kWordDots - kBits);
 
-    // A row's mask (its dots from bit 63) in every lane; clear past the last lane.
-    static constexpr std::uint64_t spread(std::uint64_t rowMask)
-    {
-        std::uint64_t mask = 0;
-        for (int k = 0; k < kRows; ++k)
-            mask |= rowMask >> (k * kBits);
-        return mask;
-    }
     // The low kBits bits of lane (a row's mask) in every lane.
     static std::uint64_t repeated(std::uint64_t lane)
     {
@@ -201,12 +193,12 @@ constexpr std::array<RowKind, sizeof...(G) + 1> wholeKinds(std::index_sequence<G
 {
     return { rowKind<kRowBytes, true>(), rowKind<kRowBytes, true, static_cast<int>(G) + 1>()... };
 }
-constexpr std::size_t kFewestGroups = 4;
-constexpr std::array<std::array<RowKind, kFewestGroups + 1>, 4> kWholeKinds {
-    wholeKinds<1>(std::make_index_sequence<kFewestGroups>()),
-    wholeKinds<2>(std::make_index_sequence<kFewestGroups>()),
-    wholeKinds<4>(std::make_index_sequence<kFewestGroups>()),
-    wholeKinds<8>(std::make_index_sequence<kFewestGroups>()),
+constexpr std::size_t kUnrolledGroups = 4;
+constexpr std::array<std::array<RowKind, kUnrolledGroups + 1>, 4> kWholeKinds {
+    wholeKinds<1>(std::make_index_sequence<kUnrolledGroups>()),
+    wholeKinds<2>(std::make_index_sequence<kUnrolledGroups>()),
+    wholeKinds<4>(std::make_index_sequence<kUnrolledGroups>()),
+    wholeKinds<8>(std::make_index_sequence<kUnrolledGroups>()),
 };
 
 const RowKind& rowKindOf(GlyphSize cell)
@@ -218,7 +210,7 @@ const RowKind& rowKindOf(GlyphSize cell)
     const auto& kinds
         = kWholeKinds[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(rowBytes)))];
     const auto groups = static_cast<std::size_t>(cell.height / rows);
-    return kinds[groups <= kFewestGroups ? groups : 0];
+    return kinds[groups <= kUnrolledGroups ? groups : 0];
 }
 
 } // namespace
