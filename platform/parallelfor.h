@@ -86,10 +86,11 @@ private:
 
 /// Calls body(w, meeting) for workers w of [0, threads) at once, 0 on this
 /// thread and each other on a thread of its own, for work in stages whose
-/// workers meet between them; returns once all are done. A thread that cannot
-/// be started leaves its worker out (so work is to be given out by what is
-/// left to do, not by worker). The first failure, of a worker or of a
-/// meeting's once(), stops the crew at its next meeting and is rethrown.
+/// workers meet between them; returns once every body has returned (their
+/// threads may still be ending, touching nothing of the caller's). A thread
+/// that cannot be started leaves its worker out (so work is to be given out
+/// by what is left to do, not by worker). The first failure, of a worker or
+/// of a meeting's once(), stops the crew at its next meeting and is rethrown.
 void together(unsigned threads, const std::function<void(unsigned w, Meeting& meeting)>& body);
 
 /// While one lives, threadsFor counts this many cores in place of the
