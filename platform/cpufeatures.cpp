@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/cpufeatures.h"
 
-#if defined(__x86_64__) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// The C library names itself (__GLIBC__) in its own headers: one of them
+// first, or the test below never finds it and the processor is asked again.
+#include <climits>
+
+// Its header of the processor's features spells C's own boolean type, which
+// clang's C++ does not take: clang's builds (the fuzzers') ask the compiler's
+// run-time library instead.
+#if defined(__x86_64__) && defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define QUORVEL_GLIBC_CPU_FEATURES 1
 #endif
