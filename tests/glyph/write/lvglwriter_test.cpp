@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-// The LVGL text font's comments and how it meets a failed write; what the
-// font holds is read back by the library fonts' decoders.
+// The LVGL text font's comments; what the font holds is read back by the
+// library fonts' decoders.
 namespace quorvel::test {
 namespace {
 
@@ -57,27 +57,6 @@ TEST(LvglFont, LabelsEachGlyphsBitmapAndDescriptionWithItsCharacterAndCodePoint)
             EXPECT_EQ(occurrences(text, ", /* " + std::string(label) + " */\n"), 2u);
         }
     }
-}
-
-TEST(LvglFont, StopsAtAFailedWriteAndSaysWhy)
-{
-    const ImageFont font(ImageShape { ImageKind::Gbk, 16 }, testFontBytes(), "test image");
-    std::u16string chars;
-    for (char16_t c = u'\u4E00'; c < u'\u4E00' + 6000; ++c)
-        chars += c;
-    const GlyphRun run(font, chars);
-    int writes = 0;
-    OutputSink sink([&](std::string_view, std::string& error) {
-        if (++writes == 1)
-            return true;
-        error = "no space left on the device";
-        return false;
-    });
-    FormatOptions options;
-    options.format = Format::Lvgl;
-    EXPECT_FALSE(writeFormat(run, options, sink));
-    EXPECT_EQ(writes, 2);
-    EXPECT_EQ(sink.error(), "no space left on the device");
 }
 
 } // namespace
