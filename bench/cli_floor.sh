@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Times quorvel-cli on every character GBK assigns (21,791) against cat of the
 # program's own saved output, the I/O floor, both writing to a file and to
-# /dev/null, for each format asked for; then the peak memory of the run, and
-# of the largest input (32,767).
+# /dev/null, for each format asked for, and a process that only writes as
+# many bytes against cat, the floor under any writer of them; then the peak
+# memory of the run, and of the largest input (32,767).
 #   bench/cli_floor.sh [BUILD_DIR] [RUNS] [FORMATS]
 #   (default: build/, 30 runs, every format, and c in pages; FORMAT:SCAN
 #   names a format written in another scan, as c:pages)
@@ -14,7 +15,7 @@ build="$(cd "${1:-$root/build}" && pwd)"
 runs="${2:-30}"
 formats="${3:-panels c h bin asm text u8g2 lvgl lvgl-bin xbm c:pages}"
 cli="$build/quorvel-cli"
-for f in "$cli" "$build/quorvel_allchars" "$build/HZK16.GBK"; do
+for f in "$cli" "$build/quorvel_allchars" "$build/quorvel_writeonly" "$build/HZK16.GBK"; do
   [ -e "$f" ] || { echo "missing $f: build first (cmake --build $build)" >&2; exit 1; }
 done
 
@@ -59,6 +60,19 @@ for entry in $formats; do
     printf '  to %-9s quorvel-cli %6d us   cat %6d us   ratio %s   median of pairs %s\n' "$sink" "$cli_us" \
       "$cat_us" "$(ratio "$cli_us" "$cat_us")" "$(ratio "$(median "${pair_ratios[@]}")" 1000)"
   done
+  # The floor under any writer of these bytes: a process that starts, writes
+  # them and exits, linked as quorvel-cli is. What 1.2 times cat leaves above
+  # it is all the room the format has for its own work.
+  bytes=$(wc -c <"$work/output.txt")
+  floor_ratios=()
+  for ((i = 0; i < runs; i++)); do
+    floor_us=$(time_us "\"$build/quorvel_writeonly\" $bytes >\"$work/sink.txt\"")
+    cat_us=$(time_us "cat \"$work/output.txt\" >\"$work/sink.txt\"")
+    floor_ratios+=($((floor_us * 1000 / cat_us)))
+  done
+  floor=$(median "${floor_ratios[@]}")
+  printf '  writing alone to file: %s of cat, leaving %s of cat for the format up to 1.2\n' \
+    "$(ratio "$floor" 1000)" "$(ratio $((1200 - floor)) 1000)"
 done
 "$cli" <"$work/input.txt" >"$work/output.txt"
 
