@@ -22,9 +22,7 @@ bool OutputSink::flush(bool all)
     if (!m_write || failed() || m_buffer.empty() || (!all && m_buffer.size() < kBlock))
         return !failed();
     const std::size_t n = all ? m_buffer.size() : m_buffer.size() - m_buffer.size() % kBlock;
-    m_handedOn = true;
-    if (!m_write(std::string_view(m_buffer).substr(0, n), m_error) && m_error.empty())
-        m_error = "the output was not taken";
+    write(std::string_view(m_buffer).substr(0, n));
     m_buffer.erase(0, n);
     return !failed();
 }
@@ -35,12 +33,16 @@ bool OutputSink::handOn(std::string_view bytes)
         m_buffer += bytes;
         return flush();
     }
-    if (failed() || bytes.empty())
-        return !failed();
+    if (!failed() && !bytes.empty())
+        write(bytes);
+    return !failed();
+}
+
+void OutputSink::write(std::string_view bytes)
+{
     m_handedOn = true;
     if (!m_write(bytes, m_error) && m_error.empty())
         m_error = "the output was not taken";
-    return !failed();
 }
 
 } // namespace quorvel

@@ -50,6 +50,9 @@ public:
     static constexpr std::size_t kBlock = 128 * 1024;
 
 private:
+    // Hands bytes to m_write, keeping its reason when it fails.
+    void write(std::string_view bytes);
+
     Write m_write;
     std::string m_buffer;
     std::string m_error;
