@@ -167,31 +167,6 @@ private:
     std::size_t m_count = 0;
 };
 
-// trimGlyph's work, the bits written at out (room for the cell's image and
-// a word more: the last word is stored whole) and the glyph where it is
-// kept; returns the bytes of its bits.
-std::size_t trimInto(
-    const CellGlyph& glyph, const CellCutter& cells, int baseline, std::uint8_t* out, TrimmedGlyph& t)
-{
-    const std::span<const std::uint8_t> rows = glyph.rows.first(glyph.cell.imageBytes());
-    const LitBox box = cells.find(rows);
-    GlyphBox b;
-    boxInto(box, glyph.pen, baseline, glyph.code, b);
-    t = { .code = glyph.code,
-        .width = b.width,
-        .height = b.height,
-        .left = b.left,
-        .bottom = b.bottom,
-        .advance = glyph.advance,
-        .bits = {} };
-    if (!b.width)
-        return 0;
-    HighFirstBits bits(out);
-    cells.cut(rows, box, bits);
-    t.bits = { out, bits.finish() };
-    return t.bits.size();
-}
-
 // Where the pen of the run's glyph i stands in its cell and how far it
 // moves: by the cell's width, or, proportional, by its font's own metrics.
 struct Pen {
@@ -243,15 +218,28 @@ TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::ui
     const CellCutter cells(glyph.cell);
     if (storage.capacity() - storage.size() < glyph.cell.imageBytes())
         throw std::logic_error("trimGlyph: no room for the glyph's bits where they would not move");
+    const std::span<const std::uint8_t> rows = glyph.rows.first(glyph.cell.imageBytes());
+    const LitBox box = cells.find(rows);
+    GlyphBox b;
+    boxInto(box, glyph.pen, baseline, glyph.code, b);
     // Cut where the last word may be stored whole, then appended: within
     // the capacity, so the storage does not move.
     std::array<std::uint8_t, kMaxGlyphHeight * sizeof(std::uint64_t) + sizeof(std::uint64_t)> bits;
-    TrimmedGlyph t;
-    const std::size_t n = trimInto(glyph, cells, baseline, bits.data(), t);
+    std::uint8_t* end = bits.data();
+    if (b.width) {
+        HighFirstBits out(bits.data());
+        cells.cut(rows, box, out);
+        end = out.finish();
+    }
     const std::size_t at = storage.size();
-    storage.insert(storage.end(), bits.begin(), bits.begin() + static_cast<std::ptrdiff_t>(n));
-    t.bits = std::span(storage).subspan(at);
-    return t;
+    storage.insert(storage.end(), bits.data(), end);
+    return { .code = glyph.code,
+        .width = b.width,
+        .height = b.height,
+        .left = b.left,
+        .bottom = b.bottom,
+        .advance = glyph.advance,
+        .bits = std::span(storage).subspan(at) };
 }
 
 CellGlyph cellGlyph(const GlyphRun& run, std::size_t i, bool proportional)
@@ -280,29 +268,6 @@ GlyphBoxes::GlyphBoxes(const GlyphRun& run, bool proportional)
         boxesOf<true>(run, uses, m_cells, m_halfCells, m_ascent, proportional, m_boxes);
     else
         boxesOf<false>(run, uses, m_cells, m_halfCells, m_ascent, proportional, m_boxes);
-}
-
-TrimmedFont trimmedFont(const GlyphRun& run, bool proportional)
-{
-    TrimmedFont font;
-    font.lineHeight = run.glyphSize().height;
-    font.ascent = run.font().baseline();
-    font.descent = font.lineHeight - font.ascent;
-
-    const CellCutter cells(run.glyphSize()), halfCells(run.halfSize());
-    const FirstUses uses(run);
-    font.glyphs.resize(uses.count());
-    // Room for every cell and a word more (the last word of each glyph's
-    // bits is stored whole), made at once: the storage never moves under the
-    // glyphs' bits, and what they leave of it is given back at the end.
-    font.storage.resize(font.glyphs.size() * run.glyphSize().imageBytes() + sizeof(std::uint64_t));
-    std::size_t used = 0;
-    uses.each([&](std::size_t i, std::size_t place) {
-        used += trimInto(cellGlyph(run, i, proportional), run.fromAsciiFont(i) ? halfCells : cells,
-            font.ascent, font.storage.data() + used, font.glyphs[place]);
-    });
-    font.storage.resize(used);
-    return font;
 }
 
 } // namespace quorvel

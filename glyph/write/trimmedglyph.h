@@ -55,31 +55,6 @@ struct TrimmedGlyph {
 /// rows above the baseline.
 TrimmedGlyph trimGlyph(const CellGlyph& glyph, int baseline, std::vector<std::uint8_t>& storage);
 
-/// A run's glyphs as a font for a display library. Not copied: its glyphs'
-/// bits lie in its own storage.
-struct TrimmedFont {
-    TrimmedFont() = default;
-    TrimmedFont(TrimmedFont&&) = default;
-    TrimmedFont& operator=(TrimmedFont&&) = default;
-
-    int lineHeight = 0; ///< the cells' height, N
-    int ascent = 0; ///< the cells' rows above the baseline
-    int descent = 0; ///< ... and below it: lineHeight - ascent
-    /// Each character the font has once, in the order of code points. Those
-    /// whose glyph is blank for want of one in the font are left out; spaces,
-    /// blank by nature, stay.
-    std::vector<TrimmedGlyph> glyphs;
-    /// Every glyph's bits, one after the other in the order the run first
-    /// uses their characters (which need not be the glyphs' order: each
-    /// glyph's bits say where its own lie).
-    std::vector<std::uint8_t> storage;
-};
-
-/// The run's glyphs cut to their boxes, each advancing by its cell's width,
-/// or, proportional, by its font's own advance from where its pen stands in
-/// the cell (a glyph whose font has no advances keeps its cell's).
-TrimmedFont trimmedFont(const GlyphRun& run, bool proportional);
-
 /// A glyph's lit box placed as TrimmedGlyph's is, without its bits but with
 /// what cuts them again from the run: small, so that the boxes of a whole
 /// font take few pages.
@@ -99,10 +74,12 @@ struct GlyphBox {
     std::size_t bytes() const { return (dots() + 7) / 8; }
 };
 
-/// A run's glyphs' boxes: the glyphs trimmedFont makes, in its order, with
-/// its boxes and advances, whose bits are cut again from their cells as a
-/// writer asks for each. A writer that goes through the glyphs in order needs
-/// room for the bits of one, not of the font.
+/// A run's glyphs' boxes: each character the font has once, in the order of
+/// code points (those whose glyph is blank for want of one in the font left
+/// out; spaces, blank by nature, stay), each glyph cut to its box as
+/// trimGlyph cuts cellGlyph's and advancing as that says; their bits are cut
+/// again from their cells as a writer asks for each. A writer that goes
+/// through the glyphs in order needs room for the bits of one, not of the font.
 class GlyphBoxes {
 public:
     /// Throws FormatError for a glyph placed or advancing more than 32,767
@@ -142,7 +119,9 @@ private:
     std::vector<GlyphBox> m_boxes;
 };
 
-/// The glyph of a run's character i as a cell, advancing as trimmedFont says.
+/// The glyph of a run's character i as a cell, advancing by its cell's width,
+/// or, proportional, by its font's own advance from where its pen stands in
+/// the cell (a glyph whose font has no advances keeps its cell's).
 CellGlyph cellGlyph(const GlyphRun& run, std::size_t i, bool proportional);
 
 } // namespace quorvel

@@ -4,6 +4,7 @@
 #include "testbdf.h"
 #include "testfont.h"
 #include "testttf.h"
+#include "trimmedfont.h"
 
 #include "glyph/font/imagefont.h"
 #include "glyph/render/renderedfont.h"

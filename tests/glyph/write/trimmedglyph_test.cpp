@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/trimmedglyph.h"
+#include "trimmedfont.h"
 
 #include "glyph/font/glyphfont.h"
 #include "glyph/run/glyphrun.h"
@@ -180,7 +181,7 @@ TEST(GlyphBoxes, AreTheTrimmedFontsGlyphsAndCutTheSameDotsAtAnyBitOffset)
             SCOPED_TRACE(testing::Message() << width << (proportional ? " proportional" : ""));
             const DrawnGlyphs font({ width, 16 });
             const GlyphRun run(font, chars);
-            const TrimmedFont trimmed = trimmedFont(run, proportional);
+            const test::TrimmedFont trimmed = test::trimmedFont(run, proportional);
             const GlyphBoxes boxes(run, proportional);
             EXPECT_EQ(boxes.lineHeight(), trimmed.lineHeight);
             EXPECT_EQ(boxes.ascent(), trimmed.ascent);
