@@ -144,46 +144,6 @@ void forEachShare(std::size_t count, unsigned threads,
     rethrowFirst(failures);
 }
 
-std::size_t chunksOf(std::size_t count, std::size_t chunk)
-{
-    chunk = std::max<std::size_t>(chunk, 1);
-    return (count + chunk - 1) / chunk;
-}
-
-void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
-    const std::function<void(std::size_t j, std::size_t begin, std::size_t end)>& body)
-{
-    forEachChunk(count, chunk, threads,
-        [&body](unsigned, std::size_t j, std::size_t begin, std::size_t end) { body(j, begin, end); });
-}
-
-void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
-    const std::function<void(unsigned worker, std::size_t j, std::size_t begin, std::size_t end)>& body)
-{
-    chunk = std::max<std::size_t>(chunk, 1);
-    const std::size_t chunks = chunksOf(count, chunk);
-    std::vector<std::exception_ptr> failures(chunks);
-    std::atomic<std::size_t> next { 0 };
-    // The lowest chunk that failed: those after it need not be done.
-    std::atomic<std::size_t> failed { chunks };
-    const auto workers
-        = static_cast<unsigned>(std::clamp<std::size_t>(threads, 1, std::max<std::size_t>(chunks, 1)));
-    onWorkers(workers, [&](unsigned worker) {
-        for (std::size_t j; (j = next.fetch_add(1, std::memory_order_relaxed)) < chunks;) {
-            if (j > failed.load(std::memory_order_relaxed))
-                continue;
-            try {
-                body(worker, j, j * chunk, std::min(count, (j + 1) * chunk));
-            } catch (...) {
-                failures[j] = std::current_exception();
-                for (std::size_t f = failed.load(); j < f && !failed.compare_exchange_weak(f, j);)
-                    ;
-            }
-        }
-    });
-    rethrowFirst(failures);
-}
-
 bool Meeting::meet(const std::function<void()>& once)
 {
     std::unique_lock lock(m_mutex);

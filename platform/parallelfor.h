@@ -26,24 +26,6 @@ unsigned threadsFor(std::size_t count, std::size_t from, std::size_t share, unsi
 void forEachShare(std::size_t count, unsigned threads,
     const std::function<void(unsigned k, std::size_t begin, std::size_t end)>& body);
 
-/// The chunks of `chunk` items (the last maybe fewer) that [0, count) makes.
-std::size_t chunksOf(std::size_t count, std::size_t chunk);
-
-/// Calls body(j, begin, end) for each chunk j of [0, count) of `chunk`
-/// items, on `threads` threads (as forEachShare starts them) that each take
-/// the next chunk not yet taken until none is left, so that a thread slowed
-/// by the machine holds the others up by one chunk at most. The chunks
-/// depend on count and chunk alone: results kept a chunk each and joined in
-/// order are the same on any number of threads. Where bodies throw, the
-/// exception of the lowest chunk is rethrown; chunks after a failed one may
-/// be left undone.
-void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
-    const std::function<void(std::size_t j, std::size_t begin, std::size_t end)>& body);
-/// The same, body also told which worker (below threads) runs the chunk: a
-/// worker runs its chunks one after another, so state of its own needs no lock.
-void forEachChunk(std::size_t count, std::size_t chunk, unsigned threads,
-    const std::function<void(unsigned worker, std::size_t j, std::size_t begin, std::size_t end)>& body);
-
 /// The share k of [0, count) that forEachShare gives out of `threads`: its begin and end.
 struct Share {
     std::size_t begin = 0, end = 0;

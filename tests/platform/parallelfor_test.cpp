@@ -75,52 +75,6 @@ TEST(ForEachShare, RethrowsTheLowestSharesFailureOnceEveryShareIsDone)
     EXPECT_EQ(done, 5);
 }
 
-TEST(ForEachChunk, GivesEveryChunkOnceWhateverTheThreads)
-{
-    struct Case {
-        std::size_t count, chunk;
-        unsigned threads;
-    };
-    // More threads than chunks, a last chunk of fewer items, none at all.
-    for (const Case c : { Case { 0, 4, 3 }, Case { 5, 8, 4 }, Case { 10, 3, 16 }, Case { 1000, 7, 6 } }) {
-        SCOPED_TRACE(std::to_string(c.count) + " items in chunks of " + std::to_string(c.chunk) + " on "
-            + std::to_string(c.threads));
-        const std::size_t chunks = chunksOf(c.count, c.chunk);
-        EXPECT_EQ(chunks, (c.count + c.chunk - 1) / c.chunk);
-        std::vector<std::atomic<int>> seen(c.count), taken(chunks);
-        forEachChunk(c.count, c.chunk, c.threads, [&](std::size_t j, std::size_t begin, std::size_t end) {
-            ++taken[j];
-            EXPECT_EQ(begin, j * c.chunk);
-            EXPECT_EQ(end, std::min(c.count, begin + c.chunk));
-            for (std::size_t i = begin; i < end; ++i)
-                ++seen[i];
-        });
-        for (std::size_t j = 0; j < chunks; ++j)
-            EXPECT_EQ(taken[j], 1) << j;
-        for (std::size_t i = 0; i < c.count; ++i)
-            ASSERT_EQ(seen[i], 1) << i;
-    }
-}
-
-TEST(ForEachChunk, RethrowsTheLowestChunksFailureThoughALaterOneFailsFirst)
-{
-    for (unsigned threads : { 1u, 4u }) {
-        try {
-            forEachChunk(100, 10, threads, [&](std::size_t j, std::size_t, std::size_t) {
-                if (j == 2) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-                    throw std::runtime_error("chunk 2");
-                }
-                if (j == 3 || j == 7)
-                    throw std::runtime_error("chunk " + std::to_string(j));
-            });
-            ADD_FAILURE() << "no exception";
-        } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "chunk 2") << threads << " threads";
-        }
-    }
-}
-
 // Stages of work given out by a shared counter, as a crew's users do: each
 // meeting's once() sees every worker's part of the stage before and starts
 // the next, and every worker sees what it did.
