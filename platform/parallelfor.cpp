@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -67,7 +68,13 @@ public:
         const std::function<void(unsigned w)>& unstarted)
     {
 #if QUORVEL_THREADS
-        m_threads.reserve(to > from ? to - from : 0);
+        try {
+            m_threads.reserve(to > from ? to - from : 0);
+        } catch (const std::bad_alloc&) { // no room for the list: none start
+            for (unsigned w = from; w < to; ++w)
+                unstarted(w);
+            return;
+        }
         for (unsigned w = from; w < to; ++w) {
             try {
                 m_threads.emplace_back(work, w);
@@ -101,20 +108,15 @@ private:
 };
 
 // Calls work(w) for each worker w of [0, workers): 0 on this thread, the
-// others on threads of their own; for each worker no thread could be started
-// for, unstarted(w) here before work(0). work throws nothing.
-void onWorkers(unsigned workers, const std::function<void(unsigned w)>& work,
-    const std::function<void(unsigned w)>& unstarted)
-{
-    const Pool pool(1, workers, work, unstarted);
-    work(0);
-}
-
-// The same, each worker no thread was started for done here after worker 0.
+// others on threads of their own, or here after it where none can be
+// started. work throws nothing.
 void onWorkers(unsigned workers, const std::function<void(unsigned w)>& work)
 {
     std::vector<unsigned> here;
-    onWorkers(workers, work, [&](unsigned w) { here.push_back(w); });
+    {
+        const Pool pool(1, workers, work, [&](unsigned w) { here.push_back(w); });
+        work(0);
+    }
     for (unsigned w : here)
         work(w);
 }
@@ -216,14 +218,8 @@ void together(unsigned threads, const std::function<void(unsigned w, Meeting& me
         Pool first(
             1, std::min(threads, 2u),
             [&](unsigned) {
-                try {
-                    const Pool rest(2, threads, work, unstarted);
-                    work(1);
-                } catch (...) { // no room for the rest's list: they never start
-                    for (unsigned w = 2; w < threads; ++w)
-                        meeting.leave(nullptr);
-                    work(1);
-                }
+                const Pool rest(2, threads, work, unstarted);
+                work(1);
             },
             [&](unsigned) {
                 for (unsigned w = 1; w < threads; ++w)
