@@ -283,8 +283,8 @@ std::string readPieces(int fd, const TakePiece& take)
 
 namespace {
 
-// Where the last read of a file on standard input started, for reading it
-// again; -1 when it was no such file or has not been read.
+// Where standard input stood when it was last asked whether it reads again,
+// for reading it again from there; -1 when it was no regular file or was not asked.
 long long g_standardInputStart = -1;
 
 // The offset of a regular file on fd, or -1 for anything else.
@@ -316,7 +316,8 @@ bool seekTo(int fd, long long offset)
 
 bool standardInputReadsAgain()
 {
-    return regularFileOffset(kStdin) >= 0;
+    g_standardInputStart = regularFileOffset(kStdin);
+    return g_standardInputStart >= 0;
 }
 
 std::string readStandardInputInPieces(const TakePiece& take)
@@ -326,7 +327,6 @@ std::string readStandardInputInPieces(const TakePiece& take)
         return readConsole(console, take);
 #endif
     setBinary(kStdin);
-    g_standardInputStart = regularFileOffset(kStdin);
     return readPieces(kStdin, take);
 }
 

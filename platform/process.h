@@ -52,11 +52,12 @@ inline constexpr std::size_t kReadPiece = 16 * 1024;
 std::string readStandardInputInPieces(const TakePiece& take);
 
 /// True when standard input can be read again from where it stands, the
-/// same bytes: a regular file (not a pipe, terminal or device).
+/// same bytes: a regular file (not a pipe, terminal or device). Asked just
+/// before readStandardInputInPieces, it keeps that place for readStandardInputAgain.
 bool standardInputReadsAgain();
 
-/// Reads standard input again as readStandardInputInPieces last read it,
-/// from where that read started, when standardInputReadsAgain() says it can.
+/// Reads standard input again from where it stood when standardInputReadsAgain()
+/// last said it can, as readStandardInputInPieces read it from there.
 std::string readStandardInputAgain(const TakePiece& take);
 
 /// Reads a file as readFile does, piece by piece into take; the system's

@@ -196,10 +196,13 @@ std::optional<std::filesystem::path> streamed(const Environment& env, const std:
     return name == "-" ? std::nullopt : std::optional(env.pathFromArgument(name));
 }
 
-// True when the input named can be read again, the same bytes, by the environment's streamInputAgain.
-bool readsAgain(const Environment& env, const std::string& name)
+// True when the input named is read under auto and can be read again, the
+// same bytes, by the environment's streamInputAgain; only auto reads again,
+// so only auto asks.
+bool readsAgain(const Options& options, const Environment& env, const std::string& name)
 {
-    return env.streamInput && env.readsAgain && env.streamInputAgain && env.readsAgain(streamed(env, name));
+    return options.inputEncoding == InputEncoding::Auto && env.streamInput && env.readsAgain
+        && env.streamInputAgain && env.readsAgain(streamed(env, name));
 }
 
 // Reads the input named ("-" for standard input) piece by piece into take;
@@ -224,7 +227,7 @@ bool readInput(
     const Options& options, const Environment& env, const std::string& name, Text& text, Outcome& r)
 {
     const std::string shown = shownName(name);
-    EncodedReading<Text> reading(options.inputEncoding, text, readsAgain(env, name));
+    EncodedReading<Text> reading(options.inputEncoding, text, readsAgain(options, env, name));
     std::string error
         = readBytes(env, name, [&reading](std::string_view piece) { return reading.piece(piece); });
     bool read = error.empty() && reading.finish();
