@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 namespace quorvel {
@@ -20,13 +19,11 @@ public:
     DefaultInitAllocator() = default;
     template <class U> DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept { }
 
+    // Elements made from values are made by the container's own
+    // std::construct_at, since nothing here takes those arguments.
     template <class U> void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
     {
         ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... Args> void construct(U* p, Args&&... args)
-    {
-        std::construct_at(p, std::forward<Args>(args)...);
     }
 };
 
