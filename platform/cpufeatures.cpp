@@ -25,49 +25,49 @@ constexpr bool slowBitExtractFamily(unsigned family)
 }
 #endif
 
-bool detect()
+// What the processor offers, asked once for every question about it.
+struct Features {
+    bool fastBitExtract = false;
+    bool popCount = false;
+};
+
+Features detect()
 {
+    Features f;
 #if defined(QUORVEL_GLIBC_CPU_FEATURES)
     // The C library asked the processor at start-up and keeps the answers:
     // each cpuid instruction costs microseconds on a virtual machine.
-    if (!CPU_FEATURE_ACTIVE(BMI2))
-        return false;
-    const unsigned signature = __x86_get_cpuid_feature_leaf(CPUID_INDEX_1)->cpuid_array[0];
-    const unsigned base = signature >> 8 & 0xF;
-    const unsigned family = base == 0xF ? base + (signature >> 20 & 0xFF) : base;
-    return !slowBitExtractFamily(family);
+    f.popCount = CPU_FEATURE_ACTIVE(POPCNT);
+    if (CPU_FEATURE_ACTIVE(BMI2)) {
+        const unsigned signature = __x86_get_cpuid_feature_leaf(CPUID_INDEX_1)->cpuid_array[0];
+        const unsigned base = signature >> 8 & 0xF;
+        const unsigned family = base == 0xF ? base + (signature >> 20 & 0xFF) : base;
+        f.fastBitExtract = !slowBitExtractFamily(family);
+    }
 #elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     __builtin_cpu_init();
-    return __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam17h");
-#else
-    return false;
+    f.popCount = __builtin_cpu_supports("popcnt");
+    f.fastBitExtract = __builtin_cpu_supports("bmi2") && !__builtin_cpu_is("amdfam17h");
 #endif
+    return f;
 }
 
-bool detectPopCount()
+const Features& features()
 {
-#if defined(QUORVEL_GLIBC_CPU_FEATURES)
-    return CPU_FEATURE_ACTIVE(POPCNT);
-#elif defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("popcnt");
-#else
-    return false;
-#endif
+    static const Features f = detect();
+    return f;
 }
 
 } // namespace
 
 bool hasPopCount()
 {
-    static const bool has = detectPopCount();
-    return has;
+    return features().popCount;
 }
 
 bool fastBitExtract()
 {
-    static const bool fast = detect();
-    return fast;
+    return features().fastBitExtract;
 }
 
 } // namespace quorvel::platform
