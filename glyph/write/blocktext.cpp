@@ -33,7 +33,7 @@ bool BlockText::finish()
 {
     m_sink.handOn(std::string_view(m_data.get(), m_size));
     m_size = 0;
-    return m_sink.flush(true) && !m_sink.failed();
+    return m_sink.flush(true);
 }
 
 void BlockText::grow(std::size_t chars)
