@@ -95,12 +95,11 @@ public:
 
 // What running needs from the process around it.
 struct Environment {
-    std::filesystem::path defaultFont;
-    // Every place the default font was looked for, defaultFont among them:
-    // the report of a missing font names them all.
+    // Every place the default font is looked for, in order: the first that
+    // holds a file is the font, else the first of them; the report of a
+    // missing font names them all. Looked at only for a run without --font.
     std::vector<std::filesystem::path> fontPlaces;
     // The same for --half-width's default font, ASC16.
-    std::filesystem::path defaultHalfWidthFont;
     std::vector<std::filesystem::path> halfWidthFontPlaces;
     std::function<FontOpen(const FontRequest&)> openFont;
     // Standard input, read whole; called only when it is an input.

@@ -46,9 +46,7 @@ int main(int argc, char** argv)
     cli::Environment env;
     const std::filesystem::path programFolder = process::executableDirectory();
     env.fontPlaces = dataFilePlaces(programFolder, kFontFileName);
-    env.defaultFont = chooseDataFile(env.fontPlaces);
     env.halfWidthFontPlaces = dataFilePlaces(programFolder, kHalfWidthFontFileName);
-    env.defaultHalfWidthFont = chooseDataFile(env.halfWidthFontPlaces);
     env.openFont = openGlyphFont;
     env.pathFromArgument = process::pathFromArgument;
     env.readFile = [](const std::filesystem::path& p, std::string& error) {

@@ -328,8 +328,7 @@ job::Request jobRequest(const Options& options, const Environment& env)
     job::Request request;
     const bool halfWidth = options.selection.halfWidth;
     request.font.path = options.font ? env.pathFromArgument(*options.font)
-        : halfWidth                  ? env.defaultHalfWidthFont
-                                     : env.defaultFont;
+                                     : chooseDataFile(halfWidth ? env.halfWidthFontPlaces : env.fontPlaces);
     request.font.size = options.size;
     request.font.face = options.face.value_or(0);
     request.font.imageLayout = options.fontLayout;

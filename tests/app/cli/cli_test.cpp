@@ -221,7 +221,7 @@ struct CliRun : ::testing::Test {
     Environment env()
     {
         Environment e;
-        e.defaultFont = "/opt/quorvel/HZK16.GBK";
+        e.fontPlaces = { "/opt/quorvel/HZK16.GBK" };
         e.openFont = [this](const FontRequest& request) {
             loadedPath = request.path;
             return fontResult;

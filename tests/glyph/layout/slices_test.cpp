@@ -113,7 +113,7 @@ TEST(Slices, JoinToTheWholeText)
 cli::Environment environment(const std::string& in)
 {
     cli::Environment env;
-    env.defaultFont = "HZK16.GBK";
+    env.fontPlaces = { "HZK16.GBK" };
     env.openFont = [](const FontRequest&) { return FontOpen { numberedFont() }; };
     env.readInput = [&in](std::string&) { return in; };
     env.pathFromArgument = [](const std::string& s) { return std::filesystem::path(s); };
