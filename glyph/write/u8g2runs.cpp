@@ -26,24 +26,6 @@ constexpr std::size_t kRoomDots = 64 * 64;
 
 } // namespace
 
-void runsOf(const TrimmedGlyph& g, Runs& runs)
-{
-    // A copy in whole words, the bits past the box's clear; a glyph's box
-    // fits the room here (64 x 64 dots), a larger one is copied to the heap.
-    const std::size_t dots = static_cast<std::size_t>(g.width) * static_cast<std::size_t>(g.height);
-    const std::size_t bytes = std::max(wordBytesOf(dots), g.bits.size());
-    std::array<std::uint8_t, wordBytesOf(kRoomDots)> room;
-    std::vector<std::uint8_t> large;
-    std::uint8_t* bits = room.data();
-    if (bytes > room.size()) {
-        large.resize(bytes);
-        bits = large.data();
-    }
-    std::copy(g.bits.begin(), g.bits.end(), bits);
-    std::fill(bits + g.bits.size(), bits + bytes, std::uint8_t { 0 });
-    runsOfWords(bits, dots, runs);
-}
-
 void runsOfWords(const std::uint8_t* bits, std::size_t dots, Runs& runs)
 {
     // The box's dots are one string of bits, row after row, read a word at
@@ -88,21 +70,6 @@ void runsOfWords(const std::uint8_t* bits, std::size_t dots, Runs& runs)
     for (std::size_t k = 0; k < runs.size(); ++k)
         runs[k] = { static_cast<int>(places[2 * k + 1] - places[2 * k]),
             static_cast<int>(places[2 * k + 2] - places[2 * k + 1]) };
-}
-
-std::size_t dotBits(const Runs& runs, int clearWidth, int litWidth)
-{
-    std::size_t bits = 0;
-    std::array<int, 2> last { -1, -1 };
-    splitRuns(runs, clearWidth, litWidth, [&](int clear, int lit) {
-        if (last == std::array<int, 2> { clear, lit }) {
-            bits += 1;
-            return;
-        }
-        bits += (last[0] < 0 ? 0 : 1) + static_cast<std::size_t>(clearWidth + litWidth);
-        last = { clear, lit };
-    });
-    return bits + 1;
 }
 
 // Of the E pairs a glyph's runs are written as, N new and R = E - N

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "glyph/write/trimmedglyph.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -18,13 +16,10 @@ namespace quorvel::writers::u8g2runs {
 /// Every pair but the first has a clear dot, every pair but the last a lit one.
 using Runs = std::vector<std::array<int, 2>>;
 
-/// The runs of the glyph's box, in place of what runs held (whose room is kept).
-void runsOf(const TrimmedGlyph& g, Runs& runs);
-
-/// The runs of a box of `dots` dots packed as
-/// TrimmedGlyph::bits holds them, from bits on in whole 64-bit words: every
-/// byte up to the end of the word the last dot is in is read, and those past
-/// the last dot must be clear.
+/// The runs of a box of `dots` dots packed as TrimmedGlyph::bits holds
+/// them, from bits on in whole 64-bit words, in place of what runs held
+/// (whose room is kept): every byte up to the end of the word the last dot
+/// is in is read, and those past the last dot must be clear.
 void runsOfWords(const std::uint8_t* bits, std::size_t dots, Runs& runs);
 /// The bytes runsOfWords reads of a box of so many dots.
 constexpr std::size_t wordBytesOf(std::size_t dots)
@@ -52,13 +47,11 @@ template <class Emit> void splitRuns(const Runs& runs, int clearWidth, int litWi
     }
 }
 
-/// The bits of a glyph's dots in fields of those widths, pair by pair as
-/// they are written: each pair, or a 1 bit where it repeats the one before,
-/// a 0 bit before each new pair after the first, and a 0 bit at the end.
-std::size_t dotBits(const Runs& runs, int clearWidth, int litWidth);
-
-/// dotBits for every pair of widths at once, [clear - kClearWidthFirst][lit
-/// - kLitWidthFirst], worked out from the runs without splitting them.
+/// The bits of a glyph's dots in fields of every pair of widths,
+/// [clear - kClearWidthFirst][lit - kLitWidthFirst], as they are written
+/// (each pair, or a 1 bit where it repeats the one before, a 0 bit before
+/// each new pair after the first, and a 0 bit at the end), worked out from
+/// the runs without splitting them.
 using DotBitTable = std::array<std::array<std::size_t, kLitWidths>, kClearWidths>;
 DotBitTable dotBitsByWidths(const Runs& runs);
 
@@ -75,8 +68,7 @@ public:
     void add(const RunCensus& other);
     /// The glyphs counted that have runs.
     std::size_t glyphs() const { return m_glyphs; }
-    /// The sum over the glyphs counted of dotBits for every pair of widths,
-    /// [clear - kClearWidthFirst][lit - kLitWidthFirst].
+    /// The sum over the glyphs counted of dotBitsByWidths.
     DotBitTable dotBits() const;
 
 private:

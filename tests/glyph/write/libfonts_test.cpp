@@ -5,6 +5,7 @@
 #include "testfont.h"
 #include "testttf.h"
 #include "trimmedfont.h"
+#include "u8g2runsof.h"
 
 #include "glyph/font/imagefont.h"
 #include "glyph/render/renderedfont.h"
@@ -404,9 +405,8 @@ TEST(U8g2Font, TakesTheRunLengthWidthsOfTheFewestBytes)
             for (int l = writers::u8g2runs::kLitWidthFirst; l <= writers::u8g2runs::kLitWidthLast; ++l) {
                 std::size_t n = 0;
                 for (const TrimmedGlyph& g : trimmed.glyphs) {
-                    writers::u8g2runs::runsOf(g, runs);
-                    const std::size_t bits
-                        = header + (runs.empty() ? 0 : writers::u8g2runs::dotBits(runs, c, l));
+                    runsOf(g, runs);
+                    const std::size_t bits = header + (runs.empty() ? 0 : dotBits(runs, c, l));
                     n += (g.code > 0xFF ? 2 : 1) + 1 + (bits + 7) / 8;
                 }
                 if (n < fewest) {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "glyph/write/u8g2runs.h"
+#include "u8g2runsof.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,9 @@
 
 namespace quorvel::writers::u8g2runs {
 namespace {
+
+using test::dotBits;
+using test::runsOf;
 
 // A box of dots, its bits held in storage.
 TrimmedGlyph boxOf(int width, int height, const std::function<bool(int, int)>& lit,
