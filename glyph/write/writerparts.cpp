@@ -239,13 +239,6 @@ void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, std::
     });
 }
 
-void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char32_t c, TextEncoding encoding)
-{
-    char label[16];
-    const char* end = writeCodePointLabel(label, c, encoding);
-    appendByteLine(out, bytes, std::string_view(label, static_cast<std::size_t>(end - label)));
-}
-
 int unsignedBits(int v)
 {
     return v > 0 ? std::bit_width(static_cast<unsigned>(v)) : 0;

@@ -159,10 +159,8 @@ char* writeItemsSpeltOut(char* p, const std::uint8_t* bytes, const NumberItems& 
 char* writeCodePointLabel(char* p, char32_t c, TextEncoding encoding);
 
 /// Appends a line of C initialisers, "    0xHH,...,0xHH, /* comment */", the
-/// comment left out when empty. char32_t labels use writeCodePointLabel.
+/// comment left out when empty.
 void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, std::string_view comment);
-/// The same with the character's label as the comment.
-void appendByteLine(std::string& out, std::span<const std::uint8_t> bytes, char32_t c, TextEncoding encoding);
 /// Writes the bytes as lines of items after lead, perLine a line, each line
 /// ending in its last item's ',' (C) or without it (assembler).
 void appendDataLines(std::string& out, std::span<const std::uint8_t> bytes, std::string_view lead,
